@@ -1,0 +1,20 @@
+// The process-wide date and time picture lists. Slot 0 is the empty entry (" ",
+// no date or no time), slot 1 is built in, slots 2 to count - 1 are the user's
+// pictures stored as df02..df06 and tf02..tf06.
+#pragma once
+
+#include <cstdint>
+
+constexpr int kFormatSlots = 7;
+constexpr int kFormatSize = 30;  // a picture of at most 29 characters and its zero
+constexpr int kFirstUserSlot = 2;
+
+extern char dateFormats[kFormatSlots][kFormatSize];
+extern char timeFormats[kFormatSlots][kFormatSize];
+extern uint32_t dateFormatCount;  // 2 to 7
+extern uint32_t timeFormatCount;  // 2 to 7
+
+// Builds both lists from the built-ins and the registry; a missing value leaves no gap.
+void LoadFormatLists();
+// Deletes every stored user slot, then writes the current ones back.
+void SaveFormatLists();

@@ -1,0 +1,162 @@
+#include "plugin/host/ClipLocator.h"
+
+#include <cstring>
+
+#include "plugin/dv/DvAviReader.h"
+#include "plugin/host/PluginModule.h"
+
+namespace {
+
+constexpr const char* kTimeSuiteName = "Premiere Time Suite";
+constexpr int32_t kTimeSuiteVersion = 1;
+constexpr int32_t kScanLimitSeconds = 360000;  // 100 hours of timeline
+// A tree from the host is walked no deeper than this, so a cycle cannot exhaust the stack.
+constexpr int kMaxTreeDepth = 512;
+
+int64_t cachedTicksPerFrame = 0;
+int32_t cachedRateClass = kRateClassOther;
+
+int32_t FieldFactor(const HostRecord& host) { return (host.fieldFlags & 0x300) != 0 ? 2 : 1; }
+
+int32_t SampleSize(const HostRecord& host) { return host.timeBase ? host.timeBase->sampleSize : 0; }
+
+// Host times wrap as the host's 32-bit arithmetic does instead of overflowing.
+int32_t WrappedSum(int32_t a, int64_t b) { return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint64_t>(b)); }
+
+// Copies a timeline name into the location: as it stands for older hosts, from
+// UTF-8 to the system code page on interface-8 hosts. A name that does not
+// convert leaves an empty path; a long one is cut to the path field.
+void CopyMediaName(const char* name, char (&sourcepath)[MAX_PATH]) {
+    const size_t length = strnlen(name, kMediaNameSize);
+    std::memset(sourcepath, 0, sizeof(sourcepath));
+    if (hostVersion != 8) {
+        std::memcpy(sourcepath, name, length < MAX_PATH - 1 ? length : MAX_PATH - 1);
+        return;
+    }
+    wchar_t wide[kMediaNameSize + 1];
+    const int wideLength = MultiByteToWideChar(CP_UTF8, 0, name, static_cast<int>(length), wide, kMediaNameSize);
+    if (wideLength <= 0) return;
+    char converted[kMediaNameSize * 4];
+    const int convertedLength =
+        WideCharToMultiByte(codePage, 0, wide, wideLength, converted, sizeof(converted), nullptr, nullptr);
+    if (convertedLength <= 0) return;
+    std::memcpy(sourcepath, converted, convertedLength < MAX_PATH - 1 ? convertedLength : MAX_PATH - 1);
+}
+
+int32_t WalkNodeAt(TimelineSegment* segment, TimelineNode* node, HostRecordHandle record, SourceLocation* location,
+                   int32_t matched, int depth) {
+    if (!node || depth > kMaxTreeDepth) return 0;
+    switch (node->kind) {
+        case kNodeMedia: {
+            if (!matched) return 0;
+            const int64_t ticks = ticksPerFrame(record);
+            if (ticks <= 0) return 0;
+            CopyMediaName(node->media.name, location->sourcepath);
+            location->sourcestart =
+                WrappedSum(location->clipstart, (node->media.ticksA - node->media.ticksB) / ticks);
+            CDvAviReader reader;
+            reader.Open(location->sourcepath);
+            if (FilterSettings* settings = SettingsOf(record)) settings->sourceisdv = reader.dvtype != 0 ? 1 : 0;
+            return 1;
+        }
+        case kNodeEffect: {
+            const EffectNodeBody& effect = node->effect;
+            if (strncmp(effect.name, kEffectMatchName, kEffectNameSize) == 0 &&
+                effect.instance == (*record)->instanceId) {
+                const int64_t ticks = ticksPerFrame(record);
+                if (ticks <= 0) return 0;
+                location->clipstart = static_cast<int32_t>(effect.startTicks / ticks);
+                return WalkNodeAt(segment, effect.child, record, location, 1, depth + 1);
+            }
+            return WalkNodeAt(segment, effect.child, record, location, matched, depth + 1);
+        }
+        case kNodeBranch:
+            return WalkNodeAt(segment, node->branch.first, record, location, matched, depth + 1) ||
+                   WalkNodeAt(segment, node->branch.second, record, location, matched, depth + 1);
+        case kNodePair:
+            return WalkNodeAt(segment, node->pair.first, record, location, matched, depth + 1) ||
+                   WalkNodeAt(segment, node->pair.second, record, location, matched, depth + 1);
+        default:
+            return 0;
+    }
+}
+
+// Walks the segment's tree and releases the segment; 1 when the clip was found.
+int32_t WalkAndRelease(const TimelineServices& timeline, TimelineSegment* segment, HostRecordHandle record,
+                       SourceLocation* location) {
+    const int32_t found = segment->root ? walkNode(segment, segment->root, record, location, 0) : 0;
+    timeline.releaseSegment(segment);
+    return found;
+}
+
+}  // namespace
+
+int32_t frameRateClass(const HostTimeBase* timeBase) {
+    if (!timeBase || timeBase->sampleSize == 0) return kRateClassOther;
+    const double fps = static_cast<double>(timeBase->scale) / static_cast<double>(timeBase->sampleSize);
+    if (fps > 24.99 && fps < 25.01) return kRateClass25;
+    if (fps > 29.96 && fps < 29.98) return kRateClass2997;
+    if (fps > 29.99 && fps < 30.01) return kRateClass30;
+    return kRateClassOther;
+}
+
+int64_t ticksPerFrame(HostRecordHandle record) {
+    const HostRecord& host = **record;
+    const int32_t rateClass = frameRateClass(host.timeBase);
+    if (cachedTicksPerFrame != 0 && cachedRateClass == rateClass) return cachedTicksPerFrame;
+    cachedRateClass = rateClass;
+    // A count for another class must not survive a failed query.
+    cachedTicksPerFrame = 0;
+    SuiteAccessFn suiteAccess = host.services && host.services->utility ? host.services->utility->suiteAccess : nullptr;
+    SuiteAccess* access = suiteAccess ? suiteAccess() : nullptr;
+    if (!access) return 0;
+    void* suite = nullptr;
+    access->acquire(kTimeSuiteName, kTimeSuiteVersion, &suite);
+    if (suite) {
+        static_cast<TimeSuite*>(suite)->ticksPerFrame(rateClass, &cachedTicksPerFrame);
+        access->release(kTimeSuiteName, kTimeSuiteVersion);
+    }
+    return cachedTicksPerFrame;
+}
+
+int32_t walkNode(TimelineSegment* segment, TimelineNode* node, HostRecordHandle record, SourceLocation* location,
+                 int32_t matched) {
+    return WalkNodeAt(segment, node, record, location, matched, 0);
+}
+
+int32_t locateClip(HostRecordHandle record, SourceLocation* location) {
+    if (!record || !*record) return 0;
+    const HostRecord& host = **record;
+    const TimelineServices* timeline = host.services ? host.services->timeline : nullptr;
+    if (!timeline || !timeline->segmentAt || !timeline->releaseSegment) return 0;
+
+    const int32_t sampleSize = SampleSize(host);
+    const int32_t clipTime = host.frameTime / FieldFactor(host);
+
+    // First probe: where the clip was found last time.
+    const int32_t knownPlace = WrappedSum(clipTime, static_cast<int64_t>(sampleSize) * location->clipstart);
+    if (TimelineSegment* segment = timeline->segmentAt(knownPlace, host.timelineRef, 0)) {
+        if (WalkAndRelease(*timeline, segment, record, location)) return 1;
+    }
+
+    // Scan segment by segment, at most 100 hours of timeline.
+    const int32_t scanLimit = MulDiv(kScanLimitSeconds, static_cast<int>(host.timeBase ? host.timeBase->scale : 0),
+                                     sampleSize);
+    int32_t previousStep = 0;
+    TimelineSegment* segment = timeline->segmentAt(clipTime, host.timelineRef, 0);
+    while (segment) {
+        if (segment->root && walkNode(segment, segment->root, record, location, 0)) {
+            timeline->releaseSegment(segment);
+            return 1;
+        }
+        const int64_t ticks = ticksPerFrame(record);
+        const int32_t step = ticks > 0 ? static_cast<int32_t>(segment->tickPosition / ticks + 1) : 0;
+        timeline->releaseSegment(segment);
+        // A step that does not move forward would ask for the same segment forever.
+        if (ticks <= 0 || step >= scanLimit || step <= previousStep) return 0;
+        previousStep = step;
+        segment = timeline->segmentAt(WrappedSum(clipTime, static_cast<int64_t>(sampleSize) * step),
+                                      host.timelineRef, 0);
+    }
+    return 0;
+}

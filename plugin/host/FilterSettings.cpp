@@ -1,0 +1,99 @@
+#include "plugin/host/FilterSettings.h"
+
+#include <cstring>
+
+#include "plugin/caption/FormatLists.h"
+#include "plugin/settings/RegistryStore.h"
+
+FilterSettings* SettingsOf(HostRecordHandle record) {
+    if (!record || !*record || !(*record)->settingsHandle) return nullptr;
+    return reinterpret_cast<FilterSettings*>(*(*record)->settingsHandle);
+}
+
+int32_t PackedValue(const int8_t bytes[4]) {
+    int32_t value;
+    std::memcpy(&value, bytes, sizeof(value));
+    return value;
+}
+
+void SetPackedValue(int8_t bytes[4], int32_t value) { std::memcpy(bytes, &value, sizeof(value)); }
+
+namespace {
+
+constexpr COLORREF kDefaultTextColor = 0x00E0E0E0;
+constexpr double kDefaultAnchorX = 0.08;
+constexpr double kDefaultAnchorY = 0.75;
+constexpr int32_t kDefaultTimecodeMode = kTimecodeTimeline | kTimecodeClip | kTimecodeTape;
+constexpr int32_t kDefaultFlags = kFlagShowFrames | kFlagShowHours | kFlagShowPrefix;
+
+void SetDefaultFont(LOGFONTA& font) {
+    std::memset(&font, 0, sizeof(font));
+    HDC screen = GetDC(nullptr);
+    font.lfHeight = -MulDiv(24, GetDeviceCaps(screen, LOGPIXELSY), 72);
+    ReleaseDC(nullptr, screen);
+    font.lfWeight = FW_NORMAL;
+    font.lfCharSet = DEFAULT_CHARSET;
+    std::strcpy(font.lfFaceName, "Arial");
+}
+
+void ReadAnchor(const char* name, double& value, double defaultValue) {
+    DWORD size = sizeof(value);
+    if (!ReadBinary(name, &value, &size)) value = defaultValue;
+}
+
+// A stored index at or beyond the last entry of its list becomes the last entry.
+uint32_t ClampedFormatIndex(const char* name, uint32_t count) {
+    const uint32_t stored = static_cast<uint32_t>(ReadDword(name, 1));
+    return stored < count - 1 ? stored : count - 1;
+}
+
+}  // namespace
+
+int32_t createSettings(HostRecordHandle record) {
+    HostRecord& host = **record;
+    if (host.settingsHandle) return 0;
+    if (host.spanLength == 0) return -100;
+    MemoryHandle handle = host.services->memory->allocHandle(static_cast<int32_t>(kFilterSettingsSize));
+    if (!handle || !*handle) return -100;
+
+    FilterSettings& s = *reinterpret_cast<FilterSettings*>(*handle);
+    std::memset(&s, 0, sizeof(s));
+    s.location.clipstart = host.startDivisor != 0 ? host.startValue / host.startDivisor : 0;
+    ProjectSettingFn projectSetting = host.services->utility->projectSetting;
+    s.framerect = {0, 0, projectSetting(kProjectFrameWidth), projectSetting(kProjectFrameHeight)};
+
+    DWORD fontSize = sizeof(s.font);
+    if (!ReadBinary("font", &s.font, &fontSize)) SetDefaultFont(s.font);
+
+    s.mode = ReadDword("mode", kModeDateTime);
+    s.color = static_cast<COLORREF>(ReadDword("color", static_cast<int32_t>(kDefaultTextColor)));
+    s.align = ReadDword("align", 0);
+    s.outlinecolor = static_cast<COLORREF>(ReadDword("outlinecolor", 0));
+    s.drawoutline = ReadDword("drawoutline", 1);
+    s.drawshadow = ReadDword("drawshadow", 1);
+    s.colorshadow = static_cast<COLORREF>(ReadDword("colorshadow", 0));
+    s.transp = static_cast<uint32_t>(ReadDword("transp", 0));
+    ReadAnchor("x", s.x, kDefaultAnchorX);
+    ReadAnchor("y", s.y, kDefaultAnchorY);
+    s.timeformat = ClampedFormatIndex("timeformat", timeFormatCount);
+    s.dateformat = ClampedFormatIndex("dateformat", dateFormatCount);
+    s.timeup = ReadDword("timeup", 1);
+    s.lines = ReadDword("lines", 2) == 1 ? 1 : 2;
+    s.bkground = ReadDword("bkground", 0);
+    s.colorbkground = static_cast<COLORREF>(ReadDword("colorbkground", 0));
+    s.timecodemode = static_cast<uint32_t>(ReadDword("timecodemode", kDefaultTimecodeMode));
+    SetPackedValue(s.timecodestart, ReadDword("timecodestart", 0));
+    s.sourceisdv = 0;
+    s.ratescale = projectSetting(kProjectRateNumerator);
+    s.ratesamplesize = projectSetting(kProjectRateDenominator);
+    s.fontrefheight = static_cast<uint32_t>(projectSetting(kProjectFrameHeight));
+    ReadString("title", s.title, sizeof(s.title), "");
+    s.angle = ReadDword("angle", 0);
+    s.showduration = ReadDword("showduration", 0);
+    s.flags = static_cast<uint32_t>(ReadDword("flags", kDefaultFlags));
+    SetPackedValue(s.timeadjust, ReadDword("timeadjust", 0));
+    SetPackedValue(s.dateadjust, ReadDword("dateadjust", 0));
+
+    host.settingsHandle = handle;
+    return 0;
+}

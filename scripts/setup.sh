@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs what the build and the test bench need from Debian's packages and
+# creates the project-local Wine prefix. Does nothing that is already done.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+packages=(
+  make cmake python3 python3-pefile
+  g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64 libz-mingw-w64-dev googletest
+  wine wine64 xvfb xauth fonts-liberation
+  ffmpeg mediainfo imagemagick
+)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "setup: installing ${missing[*]}"
+  SUDO=""; [ "$(id -u)" -eq 0 ] || SUDO=sudo
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+source scripts/wine-env.sh
+# The marker is written only once the prefix is complete, so an interrupted
+# set-up starts over.
+if [ ! -f "$WINEPREFIX/.kronex-ready" ]; then
+  echo "setup: creating the Wine prefix in $WINEPREFIX (about two minutes, once)"
+  rm -rf "$WINEPREFIX"
+  wineboot -i >/dev/null 2>&1 || true
+  wineserver -w
+  touch "$WINEPREFIX/.kronex-ready"
+fi

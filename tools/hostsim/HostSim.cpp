@@ -1,0 +1,326 @@
+#include "tools/hostsim/HostSim.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+HostSim* current = nullptr;
+
+constexpr const char* kTimeSuiteName = "Premiere Time Suite";
+constexpr int32_t kBitsPerPixel = 32;
+
+// The service slots: cdecl functions that forward to the active simulator.
+void* KRONEX_CDECL SlotAllocPtr(int32_t size) { return HostSim::Current()->AllocPtr(size); }
+void KRONEX_CDECL SlotFreePtr(void* block) { HostSim::Current()->FreePtr(block); }
+MemoryHandle KRONEX_CDECL SlotAllocHandle(int32_t size) { return HostSim::Current()->AllocHandle(size); }
+HWND KRONEX_CDECL SlotMainWindow() { return HostSim::Current()->MainWindow(); }
+void* KRONEX_CDECL SlotPixels(FrameBufferHandle fb);
+void KRONEX_CDECL SlotBounds(FrameBufferHandle fb, RECT* bounds);
+int32_t KRONEX_CDECL SlotRowBytes(FrameBufferHandle fb) { return (*fb)->rowBytes; }
+FrameBufferHandle KRONEX_CDECL SlotNewBuffer(const RECT* bounds) { return HostSim::Current()->NewBuffer(bounds); }
+void KRONEX_CDECL SlotDisposeBuffer(FrameBufferHandle fb) { HostSim::Current()->DisposeBuffer(fb); }
+void KRONEX_CDECL SlotBufferNotice(FrameBufferHandle) {}
+int32_t KRONEX_CDECL SlotProjectSetting(int32_t which) { return HostSim::Current()->ProjectSetting(which); }
+SuiteAccess* KRONEX_CDECL SlotSuiteAccess();
+int32_t KRONEX_CDECL SlotAcquire(const char* name, int32_t version, void** suite) {
+    return HostSim::Current()->Acquire(name, version, suite);
+}
+int32_t KRONEX_CDECL SlotRelease(const char* name, int32_t version) {
+    return HostSim::Current()->Release(name, version);
+}
+int32_t KRONEX_CDECL SlotTicksPerFrame(int32_t rateClass, int64_t* ticks) {
+    return HostSim::Current()->TicksPerFrame(rateClass, ticks);
+}
+TimelineSegment* KRONEX_CDECL SlotSegmentAt(int32_t time, void*, int32_t) {
+    return HostSim::Current()->SegmentAt(time);
+}
+void KRONEX_CDECL SlotReleaseSegment(TimelineSegment* segment) { HostSim::Current()->ReleaseSegment(segment); }
+void KRONEX_CDECL SlotFrameRate(void*, uint32_t* scale, int32_t* sampleSize) {
+    HostSim::Current()->FrameRate(scale, sampleSize);
+}
+int32_t KRONEX_CDECL SlotFetchFrame(int32_t, FrameBufferHandle fb, const RECT*, void*) {
+    return HostSim::Current()->FetchFrame(fb);
+}
+
+}  // namespace
+
+// A frame buffer: the block the plug-in reads comes first, so the handle's
+// target is also the start of this record.
+struct HostSim::SimBuffer {
+    FrameBufferBlock block{};
+    RECT bounds{};
+    std::unique_ptr<uint8_t[]> pixels;
+    FrameBufferBlock* master = &block;
+};
+
+namespace {
+
+HostSim::SimBuffer* BufferOf(FrameBufferHandle fb) { return reinterpret_cast<HostSim::SimBuffer*>(*fb); }
+
+void* KRONEX_CDECL SlotPixels(FrameBufferHandle fb) { return BufferOf(fb)->pixels.get(); }
+void KRONEX_CDECL SlotBounds(FrameBufferHandle fb, RECT* bounds) { *bounds = BufferOf(fb)->bounds; }
+SuiteAccess* KRONEX_CDECL SlotSuiteAccess() { return HostSim::Current()->SuiteAccessObject(); }
+
+}  // namespace
+
+HostSim::HostSim() : previous_(current) {
+    current = this;
+    memory_.allocPtr = SlotAllocPtr;
+    memory_.freePtr = SlotFreePtr;
+    memory_.allocHandle = SlotAllocHandle;
+    window_.mainWindow = SlotMainWindow;
+    frameBuffers_.pixels = SlotPixels;
+    frameBuffers_.bounds = SlotBounds;
+    frameBuffers_.rowBytes = SlotRowBytes;
+    frameBuffers_.newBuffer = SlotNewBuffer;
+    frameBuffers_.disposeBuffer = SlotDisposeBuffer;
+    frameBuffers_.prepareBuffer = SlotBufferNotice;
+    frameBuffers_.releaseBuffer = SlotBufferNotice;
+    utility_.projectSetting = SlotProjectSetting;
+    utility_.suiteAccess = SlotSuiteAccess;
+    timeline_.segmentAt = SlotSegmentAt;
+    timeline_.releaseSegment = SlotReleaseSegment;
+    timeline_.frameRate = SlotFrameRate;
+    suiteAccess_.acquire = SlotAcquire;
+    suiteAccess_.release = SlotRelease;
+    timeSuite_.ticksPerFrame = SlotTicksPerFrame;
+
+    services_.interfaceVersion = 8;
+    services_.memory = &memory_;
+    services_.window = &window_;
+    services_.frameBuffers = &frameBuffers_;
+    services_.utility = &utility_;
+    services_.timeline = &timeline_;
+
+    record_.services = &services_;
+    record_.timeBase = &timeBase_;
+    record_.spanLength = 1;
+    record_.startDivisor = 1;
+    record_.fetchFrame = SlotFetchFrame;
+    SetProject(720, 576, 25, 1);
+    SetTicksForClass(3, kHostTicksPerSecond / 25);
+    SetTicksForClass(4, kHostTicksPerSecond * 100 / 2997);
+    SetTicksForClass(5, kHostTicksPerSecond / 30);
+}
+
+HostSim::~HostSim() {
+    if (plugin_) FreeLibrary(plugin_);
+    current = previous_;
+}
+
+HostSim* HostSim::Current() { return current; }
+
+bool HostSim::LoadPlugin(const char* path) {
+    plugin_ = LoadLibraryA(path);
+    if (!plugin_) return false;
+    entry_ = reinterpret_cast<XFilterFn>(reinterpret_cast<void*>(GetProcAddress(plugin_, "xFilter")));
+    return entry_ != nullptr;
+}
+
+int32_t HostSim::Call(int16_t selector) { return entry_(selector, Record()); }
+
+FilterSettings* HostSim::Settings() { return SettingsOf(Record()); }
+
+void HostSim::SetProject(int32_t width, int32_t height, uint32_t scale, int32_t sampleSize) {
+    width_ = width;
+    height_ = height;
+    timeBase_.scale = scale;
+    timeBase_.sampleSize = sampleSize;
+}
+
+void HostSim::SetTicksForClass(int32_t rateClass, int64_t ticks) {
+    for (ClassTicks& entry : ticks_) {
+        if (entry.rateClass == rateClass) {
+            entry.ticks = ticks;
+            return;
+        }
+    }
+    ticks_.push_back({rateClass, ticks});
+}
+
+FrameBufferHandle HostSim::NewFrame(int32_t width, int32_t height, int32_t rowBytes) {
+    auto buffer = std::make_unique<SimBuffer>();
+    buffer->bounds = {0, 0, width, height};
+    buffer->block.rowBytes = rowBytes > 0 ? rowBytes : width * 4;
+    buffer->block.bitsPerPixel = kBitsPerPixel;
+    const size_t size = static_cast<size_t>(buffer->block.rowBytes) * static_cast<size_t>(height > 0 ? height : 0);
+    buffer->pixels = std::make_unique<uint8_t[]>(size > 0 ? size : 1);
+    FrameBufferHandle handle = &buffer->master;
+    buffers_.push_back(std::move(buffer));
+    ++counters_.buffersCreated;
+    return handle;
+}
+
+uint8_t* HostSim::Pixels(FrameBufferHandle frame) { return BufferOf(frame)->pixels.get(); }
+
+void HostSim::SetFrames(FrameBufferHandle source, FrameBufferHandle destination) {
+    record_.sourceFrame = source;
+    record_.destFrame = destination;
+}
+
+TimelineNode* HostSim::AddNodeOfKind(int32_t kind) {
+    auto node = std::make_unique<TimelineNode>();
+    std::memset(node.get(), 0, sizeof(TimelineNode));
+    node->kind = kind;
+    nodes_.push_back(std::move(node));
+    return nodes_.back().get();
+}
+
+TimelineNode* HostSim::AddMedia(const char* path, int64_t ticksA, int64_t ticksB) {
+    TimelineNode* node = AddNodeOfKind(kNodeMedia);
+    lstrcpynA(node->media.name, path, sizeof(node->media.name));
+    node->media.ticksA = ticksA;
+    node->media.ticksB = ticksB;
+    return node;
+}
+
+TimelineNode* HostSim::AddEffect(const char* matchName, int32_t instance, int64_t startTicks, TimelineNode* child) {
+    TimelineNode* node = AddNodeOfKind(kNodeEffect);
+    lstrcpynA(node->effect.name, matchName, sizeof(node->effect.name));
+    node->effect.instance = instance;
+    node->effect.startTicks = startTicks;
+    node->effect.child = child;
+    return node;
+}
+
+TimelineNode* HostSim::AddBranch(TimelineNode* first, TimelineNode* second) {
+    TimelineNode* node = AddNodeOfKind(kNodeBranch);
+    node->branch.first = first;
+    node->branch.second = second;
+    return node;
+}
+
+TimelineNode* HostSim::AddPair(TimelineNode* first, TimelineNode* second) {
+    TimelineNode* node = AddNodeOfKind(kNodePair);
+    node->pair.first = first;
+    node->pair.second = second;
+    return node;
+}
+
+void HostSim::AddSegment(int32_t start, int32_t end, int64_t tickPosition, TimelineNode* root) {
+    SimSegment segment{start, end, {}};
+    segment.segment.tickPosition = tickPosition;
+    segment.segment.root = root;
+    segments_.push_back(segment);
+}
+
+void HostSim::ClearTimeline() { segments_.clear(); }
+
+void* HostSim::AllocPtr(int32_t size) {
+    if (failPointerAllocations_ || size < 0) return nullptr;
+    ++counters_.pointerAllocations;
+    return std::malloc(size > 0 ? static_cast<size_t>(size) : 1);
+}
+
+void HostSim::FreePtr(void* block) {
+    ++counters_.pointerFrees;
+    std::free(block);
+}
+
+MemoryHandle HostSim::AllocHandle(int32_t size) {
+    if (size < 0) return nullptr;
+    ++counters_.handleAllocations;
+    handleBlocks_.push_back(std::make_unique<char[]>(size > 0 ? static_cast<size_t>(size) : 1));
+    handles_.push_back(std::make_unique<char*>(handleBlocks_.back().get()));
+    return handles_.back().get();
+}
+
+TimelineSegment* HostSim::SegmentAt(int32_t time) {
+    for (const SimSegment& candidate : segments_) {
+        if (time >= candidate.start && time < candidate.end) {
+            auto* copy = new TimelineSegment(candidate.segment);
+            outstandingSegments_.push_back(copy);
+            ++counters_.segmentsHandedOut;
+            return copy;
+        }
+    }
+    return nullptr;
+}
+
+void HostSim::ReleaseSegment(TimelineSegment* segment) {
+    auto it = std::find(outstandingSegments_.begin(), outstandingSegments_.end(), segment);
+    if (it == outstandingSegments_.end()) {
+        ++counters_.unknownSegmentReleases;
+        return;
+    }
+    outstandingSegments_.erase(it);
+    ++counters_.segmentsReleased;
+    delete segment;
+}
+
+void HostSim::FrameRate(uint32_t* scale, int32_t* sampleSize) {
+    ++counters_.frameRateQueries;
+    *scale = timeBase_.scale;
+    *sampleSize = timeBase_.sampleSize;
+}
+
+int32_t HostSim::ProjectSetting(int32_t which) {
+    switch (which) {
+        case kProjectFrameWidth:
+            return width_;
+        case kProjectFrameHeight:
+            return height_;
+        case kProjectRateDenominator:
+            return timeBase_.sampleSize;
+        case kProjectRateNumerator:
+            return static_cast<int32_t>(timeBase_.scale);
+        default:
+            return 0;
+    }
+}
+
+SuiteAccess* HostSim::SuiteAccessObject() { return &suiteAccess_; }
+
+int32_t HostSim::Acquire(const char* name, int32_t version, void** suite) {
+    if (!timeSuiteAvailable_ || std::strcmp(name, kTimeSuiteName) != 0 || version != 1) {
+        *suite = nullptr;
+        return -1;
+    }
+    ++counters_.suiteAcquisitions;
+    *suite = &timeSuite_;
+    return 0;
+}
+
+int32_t HostSim::Release(const char*, int32_t) {
+    ++counters_.suiteReleases;
+    return 0;
+}
+
+int32_t HostSim::TicksPerFrame(int32_t rateClass, int64_t* ticks) {
+    ++counters_.ticksQueries;
+    for (const ClassTicks& entry : ticks_) {
+        if (entry.rateClass == rateClass) {
+            *ticks = entry.ticks;
+            return 0;
+        }
+    }
+    return -1;
+}
+
+FrameBufferHandle HostSim::NewBuffer(const RECT* bounds) {
+    return NewFrame(bounds->right - bounds->left, bounds->bottom - bounds->top);
+}
+
+void HostSim::DisposeBuffer(FrameBufferHandle frame) {
+    ++counters_.buffersDisposed;
+    SimBuffer* buffer = BufferOf(frame);
+    auto it = std::find_if(buffers_.begin(), buffers_.end(),
+                           [buffer](const std::unique_ptr<SimBuffer>& owned) { return owned.get() == buffer; });
+    if (it != buffers_.end()) buffers_.erase(it);
+}
+
+// Fills a buffer with the record's source frame, row by row within both sizes.
+int32_t HostSim::FetchFrame(FrameBufferHandle frame) {
+    if (!record_.sourceFrame) return -1;
+    const SimBuffer* source = BufferOf(record_.sourceFrame);
+    SimBuffer* target = BufferOf(frame);
+    const int32_t rows = std::min(source->bounds.bottom, target->bounds.bottom);
+    const int32_t bytes = std::min(source->block.rowBytes, target->block.rowBytes);
+    for (int32_t row = 0; row < rows; ++row) {
+        std::memcpy(target->pixels.get() + static_cast<size_t>(row) * target->block.rowBytes,
+                    source->pixels.get() + static_cast<size_t>(row) * source->block.rowBytes, bytes);
+    }
+    return 0;
+}
