@@ -46,8 +46,6 @@ int32_t KRONEX_CDECL SlotFetchFrame(int32_t, FrameBufferHandle fb, const RECT*, 
 
 }  // namespace
 
-// A frame buffer: the block the plug-in reads comes first, so the handle's
-// target is also the start of this record.
 struct HostSim::SimBuffer {
     FrameBufferBlock block{};
     RECT bounds{};

@@ -95,8 +95,11 @@ public:
     void DisposeBuffer(FrameBufferHandle frame);
     int32_t FetchFrame(FrameBufferHandle frame);
 
-private:
+    // A frame buffer: the block the plug-in reads comes first, so a handle's
+    // target is also the start of this record.
     struct SimBuffer;
+
+private:
     struct SimSegment {
         int32_t start;
         int32_t end;
