@@ -1,0 +1,158 @@
+#include "plugin/caption/DateTimeCaption.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "plugin/caption/BoundedText.h"
+#include "plugin/caption/FormatLists.h"
+#include "plugin/caption/MilliTime.h"
+#include "plugin/host/PluginModule.h"
+
+namespace {
+
+// Working buffers: a formatted date or time, and a time picture after the
+// minute-count tokens were expanded.
+constexpr size_t kFormattedSize = 50;
+constexpr size_t kPictureSize = 51;
+
+// Minutes since midnight up to which the minute count is printed as it is.
+constexpr int kMinuteCountLimit = 90;
+
+// Hosts above this interface version do not run the clip locator, so the
+// settings hold no source file to name.
+constexpr int32_t kLastLocatingHost = 8;
+
+// The highest valid index of a list holding count entries. Index 0 (no element)
+// stays valid even for lists that were never loaded.
+uint32_t LastFormatIndex(uint32_t count) {
+    return count == 0 ? 0 : std::min<uint32_t>(count, kFormatSlots) - 1;
+}
+
+// Applies the user's clock correction held in the packed adjustment fields.
+void AdjustRecordingTime(const FilterSettings& settings, SYSTEMTIME* time) {
+    const int32_t timeAdjust = PackedValue(settings.timeadjust);
+    const int32_t dateAdjust = PackedValue(settings.dateadjust);
+    if (timeAdjust == 0 && dateAdjust == 0) return;
+    const int16_t years = static_cast<int16_t>(static_cast<uint32_t>(dateAdjust) >> 16);
+    ApplyAdjustment(time, years, settings.dateadjust[1], settings.dateadjust[0], settings.timeadjust[2],
+                    settings.timeadjust[1], settings.timeadjust[0]);
+}
+
+// Prints the minute count of one token: two digits or plain, "90+" and the
+// excess beyond 90 minutes.
+void PutMinuteCount(int minutes, bool twoDigits, CBoundedText* out) {
+    char number[16];
+    if (minutes > kMinuteCountLimit) {
+        out->Put("90+");
+        minutes -= kMinuteCountLimit;
+    }
+    snprintf(number, sizeof number, twoDigits ? "%02d" : "%d", minutes);
+    out->Put(number);
+}
+
+}  // namespace
+
+void ExpandLineBreaks(const char* templ, char* buffer, size_t limit) {
+    CBoundedText out = CBoundedText::Start(buffer, limit);
+    for (size_t i = 0; i < limit && templ[i] != '\0'; ++i) {
+        if (templ[i] == '\\' && i + 1 < limit && templ[i + 1] == 'n') {
+            out.Put('\n');
+            ++i;
+        } else {
+            out.Put(templ[i]);
+        }
+    }
+}
+
+void ExpandFileName(const char* text, char* buffer, size_t capacity, const char* path) {
+    const char* slash = strrchr(path, '\\');
+    const char* name = slash != nullptr ? slash + 1 : path;
+    CBoundedText out = CBoundedText::Start(buffer, capacity);
+    for (const char* c = text; *c != '\0'; ++c) {
+        if (c[0] == '%' && c[1] == 'f') {
+            out.Put(name);
+            ++c;
+        } else {
+            out.Put(*c);
+        }
+    }
+}
+
+void ExpandMinuteCount(const char* picture, char* buffer, size_t capacity, const SYSTEMTIME& time) {
+    const int minutes = time.wHour * 60 + time.wMinute;
+    CBoundedText out = CBoundedText::Start(buffer, capacity);
+    for (const char* c = picture; *c != '\0'; ++c) {
+        if (c[0] == '%' && c[1] == '9') {
+            PutMinuteCount(minutes, true, &out);
+            c += 1;
+        } else if (c[0] == '%' && c[1] == '#' && c[2] == '9') {
+            PutMinuteCount(minutes, false, &out);
+            c += 2;
+        } else {
+            out.Put(*c);
+        }
+    }
+}
+
+void ExpandTitle(const FilterSettings& settings, char* text, size_t capacity) {
+    CBoundedText out = CBoundedText::Start(text, capacity);
+    if (settings.title[0] == '\0') return;
+    char title[kTitleSize];
+    ExpandLineBreaks(settings.title, title, sizeof title);
+    if (hostVersion > kLastLocatingHost) {
+        out.Put(title);
+        return;
+    }
+    // A path from a stored project need not be terminated inside its field.
+    char path[sizeof settings.location.sourcepath + 1];
+    memcpy(path, settings.location.sourcepath, sizeof settings.location.sourcepath);
+    path[sizeof path - 1] = '\0';
+    ExpandFileName(title, text, capacity, path);
+}
+
+void ComposeDateTimeCaption(FilterSettings* settings, const SYSTEMTIME& recorded, char* text,
+                            size_t capacity) {
+    SYSTEMTIME local = recorded;
+    AdjustRecordingTime(*settings, &local);
+
+    ExpandTitle(*settings, text, capacity);
+
+    settings->timeformat = std::min(settings->timeformat, LastFormatIndex(timeFormatCount));
+    settings->dateformat = std::min(settings->dateformat, LastFormatIndex(dateFormatCount));
+
+    // A picture the platform refuses (such as 31 February after an adjustment)
+    // leaves that element empty; the rest of the caption is still composed.
+    char timeText[kFormattedSize] = "";
+    if (settings->timeformat != 0) {
+        char picture[kPictureSize];
+        ExpandMinuteCount(timeFormats[settings->timeformat], picture, sizeof picture, local);
+        if (GetTimeFormatA(LOCALE_USER_DEFAULT, 0, &local, picture, timeText, sizeof timeText) == 0) {
+            timeText[0] = '\0';
+        }
+    }
+    char dateText[kFormattedSize] = "";
+    if (settings->dateformat != 0) {
+        if (GetDateFormatA(LOCALE_USER_DEFAULT, 0, &local, dateFormats[settings->dateformat], dateText,
+                           sizeof dateText) == 0) {
+            dateText[0] = '\0';
+        }
+    }
+
+    const bool timeFirst = settings->timeup != 0;
+    const bool firstShown = (timeFirst ? settings->timeformat : settings->dateformat) != 0;
+    const bool secondShown = (timeFirst ? settings->dateformat : settings->timeformat) != 0;
+    const char* first = timeFirst ? timeText : dateText;
+    const char* second = timeFirst ? dateText : timeText;
+    const char* separator = settings->lines == 1 ? "   " : "\n";
+
+    // The template runs straight into the first element; the separator goes only
+    // between something already written and the second element.
+    CBoundedText caption(text, capacity);
+    if (firstShown) caption.Put(first);
+    if (secondShown) {
+        if (!caption.Empty()) caption.Put(separator);
+        caption.Put(second);
+    }
+}

@@ -1,0 +1,35 @@
+// The date-and-time caption: the title template with its place-holders, then the
+// adjusted recording date and time formatted with the user's pictures.
+#pragma once
+
+#include <windows.h>
+
+#include <cstddef>
+
+#include "plugin/host/FilterSettings.h"
+
+// Writes the caption for a recording time into text (at most capacity - 1
+// characters and a zero). recorded is not changed; timeformat and dateformat of
+// the settings are clamped in place to their lists.
+void ComposeDateTimeCaption(FilterSettings* settings, const SYSTEMTIME& recorded, char* text,
+                            size_t capacity);
+
+// The title template of either caption mode: line breaks expanded and, on hosts
+// whose clip locator runs (interface 8 and below), "%f" replaced by the source
+// file's name. Replaces text.
+void ExpandTitle(const FilterSettings& settings, char* text, size_t capacity);
+
+// Copies a template, turning each backslash-n pair into a line feed. limit is the
+// size of both the template field and the buffer: at most limit bytes of the
+// template are read (it need not be terminated within them) and at most limit - 1
+// characters are written before the zero.
+void ExpandLineBreaks(const char* templ, char* buffer, size_t limit);
+
+// Copies text, replacing each "%f" by the last backslash-separated component of
+// path, and cuts the result at capacity - 1 characters.
+void ExpandFileName(const char* text, char* buffer, size_t capacity, const char* path);
+
+// Copies a time picture, replacing the minute-count tokens by the minutes since
+// midnight M: "%9" gives M as two digits, "%#9" plainly; beyond 90 both read
+// "90+" and the excess. The result is cut at capacity - 1 characters.
+void ExpandMinuteCount(const char* picture, char* buffer, size_t capacity, const SYSTEMTIME& time);
