@@ -1,0 +1,217 @@
+#include "plugin/render/FrameCompositing.h"
+
+#include <windows.h>
+// mingw's GDI+ headers need IStream declared first.
+#include <objidl.h>
+#include <gdiplus.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "plugin/host/FilterSettings.h"
+#include "plugin/host/PluginModule.h"
+#include "plugin/render/GdiplusObjects.h"
+#include "plugin/render/MemBm.h"
+
+using namespace Gdiplus::DllExports;
+
+namespace {
+
+constexpr int32_t kBytesPerPixel = 4;
+constexpr uint16_t kFieldUpper = 0x100;
+constexpr uint16_t kFieldLower = 0x200;
+constexpr uint16_t kFieldOrderSwap = 0x1000;
+constexpr int32_t kPointsPerInch = 72;
+// The host's sizes are 16-bit and a row holds at most INT16_MAX / 4 pixels, so
+// the work buffer's size (fields double the rows) always fits allocPtr's int32.
+constexpr int64_t kMaxWorkBufferSize = (2 * int64_t{INT16_MAX} + 1) * (INT16_MAX / 4 + 1) * 4;
+static_assert(kMaxWorkBufferSize <= INT32_MAX, "work buffer size must fit allocPtr's argument");
+// Captions come composed in at most 254 bytes; no byte gives more than one UTF-16 unit.
+constexpr size_t kScratchUnits = 2 * kCaptionUnits;
+
+// The frame as the host describes it, reduced to what a row copy may touch.
+struct FrameLayout {
+    uint32_t* sourcePixels;
+    uint32_t* destPixels;
+    int32_t width;          // pixels copied per row
+    int32_t height;         // rows in the host's buffers
+    int32_t padding;        // pixels per buffer row beyond width
+    int32_t fieldFactor;    // 2 when the host hands one field per call
+    bool fieldOnEvenRows;   // which image rows the field occupies
+    int32_t bitsPerPixel;
+};
+
+// False when there is nothing to copy. The host's numbers are used as 16-bit
+// values; a stride narrower than the width limits the copy to what a row holds.
+bool ReadFrameLayout(HostRecordHandle record, FrameLayout* layout) {
+    const HostRecord& host = **record;
+    if (!host.services || !host.services->frameBuffers || !host.sourceFrame || !host.destFrame) return false;
+    const FrameBufferServices& frames = *host.services->frameBuffers;
+
+    RECT bounds = {};
+    frames.bounds(host.destFrame, &bounds);
+    int32_t width = static_cast<int16_t>(static_cast<uint32_t>(bounds.right) - static_cast<uint32_t>(bounds.left));
+    const int32_t height =
+        static_cast<int16_t>(static_cast<uint32_t>(bounds.bottom) - static_cast<uint32_t>(bounds.top));
+    const int32_t pixelsPerRow = static_cast<int16_t>(frames.rowBytes(host.destFrame)) / kBytesPerPixel;
+    if (width > pixelsPerRow) width = pixelsPerRow;
+    if (width <= 0 || height <= 0) return false;
+
+    layout->sourcePixels = static_cast<uint32_t*>(frames.pixels(host.sourceFrame));
+    layout->destPixels = static_cast<uint32_t*>(frames.pixels(host.destFrame));
+    if (!layout->sourcePixels || !layout->destPixels) return false;
+    layout->width = width;
+    layout->height = height;
+    layout->padding = pixelsPerRow - width;
+
+    const uint16_t fieldFlags = host.fieldFlags;
+    layout->fieldFactor = (fieldFlags & (kFieldUpper | kFieldLower)) != 0 ? 2 : 1;
+    const bool swapped = (fieldFlags & kFieldOrderSwap) != 0;
+    layout->fieldOnEvenRows = layout->fieldFactor == 2 && ((fieldFlags & kFieldLower) != 0 ? swapped : !swapped);
+    layout->bitsPerPixel = (**host.destFrame).bitsPerPixel;
+    return true;
+}
+
+// A block from the host's allocPtr, given back with its freePtr.
+class HostBlock {
+public:
+    HostBlock(const MemoryServices& memory, int32_t size) : memory_(memory), block_(memory.allocPtr(size)) {}
+    ~HostBlock() {
+        if (block_) memory_.freePtr(block_);
+    }
+    HostBlock(const HostBlock&) = delete;
+    HostBlock& operator=(const HostBlock&) = delete;
+    void* get() const { return block_; }
+
+private:
+    const MemoryServices& memory_;
+    void* block_;
+};
+
+// A bitmap header with room for the largest colour table, so that GDI never reads
+// or writes past it whatever bit count the host reports.
+struct DibHeader {
+    BITMAPINFOHEADER header;
+    RGBQUAD colors[256];
+};
+
+enum class CopyDirection { kIntoImage, kOutOfImage };
+
+// With one field per call, the field's rows sit on every other row of the image;
+// otherwise image and buffer rows match one to one. The buffers' padding pixels
+// are neither read nor written.
+void CopyFrameRows(const FrameLayout& layout, uint32_t* image, CopyDirection direction) {
+    uint32_t* frame = direction == CopyDirection::kIntoImage ? layout.sourcePixels : layout.destPixels;
+    const size_t rowBytes = static_cast<size_t>(layout.width) * kBytesPerPixel;
+    for (int32_t row = 0; row < layout.height; ++row) {
+        if (layout.fieldFactor == 2 && !layout.fieldOnEvenRows) image += layout.width;
+        if (direction == CopyDirection::kIntoImage) {
+            std::memcpy(image, frame, rowBytes);
+        } else {
+            std::memcpy(frame, image, rowBytes);
+        }
+        image += layout.width;
+        frame += layout.width + layout.padding;
+        if (layout.fieldFactor == 2 && layout.fieldOnEvenRows) image += layout.width;
+    }
+}
+
+}  // namespace
+
+int32_t ScaledFontHeight(int32_t fontHeight, int32_t imageHeight, uint32_t fontrefheight, int32_t dpiY) {
+    double height = fontHeight;
+    if (fontrefheight != 0) height = height * imageHeight / static_cast<double>(fontrefheight);
+    // Kept inside the range MulDiv takes; it reports an overflow as -1.
+    height = std::trunc(height);
+    if (height > INT32_MAX) height = INT32_MAX;
+    if (height < -INT32_MAX) height = -INT32_MAX;
+    return -MulDiv(static_cast<int32_t>(height), dpiY, kPointsPerInch);
+}
+
+void ConvertCaption(const char* caption, UINT codePage, wchar_t* text) {
+    wchar_t scratch[kScratchUnits];
+    const int bytes = static_cast<int>(strnlen(caption, kScratchUnits - 1));
+    int units = MultiByteToWideChar(codePage, MB_PRECOMPOSED, caption, bytes, scratch, kScratchUnits - 1);
+    // UTF-8 and a few other code pages accept no flags at all.
+    if (units == 0 && GetLastError() == ERROR_INVALID_FLAGS) {
+        units = MultiByteToWideChar(codePage, 0, caption, bytes, scratch, kScratchUnits - 1);
+    }
+    size_t kept = static_cast<size_t>(units);
+    if (kept > kCaptionUnits - 1) {
+        kept = kCaptionUnits - 1;
+        // Never keep half of a surrogate pair.
+        if (IS_HIGH_SURROGATE(scratch[kept - 1])) --kept;
+    }
+    std::memcpy(text, scratch, kept * sizeof(wchar_t));
+    text[kept] = L'\0';
+}
+
+void PassThroughCopy(HostRecordHandle record) {
+    FrameLayout layout;
+    if (!ReadFrameLayout(record, &layout)) return;
+    const uint32_t* source = layout.sourcePixels;
+    uint32_t* dest = layout.destPixels;
+    for (int32_t row = 0; row < layout.height; ++row) {
+        std::memcpy(dest, source, static_cast<size_t>(layout.width) * kBytesPerPixel);
+        source += layout.width + layout.padding;
+        dest += layout.width + layout.padding;
+    }
+}
+
+int32_t ComposeCaptionFrame(HostRecordHandle record, const char* caption) {
+    FrameLayout layout;
+    if (!ReadFrameLayout(record, &layout)) return 0;
+    const FilterSettings* settingsBlock = SettingsOf(record);
+    if (!settingsBlock) return -100;
+    const FilterSettings& settings = *settingsBlock;
+    const HostRecord& host = **record;
+    const int32_t imageHeight = layout.height * layout.fieldFactor;
+
+    DibHeader dib = {};
+    dib.header.biSize = sizeof(BITMAPINFOHEADER);
+    dib.header.biWidth = layout.width;
+    dib.header.biHeight = imageHeight;  // positive: bottom-up, memory row 0 is the lowest line
+    dib.header.biPlanes = 1;
+    dib.header.biBitCount = static_cast<WORD>(layout.bitsPerPixel);
+    dib.header.biCompression = BI_RGB;
+    BITMAPINFO* info = reinterpret_cast<BITMAPINFO*>(&dib);
+
+    // One spare row and column, as the host has always been asked for.
+    const int32_t workSize = (imageHeight + 1) * (layout.width + 1) * kBytesPerPixel;
+    if (!host.services->memory) return -100;
+    HostBlock workBuffer(*host.services->memory, workSize);
+    if (!workBuffer.get()) return -100;
+    uint32_t* image = static_cast<uint32_t*>(workBuffer.get());
+
+    CopyFrameRows(layout, image, CopyDirection::kIntoImage);
+    // GDI and GDI+ failures are deliberately ignored: the copy back still runs and
+    // the destination then receives the source rows.
+    CMemBm surface;
+    surface.Create(nullptr, layout.width, imageHeight, 1, layout.bitsPerPixel, nullptr);
+    SetDIBits(surface.dc(), surface.bitmap(), 0, imageHeight, image, info, DIB_RGB_COLORS);
+    {
+        LOGFONTA font = settings.font;
+        // The face name comes from the project and need not be terminated.
+        font.lfFaceName[LF_FACESIZE - 1] = '\0';
+        font.lfHeight = ScaledFontHeight(settings.font.lfHeight, imageHeight, settings.fontrefheight,
+                                         GetDeviceCaps(surface.dc(), LOGPIXELSY));
+        ScopedGpGraphics graphics;
+        GdipCreateFromHDC(surface.dc(), graphics.Receive());
+        ScopedGpFont gpFont;
+        GdipCreateFontFromLogfontA(surface.dc(), &font, gpFont.Receive());
+
+        wchar_t text[kCaptionUnits];
+        ConvertCaption(caption, codePage, text);
+        CaptionDrawArgs args = {};
+        args.settings = &settings;
+        args.graphics = graphics.get();
+        args.font = gpFont.get();
+        args.anchor = Gdiplus::PointF(static_cast<float>(layout.width * settings.x),
+                                      static_cast<float>(imageHeight * settings.y));
+        args.text = text;
+        DrawCaption(args);
+    }
+    GetDIBits(surface.dc(), surface.bitmap(), 0, imageHeight, image, info, DIB_RGB_COLORS);
+    CopyFrameRows(layout, image, CopyDirection::kOutOfImage);
+    return 0;
+}

@@ -1,0 +1,25 @@
+// The round trip of one frame's pixels through a GDI bitmap: from the host's
+// source buffer into a work buffer and a memory bitmap, caption drawn there, and
+// back into the destination buffer, field by field when the host renders fields.
+#pragma once
+
+#include <cstdint>
+
+#include "plugin/host/HostInterface.h"
+#include "plugin/render/CaptionRenderer.h"
+
+// Copies the source frame to the destination unchanged.
+void PassThroughCopy(HostRecordHandle record);
+
+// Draws the ANSI caption onto the frame with the record's settings. Returns 0, or
+// -100 when the work buffer cannot be had from the host.
+int32_t ComposeCaptionFrame(HostRecordHandle record, const char* caption);
+
+// The GDI cell height of the caption font on an image of imageHeight rows:
+// fontHeight refers to fontrefheight rows and to points at dpiY dots per inch.
+// A zero fontrefheight leaves the height unscaled.
+int32_t ScaledFontHeight(int32_t fontHeight, int32_t imageHeight, uint32_t fontrefheight, int32_t dpiY);
+
+// The ANSI caption in codePage as UTF-16 in kCaptionUnits units, terminator
+// included; a longer caption keeps the leading part that fits.
+void ConvertCaption(const char* caption, UINT codePage, wchar_t* text);
