@@ -1,0 +1,140 @@
+#include "plugin/dv/DvMetadata.h"
+
+#include <cstring>
+
+#include "plugin/caption/Timecode.h"
+#include "plugin/dv/DvAviReader.h"
+
+namespace {
+
+// Sequence 6 exists in both 525/60 and 625/50 frames.
+constexpr uint32_t kMetadataSequence = 6;
+// VAUX block 5 (sequence byte 400): its 12th and 13th packs, at block bytes 58 and 63,
+// are the recording date and time. Their header bytes are not checked.
+constexpr size_t kVauxDatePack = 400 + 58;
+constexpr size_t kVauxTimePack = 400 + 63;
+// Subcode block 1 (sequence byte 80): six sync blocks of 8 bytes from block byte 3,
+// each carrying one pack from its byte 3.
+constexpr size_t kSubcodeFirstPack = 80 + 6;
+constexpr size_t kSubcodePackStride = 8;
+constexpr int kSubcodePacks = 6;
+
+constexpr uint8_t kPackTimecode = 0x13;
+constexpr uint8_t kPackRecordingDate = 0x62;
+constexpr uint8_t kPackRecordingTime = 0x63;
+
+struct RecordedDate {
+    int day;
+    int month;
+    int year;
+};
+
+struct RecordedTime {
+    int hours;
+    int minutes;
+    int seconds;
+};
+
+// pack points at the pack header byte PC0; the data bytes follow it.
+bool DecodeDatePack(const uint8_t* pack, RecordedDate* date) {
+    date->day = DecodeBcd(pack[2], 0x3);
+    date->month = DecodeBcd(pack[3], 0x1);
+    const int yy = DecodeBcd(pack[4], 0xF);
+    date->year = yy < 70 ? 2000 + yy : 1900 + yy;
+    return IsValidDate(date->day, date->month, date->year);
+}
+
+bool DecodeTimePack(const uint8_t* pack, RecordedTime* time) {
+    time->seconds = DecodeBcd(pack[2], 0x7);
+    time->minutes = DecodeBcd(pack[3], 0x7);
+    time->hours = DecodeBcd(pack[4], 0x3);
+    return IsValidTime(time->hours, time->minutes, time->seconds);
+}
+
+bool DecodeTimecodePack(const uint8_t* pack, CTimecode* tape) {
+    return tape->SetHMSF(DecodeBcd(pack[4], 0x3), DecodeBcd(pack[3], 0x7), DecodeBcd(pack[2], 0x7),
+                         DecodeBcd(pack[1], 0x3));
+}
+
+bool IsLeapYear(int year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+}  // namespace
+
+int DecodeBcd(uint8_t value, uint8_t mask) {
+    return ((value >> 4) & mask) * 10 + (value & 0x0F);
+}
+
+bool IsValidDate(int day, int month, int year) {
+    if (day < 1 || day > 31 || month < 1 || month > 12 || year < 1970 || year > 2222) return false;
+    static const int kDaysInMonth[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const int days = kDaysInMonth[month - 1] + (month == 2 && IsLeapYear(year) ? 1 : 0);
+    return day <= days;
+}
+
+bool IsValidTime(int hours, int minutes, int seconds) {
+    return static_cast<unsigned>(hours) <= 23 && static_cast<unsigned>(minutes) <= 59 &&
+           static_cast<unsigned>(seconds) <= 59;
+}
+
+bool ReadRecordingTm(CDvAviReader& reader, uint32_t frame, tm* out, CTimecode* tape) {
+    if (!reader.IsOpen() || frame >= reader.framecount) return false;
+    const uint8_t* sequence = reader.ReadSequence(frame, kMetadataSequence);
+    if (sequence == nullptr) return false;
+
+    // Until a time code pack is found the tape shows zero at the source's rate.
+    if (tape != nullptr) {
+        tape->SetStandard(reader.ispal == 1 ? 25.0 : 29.97);
+        tape->SetSeconds(0.0);
+    }
+    RecordedDate date;
+    RecordedTime time;
+    bool dateok = DecodeDatePack(sequence + kVauxDatePack, &date);
+    bool timeok = DecodeTimePack(sequence + kVauxTimePack, &time);
+    bool timecodeok = false;
+
+    for (int k = 0; k < kSubcodePacks && !(timecodeok && dateok && timeok); ++k) {
+        const uint8_t* pack = sequence + kSubcodeFirstPack + k * kSubcodePackStride;
+        switch (pack[0]) {
+        case kPackTimecode:
+            if (!timecodeok && tape != nullptr) timecodeok = DecodeTimecodePack(pack, tape);
+            break;
+        case kPackRecordingDate:
+            if (!dateok) dateok = DecodeDatePack(pack, &date);
+            break;
+        case kPackRecordingTime:
+            if (!timeok) timeok = DecodeTimePack(pack, &time);
+            break;
+        default:
+            break;
+        }
+    }
+
+    memset(out, 0, sizeof(*out));
+    if (!dateok || !timeok) return false;
+    out->tm_sec = time.seconds;
+    out->tm_min = time.minutes;
+    out->tm_hour = time.hours;
+    out->tm_mday = date.day;
+    out->tm_mon = date.month - 1;
+    out->tm_year = date.year - 1900;
+    out->tm_wday = -1;
+    out->tm_yday = -1;
+    out->tm_isdst = -1;
+    return true;
+}
+
+bool ReadRecordingTime(CDvAviReader& reader, uint32_t frame, SYSTEMTIME* out, CTimecode* tape) {
+    tm recorded;
+    if (!ReadRecordingTm(reader, frame, &recorded, tape)) return false;
+    out->wYear = static_cast<WORD>(recorded.tm_year + 1900);
+    out->wMonth = static_cast<WORD>(recorded.tm_mon + 1);
+    out->wDayOfWeek = static_cast<WORD>(recorded.tm_wday);
+    out->wDay = static_cast<WORD>(recorded.tm_mday);
+    out->wHour = static_cast<WORD>(recorded.tm_hour);
+    out->wMinute = static_cast<WORD>(recorded.tm_min);
+    out->wSecond = static_cast<WORD>(recorded.tm_sec);
+    out->wMilliseconds = 0;
+    return true;
+}
