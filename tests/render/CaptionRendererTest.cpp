@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "plugin/host/FilterSettings.h"
@@ -105,6 +106,9 @@ std::vector<PixelBox> LineBoxes(const PixelImage& image) {
     return lines;
 }
 
+// Names each case of a table after its name member.
+const auto kCaseName = [](const auto& info) { return std::string(info.param.name); };
+
 struct AlignCase {
     int32_t align;
     const char* name;
@@ -151,7 +155,7 @@ TEST_P(CaptionAlignTest, EachLineOfATwoLineCaptionIsAlignedOnItsOwn) {
 
 INSTANTIATE_TEST_SUITE_P(Alignments, CaptionAlignTest,
                          testing::Values(AlignCase{0, "Left"}, AlignCase{1, "Center"}, AlignCase{2, "Right"}),
-                         [](const testing::TestParamInfo<AlignCase>& info) { return info.param.name; });
+                         kCaseName);
 
 // The turned ink must sit where the unturned ink's corners land when turned
 // clockwise on screen about the anchor.
@@ -191,6 +195,7 @@ TEST(CaptionRendererTest, AngleTurnsTheCaptionClockwiseAboutTheAnchor) {
 }
 
 struct BoxCase {
+    const char* name;
     int32_t emHeight;
     int32_t drawoutline;
     int32_t drawshadow;
@@ -243,12 +248,18 @@ TEST_P(BackgroundBoxTest, BoxFollowsThePathBoundsAndGrowsForOutlineAndShadow) {
 // height yields differs by a pixel between GDI+ implementations, so the heights
 // keep clear of whole offsets.
 INSTANTIATE_TEST_SUITE_P(Growth, BackgroundBoxTest,
-                         testing::Values(BoxCase{40, 0, 0, 0, 0, 0}, BoxCase{40, 1, 0, 1, 1, 0},
-                                         BoxCase{35, 0, 1, 0, 4, 0}, BoxCase{45, 0, 1, 0, 5, 0},
-                                         BoxCase{80, 0, 1, 0, 6, 0}, BoxCase{45, 1, 1, 1, 6, 0},
-                                         BoxCase{40, 0, 0, 0, 0, 90}, BoxCase{45, 1, 1, 1, 6, 90}));
+                         testing::Values(BoxCase{"Plain", 40, 0, 0, 0, 0, 0},
+                                         BoxCase{"Outline", 40, 1, 0, 1, 1, 0},
+                                         BoxCase{"ShadowOffset3", 35, 0, 1, 0, 4, 0},
+                                         BoxCase{"ShadowOffset4", 45, 0, 1, 0, 5, 0},
+                                         BoxCase{"ShadowOffsetCapped", 80, 0, 1, 0, 6, 0},
+                                         BoxCase{"OutlineAndShadow", 45, 1, 1, 1, 6, 0},
+                                         BoxCase{"PlainTurned90", 40, 0, 0, 0, 0, 90},
+                                         BoxCase{"OutlineAndShadowTurned90", 45, 1, 1, 1, 6, 90}),
+                         kCaseName);
 
 struct TranspCase {
+    const char* name;
     uint32_t transp;
     uint8_t alpha;
     uint8_t shadowAlpha;
@@ -278,23 +289,32 @@ TEST_P(TransparencyTest, EveryElementCarriesTheAlphaAndTheShadowHalfOfIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Percentages, TransparencyTest,
-                         testing::Values(TranspCase{0, 255, 127}, TranspCase{50, 127, 63},
-                                         TranspCase{100, 0, 0}));
+                         testing::Values(TranspCase{"Opaque", 0, 255, 127}, TranspCase{"Half", 50, 127, 63},
+                                         TranspCase{"Invisible", 100, 0, 0}),
+                         kCaseName);
 
-// The shadow is clipped to the outside of the glyphs: no fully covered glyph pixel
-// takes shadow colour, while the shadow shows right of and below the glyphs.
+// The shadow is clipped to the outside of the glyphs: every pixel the glyphs
+// cover fully keeps the text colour, while the shadow shows right of and below.
 TEST(CaptionRendererTest, ShadowStaysOutsideTheGlyphs) {
     FilterSettings settings = PlainSettings();
     settings.color = kRed;
-    settings.drawshadow = 1;
     settings.colorshadow = kGreen;
-    const PixelImage image = DrawOnce(settings, L"HI", 100.0f, 100.0f, 80);
+    const PixelImage bare = DrawOnce(settings, L"HI", 100.0f, 100.0f, 80);
+    settings.drawshadow = 1;
+    const PixelImage shadowed = DrawOnce(settings, L"HI", 100.0f, 100.0f, 80);
 
-    const PixelBox glyphs = image.BoundsWhere([](uint32_t p) { return RedOf(p) != 0; });
-    const PixelBox shadow = image.BoundsWhere([](uint32_t p) { return GreenOf(p) != 0; });
-    ASSERT_FALSE(glyphs.Empty());
+    int32_t glyphPixels = 0;
+    for (int32_t y = 0; y < bare.Height(); ++y) {
+        for (int32_t x = 0; x < bare.Width(); ++x) {
+            if ((bare.At(x, y) & 0xFFFFFF) != 0xFF0000) continue;
+            ++glyphPixels;
+            ASSERT_EQ(shadowed.At(x, y) & 0xFFFFFF, 0xFF0000u) << x << ", " << y;
+        }
+    }
+    EXPECT_GT(glyphPixels, 500);
+    const PixelBox glyphs = bare.InkBounds();
+    const PixelBox shadow = shadowed.BoundsWhere([](uint32_t p) { return GreenOf(p) != 0; });
     ASSERT_FALSE(shadow.Empty());
-    EXPECT_TRUE(image.BoundsWhere([](uint32_t p) { return RedOf(p) == 255 && GreenOf(p) != 0; }).Empty());
     EXPECT_NEAR(shadow.right - glyphs.right, 5, 1);
     EXPECT_NEAR(shadow.bottom - glyphs.bottom, 5, 1);
 }
