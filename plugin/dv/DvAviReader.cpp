@@ -172,14 +172,15 @@ bool CDvAviReader::ParseHeaderList(const uint8_t* block, uint32_t blockSize) {
         dvtype = 2;
     }
 
-    // The OpenDML extended header counts the frames of all RIFF parts.
+    // The OpenDML extended header counts the frames of all RIFF parts. Writers that
+    // reserve room for it in a "JUNK" chunk (ffmpeg does, until a file outgrows its first
+    // part) leave a zero count there, which counts as no extended header.
     const size_t odml = FindFourcc(block, 0, blockSize, "odml");
     if (odml != kNotFound && odml + 16 <= blockSize && FourccIs(block + odml + 4, "dmlh")) {
         framecount = U32(block + odml + 12);
-    } else {
-        framecount = U32(streamheader + kStreamHeaderLength);
-        if (framecount == 0) framecount = U32(mainheader + kMainHeaderTotalFrames);
     }
+    if (framecount == 0) framecount = U32(streamheader + kStreamHeaderLength);
+    if (framecount == 0) framecount = U32(mainheader + kMainHeaderTotalFrames);
 
     // An OpenDML super index inside the chosen stream's list, searched no further than
     // the list's declared size and the block.

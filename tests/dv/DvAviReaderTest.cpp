@@ -133,20 +133,24 @@ TEST(DvAviReaderTest, FrameCount) {
     struct {
         const char* name;
         bool openDml;
+        int64_t dmlhFrames;
         int64_t streamLength;
         int64_t totalFrames;
         uint32_t expected;
     } cases[] = {
-        {"dmlh over a smaller dwLength", true, 2, -1, 5},
-        {"dmlh over a zero dwLength", true, 0, -1, 5},
-        {"dmlh over dwTotalFrames", true, -1, 1, 5},
-        {"dwLength without dmlh", false, 4, -1, 4},
-        {"dwTotalFrames when dwLength is zero", false, 0, 5, 5},
+        {"dmlh over a smaller dwLength", true, -1, 2, -1, 5},
+        {"dmlh over a zero dwLength", true, -1, 0, -1, 5},
+        {"dmlh over dwTotalFrames", true, -1, -1, 1, 5},
+        {"dwLength without dmlh", false, -1, 4, -1, 4},
+        {"dwTotalFrames when dwLength is zero", false, -1, 0, 5, 5},
+        {"zero dmlh, as in a reserved header, gives way to dwLength", true, 0, 4, -1, 4},
+        {"zero dmlh and dwLength give way to dwTotalFrames", true, 0, 0, 3, 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         DvAviOptions options;
         options.openDml = c.openDml;
+        options.dmlhFrames = c.dmlhFrames;
         options.streamLength = c.streamLength;
         options.totalFrames = c.totalFrames;
         Written written;

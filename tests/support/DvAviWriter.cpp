@@ -268,7 +268,7 @@ bool WriteDvAvi(const char* path, const DvAviOptions& options, const std::vector
     if (options.openDml) {
         const size_t odml = head.BeginList("odml");
         const size_t dmlh = head.BeginChunk("dmlh");
-        head.Field32(frameCount);
+        head.Field32(options.dmlhFrames >= 0 ? static_cast<uint32_t>(options.dmlhFrames) : frameCount);
         head.Zeros(kDmlhBytes - 4);
         head.EndChunk(dmlh);
         head.EndChunk(odml);

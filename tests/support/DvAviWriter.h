@@ -30,6 +30,7 @@ struct DvAviOptions {
     uint64_t partPadding = 0;   // a "JUNK" chunk of this size after the frames of each part but the last
     int64_t streamLength = -1;  // strh dwLength; -1: every frame
     int64_t totalFrames = -1;   // avih dwTotalFrames; -1: frames of the first part
+    int64_t dmlhFrames = -1;    // dmlh dwTotalFrames; -1: every frame
     // Declared size and spacing of the video chunks; 0: the frame's own size. A smaller
     // size packs many index entries into a small file; the frame data then run on into
     // the following chunks (the reader never looks at chunk headers in the movie list).
