@@ -5,6 +5,7 @@
 #include <objidl.h>
 #include <gdiplus.h>
 
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 
@@ -116,6 +117,14 @@ void CopyFrameRows(const FrameLayout& layout, uint32_t* image, CopyDirection dir
     }
 }
 
+// A coordinate in single precision; values beyond its range, which only a damaged
+// project holds, are kept at its largest finite value instead of being undefined.
+float ToSingle(double value) {
+    if (value > FLT_MAX) return FLT_MAX;
+    if (value < -FLT_MAX) return -FLT_MAX;
+    return static_cast<float>(value);
+}
+
 }  // namespace
 
 int32_t ScaledFontHeight(int32_t fontHeight, int32_t imageHeight, uint32_t fontrefheight, int32_t dpiY) {
@@ -206,8 +215,7 @@ int32_t ComposeCaptionFrame(HostRecordHandle record, const char* caption) {
         args.settings = &settings;
         args.graphics = graphics.get();
         args.font = gpFont.get();
-        args.anchor = Gdiplus::PointF(static_cast<float>(layout.width * settings.x),
-                                      static_cast<float>(imageHeight * settings.y));
+        args.anchor = Gdiplus::PointF(ToSingle(layout.width * settings.x), ToSingle(imageHeight * settings.y));
         args.text = text;
         DrawCaption(args);
     }

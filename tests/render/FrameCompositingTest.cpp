@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -332,6 +333,27 @@ TEST_F(CompositingTest, OverlongCaptionDrawsThePartThatFits) {
     const PixelBox ink = Compose(320, 240, caption.c_str()).InkBounds();
     ASSERT_FALSE(ink.Empty());
     EXPECT_EQ(ink.right, 319);
+}
+
+// Placement values from a damaged project draw wherever they land, or nowhere,
+// and the frame still goes back to the host.
+TEST_F(CompositingTest, DamagedPlacementStillCompletes) {
+    struct Placement {
+        double x, y;
+        int32_t angle;
+    };
+    settings_.bkground = 1;
+    settings_.drawshadow = 1;
+    settings_.drawoutline = 1;
+    for (const Placement& p : {Placement{std::nan(""), 0.5, 0}, Placement{1e300, -1e300, 0},
+                               Placement{-1e30, 0.5, 45}, Placement{3e9, -3e9, 7},
+                               Placement{0.5, 0.5, INT32_MIN}, Placement{0.5, 0.5, INT32_MAX}}) {
+        SCOPED_TRACE(testing::Message() << p.x << ", " << p.y << ", " << p.angle);
+        settings_.x = p.x;
+        settings_.y = p.y;
+        settings_.angle = p.angle;
+        Compose(320, 240, "20:15:07\n07.05.2002");
+    }
 }
 
 TEST(ConvertCaptionTest, ConvertsWithTheCodePageAndKeepsWhatFits) {
