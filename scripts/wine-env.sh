@@ -4,9 +4,9 @@ export WINEPREFIX="$KRONEX_ROOT/.wine"
 export WINEARCH=win64
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
-# English (United States) names in date and time pictures.
-export LANG=en_US.UTF-8
-unset LC_ALL LC_TIME
+# No locale variables: Wine then formats dates and times as English (United
+# States), with code page 1252.
+unset LANG LANGUAGE LC_ALL LC_CTYPE LC_TIME LC_MESSAGES
 export PATH="/usr/lib/wine:$PATH"
 # msvcrt misreads Linux zone names, so a test that wants a zone asks for it with
 # KRONEX_TZ: Wine takes it from TZ, and the program clears TZ inside itself.

@@ -12,4 +12,7 @@ if [ -z "${DISPLAY:-}" ]; then
   fi
   export DISPLAY=":$display_number"
 fi
+# A wine server that outlives each program saves seconds per test program; a
+# second one started while one runs exits at once.
+(setsid wineserver -p60 </dev/null >/dev/null 2>&1 &)
 exec wine64 "$@"
