@@ -17,10 +17,10 @@ namespace {
 HMODULE moduleHandle = nullptr;
 ULONG_PTR gdiplusToken = 0;
 bool versionWarned = false;
-WarningPresenter warningPresenter = MessageBoxA;
-
-// "Внимание!" in code page 1251: the caption is ANSI text whatever the system's code page.
-const char kWarningCaption[] = "\xC2\xED\xE8\xEC\xE0\xED\xE8\xE5!";
+// "Внимание!" in code page 1251. It is converted from that code page rather than
+// passed as ANSI, so that it reads right whatever the system's code page is.
+const char kWarningCaption1251[] = "\xC2\xED\xE8\xEC\xE0\xED\xE8\xE5!";
+constexpr UINT kCyrillicCodePage = 1251;
 
 UINT ReadDefaultCodePage() {
     char digits[8] = {};
@@ -62,9 +62,9 @@ bool GetModuleFolder(char* buffer, DWORD size) {
 void ShowHostVersionWarning() {
     if (versionWarned) return;
     versionWarned = true;
-    char text[256] = {};
-    LoadStringA(moduleHandle, IDS_HOST_VERSION_WARNING, text, sizeof(text));
-    warningPresenter(nullptr, text, kWarningCaption, MB_OK | MB_ICONWARNING);
+    wchar_t text[256] = {};
+    LoadStringW(moduleHandle, IDS_HOST_VERSION_WARNING, text, 256);
+    wchar_t caption[32] = {};
+    MultiByteToWideChar(kCyrillicCodePage, 0, kWarningCaption1251, -1, caption, 32);
+    MessageBoxW(nullptr, text, caption, MB_OK | MB_ICONWARNING);
 }
-
-void SetWarningPresenter(WarningPresenter presenter) { warningPresenter = presenter; }

@@ -23,7 +23,3 @@ bool GetModuleFolder(char* buffer, DWORD size);
 
 // Shows string 18 once per process, the first time it is called.
 void ShowHostVersionWarning();
-
-// Replaces the message box of the host-version warning (tests cannot click it away).
-using WarningPresenter = int(WINAPI*)(HWND owner, const char* text, const char* caption, UINT type);
-void SetWarningPresenter(WarningPresenter presenter);

@@ -119,7 +119,9 @@ bool HostSim::LoadPlugin(const char* path) {
 
 int32_t HostSim::Call(int16_t selector) { return entry_(selector, Record()); }
 
-FilterSettings* HostSim::Settings() { return SettingsOf(Record()); }
+FilterSettings* HostSim::Settings() {
+    return record_.settingsHandle ? reinterpret_cast<FilterSettings*>(*record_.settingsHandle) : nullptr;
+}
 
 void HostSim::SetProject(int32_t width, int32_t height, uint32_t scale, int32_t sampleSize) {
     width_ = width;

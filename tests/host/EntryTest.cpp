@@ -1,0 +1,108 @@
+// ctest: registry
+// The plug-in DLL driven as the host drives it: loaded with LoadLibrary, called
+// through xFilter.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "plugin/host/ClipLocator.h"
+#include "tests/support/MessageBoxWatcher.h"
+#include "tests/support/RegistryFixture.h"
+#include "tools/hostsim/HostSim.h"
+
+namespace {
+
+class EntryTest : public CleanSettingsKeyTest {
+protected:
+    void SetUp() override {
+        CleanSettingsKeyTest::SetUp();
+        ASSERT_TRUE(host.LoadPlugin("fl-Kronex.prm"));
+    }
+
+    // A clip of this instance on the timeline: any time finds it.
+    void PlaceClip() {
+        TimelineNode* media = host.AddMedia("C:\\no\\such\\clip.avi", 0, 0);
+        host.AddSegment(-1000000, 1000000, 0, host.AddEffect(kEffectMatchName, host.Host().instanceId, 0, media));
+    }
+
+    HostSim host;
+};
+
+TEST_F(EntryTest, SelectorsWithoutWork) {
+    const struct {
+        int16_t selector;
+        int32_t result;
+    } cases[] = {{4, 0x4000}, {8, 0}, {2, -100}, {3, -100}, {5, -100}, {7, -100}, {9, -100}, {-1, -100}, {100, -100}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.selector);
+        EXPECT_EQ(host.Call(c.selector), c.result);
+    }
+}
+
+TEST_F(EntryTest, PixelFormatQueryOffersOnlyBgra) {
+    host.Host().pixelFormatIndex = 0;
+    EXPECT_EQ(host.Call(6), 0);
+    EXPECT_EQ(std::memcmp(&host.Host().pixelFormatOut, "bgra", 4), 0);
+
+    host.Host().pixelFormatOut = 0x12345678;
+    host.Host().pixelFormatIndex = 1;
+    EXPECT_EQ(host.Call(6), 1);
+    EXPECT_EQ(host.Host().pixelFormatOut, 0x12345678u);
+}
+
+TEST_F(EntryTest, ExecuteWithoutSettingsFails) {
+    FrameBufferHandle source = host.NewFrame(16, 16);
+    FrameBufferHandle destination = host.NewFrame(16, 16);
+    std::memset(host.Pixels(destination), 0x5A, 16 * 16 * 4);
+    host.SetFrames(source, destination);
+    EXPECT_EQ(host.Call(0), -100);
+    EXPECT_EQ(host.Pixels(destination)[0], 0x5A);
+}
+
+TEST_F(EntryTest, FirstSetupCreatesSettingsWithoutDialog) {
+    EXPECT_EQ(host.Call(1), 0);
+    ASSERT_NE(host.Settings(), nullptr);
+    EXPECT_EQ(host.Settings()->color, 0x00E0E0E0u);
+    EXPECT_EQ(host.Counters().segmentsHandedOut, 0);  // the locator does not run on this call
+}
+
+TEST_F(EntryTest, SecondSetupKeepsTheSettings) {
+    PlaceClip();
+    ASSERT_EQ(host.Call(1), 0);
+    host.Settings()->transp = 55;
+    host.Settings()->changecount = 65535;
+    // The dialog cannot open here (no template yet), so the call ends as a cancel.
+    EXPECT_EQ(host.Call(1), 0);
+    EXPECT_EQ(host.Settings()->transp, 55u);
+    EXPECT_EQ(host.Settings()->changecount, 65535);
+    EXPECT_STREQ(host.Settings()->location.sourcepath, "C:\\no\\such\\clip.avi");
+}
+
+TEST_F(EntryTest, SetupFailsWhenTheClipCannotBeLocated) {
+    ASSERT_EQ(host.Call(1), 0);
+    EXPECT_EQ(host.Call(1), -100);
+}
+
+TEST_F(EntryTest, NewerHostsAreWarnedOncePerProcess) {
+    MessageBoxWatcher watcher;
+    host.SetInterfaceVersion(9);
+    ASSERT_EQ(host.Call(1), 0);
+    std::strcpy(host.Settings()->location.sourcepath, "saved.avi");
+    FrameBufferHandle source = host.NewFrame(32, 8);
+    FrameBufferHandle destination = host.NewFrame(32, 8);
+    host.SetFrames(source, destination);
+    EXPECT_EQ(host.Call(1), 0);
+    for (int frame = 0; frame < 3; ++frame) EXPECT_EQ(host.Call(0), 0);
+
+    const std::vector<ShownMessageBox> shown = watcher.Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].caption, L"\x0412\x043D\x0438\x043C\x0430\x043D\x0438\x0435!");
+    EXPECT_EQ(shown[0].text,
+              L"Date/Time of record does not work in Adobe Premiere Pro SC4 until there is no SDK for CS4.\n"
+              L"So hold your breath.");
+    // The locator does not run for such hosts: the saved location stays.
+    EXPECT_STREQ(host.Settings()->location.sourcepath, "saved.avi");
+    EXPECT_EQ(host.Counters().segmentsHandedOut, 0);
+}
+
+}  // namespace

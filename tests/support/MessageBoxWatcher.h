@@ -1,0 +1,34 @@
+// Answers the message boxes that the code under test shows on this process's
+// windows, recording their captions and texts, so that a test never blocks.
+#pragma once
+
+#include <windows.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+struct ShownMessageBox {
+    std::wstring caption;
+    std::wstring text;
+};
+
+class MessageBoxWatcher {
+public:
+    MessageBoxWatcher();
+    ~MessageBoxWatcher();
+    MessageBoxWatcher(const MessageBoxWatcher&) = delete;
+    MessageBoxWatcher& operator=(const MessageBoxWatcher&) = delete;
+
+    // The boxes answered so far; call only while no box can be open.
+    std::vector<ShownMessageBox> Shown();
+
+private:
+    void Watch();
+
+    std::atomic<bool> stop_{false};
+    CRITICAL_SECTION lock_;
+    std::vector<ShownMessageBox> shown_;
+    std::thread thread_;
+};
