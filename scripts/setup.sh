@@ -23,13 +23,12 @@ fi
 
 source scripts/wine-env.sh
 # The marker is written only once the prefix is complete, so an interrupted
-# set-up starts over. A program that crashes must end at once instead of
-# waiting in the debugger, so the prefix has no automatic debugger.
+# set-up starts over. A program that crashes prints its backtrace and ends
+# instead of waiting for someone to close the crash dialog.
 if [ ! -f "$WINEPREFIX/.kronex-ready" ]; then
   echo "setup: creating the Wine prefix in $WINEPREFIX (about two minutes, once)"
   rm -rf "$WINEPREFIX"
   wineboot -i >/dev/null 2>&1 || true
-  wine64 reg delete 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /f >/dev/null 2>&1 || true
   wine64 reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
   wineserver -w
   touch "$WINEPREFIX/.kronex-ready"

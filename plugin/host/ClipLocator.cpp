@@ -34,31 +34,38 @@ void CopyMediaName(const char* name, char (&sourcepath)[MAX_PATH]) {
         return;
     }
     wchar_t wide[kMediaNameSize + 1];
-    const int wideLength = MultiByteToWideChar(CP_UTF8, 0, name, static_cast<int>(length), wide, kMediaNameSize);
+    const int wideLength =
+        MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, name, static_cast<int>(length), wide, kMediaNameSize);
     if (wideLength <= 0) return;
+    // A name with characters the code page lacks would name another file.
     char converted[kMediaNameSize * 4];
-    const int convertedLength =
-        WideCharToMultiByte(codePage, 0, wide, wideLength, converted, sizeof(converted), nullptr, nullptr);
-    if (convertedLength <= 0) return;
+    BOOL usedDefault = FALSE;
+    const int convertedLength = WideCharToMultiByte(codePage, 0, wide, wideLength, converted, sizeof(converted),
+                                                    nullptr, codePage == CP_UTF8 ? nullptr : &usedDefault);
+    if (convertedLength <= 0 || usedDefault) return;
     std::memcpy(sourcepath, converted, convertedLength < MAX_PATH - 1 ? convertedLength : MAX_PATH - 1);
+}
+
+// Kept out of the recursive walk: the reader's sequence buffer would otherwise
+// sit in every level's stack frame.
+__attribute__((noinline)) int32_t TakeMedia(const MediaNodeBody& media, HostRecordHandle record,
+                                            SourceLocation* location) {
+    const int64_t ticks = ticksPerFrame(record);
+    if (ticks <= 0) return 0;
+    CopyMediaName(media.name, location->sourcepath);
+    location->sourcestart = WrappedSum(location->clipstart, (media.ticksA - media.ticksB) / ticks);
+    CDvAviReader reader;
+    reader.Open(location->sourcepath);
+    if (FilterSettings* settings = SettingsOf(record)) settings->sourceisdv = reader.dvtype != 0 ? 1 : 0;
+    return 1;
 }
 
 int32_t WalkNodeAt(TimelineSegment* segment, TimelineNode* node, HostRecordHandle record, SourceLocation* location,
                    int32_t matched, int depth) {
     if (!node || depth > kMaxTreeDepth) return 0;
     switch (node->kind) {
-        case kNodeMedia: {
-            if (!matched) return 0;
-            const int64_t ticks = ticksPerFrame(record);
-            if (ticks <= 0) return 0;
-            CopyMediaName(node->media.name, location->sourcepath);
-            location->sourcestart =
-                WrappedSum(location->clipstart, (node->media.ticksA - node->media.ticksB) / ticks);
-            CDvAviReader reader;
-            reader.Open(location->sourcepath);
-            if (FilterSettings* settings = SettingsOf(record)) settings->sourceisdv = reader.dvtype != 0 ? 1 : 0;
-            return 1;
-        }
+        case kNodeMedia:
+            return matched ? TakeMedia(node->media, record, location) : 0;
         case kNodeEffect: {
             const EffectNodeBody& effect = node->effect;
             if (strncmp(effect.name, kEffectMatchName, kEffectNameSize) == 0 &&
