@@ -93,7 +93,7 @@ private:
 // or writes past it whatever bit count the host reports.
 struct DibHeader {
     BITMAPINFOHEADER header;
-    RGBQUAD colors[1];
+    RGBQUAD colors[256];
 };
 
 enum class CopyDirection { kIntoImage, kOutOfImage };
