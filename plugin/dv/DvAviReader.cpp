@@ -166,7 +166,7 @@ bool CDvAviReader::ParseHeaderList(const uint8_t* block, uint32_t blockSize) {
     } else {
         // The format chunk directly follows the stream header chunk.
         const uint64_t strf = static_cast<uint64_t>(strh) + 8 + U32(block + strh + 4);
-        if (!FourccIs(block + strf, "strf")) return TraceError(kDvErrorStreamHeader);
+        if (strf + 4 > blockSize || !FourccIs(block + strf, "strf")) return TraceError(kDvErrorStreamHeader);
         CopyClamped(formatheader, sizeof(formatheader), block, blockSize, strf + 8);
         if (!IsDvHandler(formatheader + kFormatCompression)) return TraceError(kDvErrorNotDv);
         dvtype = 2;
