@@ -134,8 +134,7 @@ bool CDvAviReader::ParseHeaders() {
     // The block holds the list after its type plus the 4 bytes that follow the list,
     // so all of it must lie inside the file.
     const uint32_t listSize = U32(head + 4);
-    const uint64_t fileSize = GetSize();
-    if (listSize == 0 || fileSize < 24 || listSize > fileSize - 24) return TraceError(kDvErrorHeader);
+    if (listSize == 0 || size < 24 || listSize > size - 24) return TraceError(kDvErrorHeader);
     {
         ScopedBlock block(listSize);
         if (block.data == nullptr) return TraceError(kDvErrorMemory);

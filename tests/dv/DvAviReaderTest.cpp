@@ -239,6 +239,45 @@ TEST(DvAviReaderTest, ReadsFramesBeyondFourGigabytes) {
     }
 }
 
+// Frame data placed right around 2 and 4 GiB, where signed or 32-bit position arithmetic
+// breaks. A legacy file's movie list cannot reach past 4 GiB (its size is 32-bit), so
+// the legacy index is tried below that.
+TEST(DvAviReaderTest, FramesAroundTwoAndFourGigabytes) {
+    struct {
+        bool openDml;
+        uint64_t firstFrame;
+    } cases[] = {
+        {false, 0x80000000ull - 6 * kDvSequenceBytes - 100},  // sequence 6 straddles 2 GiB
+        {false, 0xFFF00000ull},
+        {true, 0xFFFFFFFFull - 6 * kDvSequenceBytes - 100},  // sequence 6 straddles 4 GiB
+        {true, 0xFFFFFFFFull},
+        {true, 0x100000000ull},
+        {true, 0x100000008ull},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.openDml ? "OpenDML " : "idx1 ") << std::hex << c.firstFrame);
+        DvAviOptions options;
+        options.legacyIndex = !c.openDml;
+        options.openDml = c.openDml;
+        Written plain;
+        Write(&plain, options, 2);
+        options.moviPadding = c.firstFrame - plain.layout.frameOffsets[0] - 8;
+        Written written;
+        Write(&written, options, 2);
+        ASSERT_EQ(written.layout.frameOffsets[0], c.firstFrame);
+
+        CDvAviReader reader;
+        ASSERT_TRUE(reader.Open(written.file.path()));
+        EXPECT_EQ(reader.ispal, 1);
+        for (uint32_t f = 0; f < 2; ++f) {
+            EXPECT_EQ(reader.FrameOffset(f), static_cast<int64_t>(written.layout.frameOffsets[f]));
+            const uint8_t* sequence = reader.ReadSequence(f, 6);
+            ASSERT_NE(sequence, nullptr);
+            EXPECT_EQ(RecordedSecond(sequence), ToBcd(static_cast<int>(f)));
+        }
+    }
+}
+
 TEST(DvAviReaderTest, LegacyIndexMustHoldEveryFrame) {
     // dwTotalFrames asks for one frame more than the idx1 holds.
     DvAviOptions options;

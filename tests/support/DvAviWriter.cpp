@@ -306,17 +306,29 @@ bool WriteDvAvi(const char* path, const DvAviOptions& options, const std::vector
             index.U8(1);                            // AVI_INDEX_OF_CHUNKS
             index.Field32(part.frames);
             index.Fourcc(videoId);
-            index.Field64(moviBase);
+            // Entry offsets are 32-bit: count them from the part's first frame chunk, which
+            // lies within 4 GB of every frame of the part even behind padding.
+            const uint64_t junk = p == 0 && options.moviPadding != 0 ? 8 + options.moviPadding : 0;
+            const uint64_t indexBase = cur + part.indexBytes + junk;
+            index.Field64(indexBase);
             index.U32(0);
             for (uint32_t i = 0; i < part.frames; ++i) {
-                const uint64_t data = cur + part.indexBytes + i * (frameStride + audioStride) + 8;
-                index.Field32(static_cast<uint32_t>(data - moviBase));
+                const uint64_t data = indexBase + i * (frameStride + audioStride) + 8;
+                index.Field32(static_cast<uint32_t>(data - indexBase));
                 index.U32(frameBytes);
-                if (options.fieldIndex) index.U32(static_cast<uint32_t>(data - moviBase + frameBytes / 2));
+                if (options.fieldIndex) index.U32(static_cast<uint32_t>(data - indexBase + frameBytes / 2));
             }
             index.EndChunk(ix);
             sink.WriteAt(index);
             cur = index.end();
+        }
+
+        if (p == 0 && options.moviPadding != 0) {
+            Block junk(cur, layout);
+            junk.Fourcc("JUNK");
+            junk.U32(static_cast<uint32_t>(options.moviPadding));
+            sink.WriteAt(junk);
+            cur += 8 + options.moviPadding;
         }
 
         std::vector<uint64_t> videoChunks;

@@ -28,6 +28,7 @@ struct DvAviOptions {
     std::vector<DvStreamSpec> streams;     // replaces the streams of dvtype when not empty
     std::vector<uint32_t> partFrames;      // frames of each RIFF part; empty: one part
     uint64_t partPadding = 0;   // a "JUNK" chunk of this size after the frames of each part but the last
+    uint64_t moviPadding = 0;   // a "JUNK" chunk of this size before the first frame (places frames near 4 GB)
     int64_t streamLength = -1;  // strh dwLength; -1: every frame
     int64_t totalFrames = -1;   // avih dwTotalFrames; -1: frames of the first part
     int64_t dmlhFrames = -1;    // dmlh dwTotalFrames; -1: every frame

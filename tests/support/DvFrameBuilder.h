@@ -38,8 +38,6 @@ public:
     // The first four bytes of the frame (header DIF block ID and system byte).
     const std::vector<uint8_t>& header() const { return header_; }
     const std::vector<uint8_t>& sequence6() const { return sequence6_; }
-    // The whole frame; every byte the reader does not look at is zero.
-    std::vector<uint8_t> Bytes() const;
 
 private:
     bool pal_;
