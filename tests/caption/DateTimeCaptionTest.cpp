@@ -7,23 +7,13 @@
 
 #include "plugin/caption/FormatLists.h"
 #include "plugin/host/PluginModule.h"
+#include "tests/support/SystemTimes.h"
 
 namespace {
 
 constexpr size_t kRenderCapacity = 254;  // what the frame pipeline passes
 constexpr char kCanary = 0x7F;
 
-SYSTEMTIME MakeTime(WORD year, WORD month, WORD day, WORD hour, WORD minute, WORD second) {
-    SYSTEMTIME t = {};
-    t.wYear = year;
-    t.wMonth = month;
-    t.wDayOfWeek = 0xFFFF;  // as the DV reader delivers it
-    t.wDay = day;
-    t.wHour = hour;
-    t.wMinute = minute;
-    t.wSecond = second;
-    return t;
-}
 
 const SYSTEMTIME kRecorded = MakeTime(2002, 5, 7, 9, 3, 7);
 

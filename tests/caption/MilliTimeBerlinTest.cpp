@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "plugin/caption/MilliTime.h"
+#include "tests/support/SystemTimes.h"
 
 namespace {
 
@@ -19,17 +20,6 @@ const bool zoneFromSystem = [] {
     return true;
 }();
 
-SYSTEMTIME MakeTime(WORD year, WORD month, WORD day, WORD hour, WORD minute, WORD second) {
-    SYSTEMTIME t = {};
-    t.wYear = year;
-    t.wMonth = month;
-    t.wDayOfWeek = 0xFFFF;
-    t.wDay = day;
-    t.wHour = hour;
-    t.wMinute = minute;
-    t.wSecond = second;
-    return t;
-}
 
 TEST(MilliTimeBerlinTest, RunsInCentralEuropeanTime) {
     ASSERT_TRUE(zoneFromSystem);

@@ -1,22 +1,12 @@
 // Clock corrections that hold in every time zone without a summer-time change in
 // the affected days; the summer-time cases run in MilliTimeBerlinTest.
 #include "plugin/caption/MilliTime.h"
+#include "tests/support/SystemTimes.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-SYSTEMTIME MakeTime(WORD year, WORD month, WORD day, WORD hour, WORD minute, WORD second) {
-    SYSTEMTIME t = {};
-    t.wYear = year;
-    t.wMonth = month;
-    t.wDayOfWeek = 0xFFFF;  // as the DV reader delivers it
-    t.wDay = day;
-    t.wHour = hour;
-    t.wMinute = minute;
-    t.wSecond = second;
-    return t;
-}
 
 void ExpectTime(const SYSTEMTIME& expected, const SYSTEMTIME& actual) {
     EXPECT_EQ(expected.wYear, actual.wYear);
