@@ -11,17 +11,10 @@
 #include "plugin/dv/DvAviReader.h"
 #include "plugin/dv/DvMetadata.h"
 #include "tests/support/DvFrameBuilder.h"
+#include "tests/support/SampleClips.h"
 #include "tests/support/TempFile.h"
 
 namespace {
-
-std::string SamplePath(const char* name) {
-    char exe[MAX_PATH];
-    const DWORD length = GetModuleFileNameA(nullptr, exe, MAX_PATH);
-    std::string path(exe, length);
-    path.resize(path.rfind('\\') + 1);
-    return path + "samples\\" + name;
-}
 
 struct Sample {
     const char* name;
