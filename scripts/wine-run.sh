@@ -5,10 +5,16 @@ set -euo pipefail
 source "$(dirname "$0")/wine-env.sh"
 
 display_number=99
+lock="/tmp/.X$display_number-lock"
+socket="/tmp/.X11-unix/X$display_number"
 if [ -z "${DISPLAY:-}" ]; then
-  if [ ! -e "/tmp/.X11-unix/X$display_number" ]; then
-    (Xvfb ":$display_number" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &)
-    for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display_number" ] && break; sleep 0.1; done
+  # A lock whose server has gone is left behind by a killed Xvfb.
+  if [ -e "$lock" ] && ! kill -0 "$(tr -dc 0-9 < "$lock")" 2>/dev/null; then
+    rm -f "$lock" "$socket"
+  fi
+  if [ ! -e "$socket" ]; then
+    (setsid Xvfb ":$display_number" -screen 0 1024x768x24 -nolisten tcp </dev/null >/dev/null 2>&1 &)
+    for _ in $(seq 50); do [ -e "$socket" ] && break; sleep 0.1; done
   fi
   export DISPLAY=":$display_number"
 fi

@@ -39,14 +39,7 @@ bool CMilliTime::ToSystemTime(SYSTEMTIME* out) const {
     const __time64_t seconds = value / 1000;
     struct tm fields = {};
     if (_localtime64_s(&fields, &seconds) != 0) return false;
-    out->wYear = static_cast<WORD>(fields.tm_year + 1900);
-    out->wMonth = static_cast<WORD>(fields.tm_mon + 1);
-    out->wDayOfWeek = static_cast<WORD>(fields.tm_wday);
-    out->wDay = static_cast<WORD>(fields.tm_mday);
-    out->wHour = static_cast<WORD>(fields.tm_hour);
-    out->wMinute = static_cast<WORD>(fields.tm_min);
-    out->wSecond = static_cast<WORD>(fields.tm_sec);
-    out->wMilliseconds = static_cast<WORD>(value % 1000);
+    *out = SystemTimeFromTm(fields, static_cast<WORD>(value % 1000));
     return true;
 }
 
@@ -68,4 +61,17 @@ void ApplyAdjustment(SYSTEMTIME* time, int32_t years, int32_t months, int32_t da
     }
     time->wMonth = static_cast<WORD>(month + 1);
     time->wYear = static_cast<WORD>(time->wYear + yearCarry + years);
+}
+
+SYSTEMTIME SystemTimeFromTm(const tm& fields, WORD milliseconds) {
+    SYSTEMTIME time;
+    time.wYear = static_cast<WORD>(fields.tm_year + 1900);
+    time.wMonth = static_cast<WORD>(fields.tm_mon + 1);
+    time.wDayOfWeek = static_cast<WORD>(fields.tm_wday);
+    time.wDay = static_cast<WORD>(fields.tm_mday);
+    time.wHour = static_cast<WORD>(fields.tm_hour);
+    time.wMinute = static_cast<WORD>(fields.tm_min);
+    time.wSecond = static_cast<WORD>(fields.tm_sec);
+    time.wMilliseconds = milliseconds;
+    return time;
 }

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <ctime>
 
 class CMilliTime {
 public:
@@ -31,3 +32,6 @@ public:
 // so 31 January plus one month is 31 February, which the date formatter refuses.
 void ApplyAdjustment(SYSTEMTIME* time, int32_t years, int32_t months, int32_t days, int32_t hours,
                      int32_t minutes, int32_t seconds);
+
+// The broken-down time of the C runtime as a SYSTEMTIME.
+SYSTEMTIME SystemTimeFromTm(const tm& fields, WORD milliseconds);

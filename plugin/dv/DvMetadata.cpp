@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "plugin/caption/MilliTime.h"
 #include "plugin/caption/Timecode.h"
 #include "plugin/dv/DvAviReader.h"
 
@@ -128,13 +129,6 @@ bool ReadRecordingTm(CDvAviReader& reader, uint32_t frame, tm* out, CTimecode* t
 bool ReadRecordingTime(CDvAviReader& reader, uint32_t frame, SYSTEMTIME* out, CTimecode* tape) {
     tm recorded;
     if (!ReadRecordingTm(reader, frame, &recorded, tape)) return false;
-    out->wYear = static_cast<WORD>(recorded.tm_year + 1900);
-    out->wMonth = static_cast<WORD>(recorded.tm_mon + 1);
-    out->wDayOfWeek = static_cast<WORD>(recorded.tm_wday);
-    out->wDay = static_cast<WORD>(recorded.tm_mday);
-    out->wHour = static_cast<WORD>(recorded.tm_hour);
-    out->wMinute = static_cast<WORD>(recorded.tm_min);
-    out->wSecond = static_cast<WORD>(recorded.tm_sec);
-    out->wMilliseconds = 0;
+    *out = SystemTimeFromTm(recorded, 0);
     return true;
 }
