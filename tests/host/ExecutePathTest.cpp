@@ -110,12 +110,14 @@ TEST_F(ExecutePathTest, NonDvSourceShowsTimecodesAndSwitchesTheMode) {
 }
 
 TEST_F(ExecutePathTest, ShowDurationEndsTheCaption) {
-    PlaceClip(SamplePath("pal.avi"), 0);
+    TempFile notDv(".mov");
+    ASSERT_TRUE(WriteFileBytes(notDv.path(), std::vector<uint8_t>(4096, 0)));
+    PlaceClip(notDv.path(), 0);
     ASSERT_EQ(host.Call(1), 0);
-    // One second at 25 frames per second: clip frames 0 to 25 carry the caption.
-    host.Settings()->showduration = 1;
-    EXPECT_TRUE(Render(25) == Expected("09:03:08\n07.05.02"));
-    const std::vector<uint8_t> plain = Render(26);
+    // Two seconds at 25 frames per second: clip frames 0 to 50 carry the caption.
+    host.Settings()->showduration = 2;
+    EXPECT_TRUE(Render(50) == Expected("TL#00:00:02:00\nCL#00:00:02:00"));
+    const std::vector<uint8_t> plain = Render(51);
     EXPECT_EQ(std::memcmp(plain.data(), host.Pixels(source), kFrameBytes), 0);
 }
 
