@@ -25,6 +25,7 @@ constexpr int32_t kWidth = 720;
 constexpr int32_t kHeight = 576;
 constexpr int64_t kTicks25 = kHostTicksPerSecond / 25;
 constexpr int32_t kInstance = 1;
+constexpr const char* kDefaultCaption = "09:03:07\n07.05.02";
 
 double Now() {
     static const double frequency = [] {
@@ -109,6 +110,17 @@ int main(int argc, char** argv) {
         {"execute, 1 h OpenDML type-2", &kOpenDmlType2, kHourFrames},
         {"execute, 1 h idx1-only type-2", &kIdx1OnlyType2, kHourFrames},
     };
+    {
+        // The drawing alone: the default caption composited by the code linked in here.
+        PluginAttach(GetModuleHandleA(nullptr));
+        BenchHost bench;
+        if (!bench.Start(tenSeconds.path())) return 2;
+        const double drawStart = Now();
+        for (int i = 0; i < count; ++i) failures += ComposeCaptionFrame(bench.host().Record(), kDefaultCaption) != 0;
+        const double draw = (Now() - drawStart) * 1e6 / count;
+        printf("%-42s %12.1f %10.2f\n", "caption compositing alone", draw, draw / copy);
+        PluginDetach();
+    }
     for (const auto& file : files) {
         TempFile path;
         if (!WriteSparseDvFile(path.path(), *file.kind, file.frames, &layout)) return 2;
