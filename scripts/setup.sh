@@ -28,7 +28,7 @@ source scripts/wine-env.sh
 if [ ! -f "$WINEPREFIX/.kronex-ready" ]; then
   echo "setup: creating the Wine prefix in $WINEPREFIX (about two minutes, once)"
   rm -rf "$WINEPREFIX"
-  wineboot -i >/dev/null 2>&1 || true
+  wine64 wineboot --init >/dev/null 2>&1 || true
   wine64 reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
   wineserver -w
   touch "$WINEPREFIX/.kronex-ready"
