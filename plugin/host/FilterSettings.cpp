@@ -53,13 +53,18 @@ int32_t createSettings(HostRecordHandle record) {
     HostRecord& host = **record;
     if (host.settingsHandle) return 0;
     if (host.spanLength == 0) return -100;
-    MemoryHandle handle = host.services->memory->allocHandle(static_cast<int32_t>(kFilterSettingsSize));
+    const HostServices* services = host.services;
+    if (!services || !services->memory || !services->memory->allocHandle || !services->utility ||
+        !services->utility->projectSetting) {
+        return -100;
+    }
+    MemoryHandle handle = services->memory->allocHandle(static_cast<int32_t>(kFilterSettingsSize));
     if (!handle || !*handle) return -100;
 
     FilterSettings& s = *reinterpret_cast<FilterSettings*>(*handle);
     std::memset(&s, 0, sizeof(s));
     s.location.clipstart = host.startDivisor != 0 ? host.startValue / host.startDivisor : 0;
-    ProjectSettingFn projectSetting = host.services->utility->projectSetting;
+    ProjectSettingFn projectSetting = services->utility->projectSetting;
     s.framerect = {0, 0, projectSetting(kProjectFrameWidth), projectSetting(kProjectFrameHeight)};
 
     DWORD fontSize = sizeof(s.font);

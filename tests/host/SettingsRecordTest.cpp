@@ -154,6 +154,22 @@ TEST_F(SettingsRecordTest, NoSpanOrNoMemoryCreatesNothing) {
     EXPECT_EQ(host.Counters().handleAllocations, 0);
 }
 
+TEST_F(SettingsRecordTest, HostWithoutMemoryOrProjectServicesGetsNoBlock) {
+    HostServices services = *host.Host().services;
+    UtilityServices noProject = *services.utility;
+    noProject.projectSetting = nullptr;
+    host.Host().services = &services;
+    services.utility = &noProject;
+    EXPECT_EQ(createSettings(host.Record()), -100);
+    services.utility = nullptr;
+    EXPECT_EQ(createSettings(host.Record()), -100);
+    services.memory = nullptr;
+    EXPECT_EQ(createSettings(host.Record()), -100);
+    host.Host().services = nullptr;
+    EXPECT_EQ(createSettings(host.Record()), -100);
+    EXPECT_EQ(host.Host().settingsHandle, nullptr);
+}
+
 TEST_F(SettingsRecordTest, ZeroDivisorGivesClipStartZero) {
     host.Host().startDivisor = 0;
     EXPECT_EQ(Create().location.clipstart, 0);
