@@ -1,0 +1,37 @@
+// Children started on the Linux side by the process bridge of the wrapper
+// script (tools/stamp/process-bridge.py), for the tool running under Wine. The
+// bridge listens on two named pipes in its folder: "requests" takes one JSON
+// array of strings a line, "replies" answers each with one line:
+//   ["spawn", "read"|"write", program, arguments...]  ->  "ok <id>"  or  "error <text>"
+//   ["wait", "<id>"]                                   ->  "exit <code>"
+//   ["opened", "<id>"]                                 ->  "ok"  (this end of the child's pipe is open)
+//   ["kill", "<id>"]                                   ->  "ok"
+//   ["temporary", "<unix path>"]                       ->  "ok"  (removed when the tool ends)
+// A spawned child's stream is the named pipe "p<id>" in the same folder.
+#pragma once
+
+#include "tools/stamp/ProcessLauncher.h"
+
+class CBridgeLauncher : public CProcessLauncher {
+public:
+    CBridgeLauncher() = default;
+    ~CBridgeLauncher() override;
+
+    bool Connect(const std::wstring& folder, std::string* error);
+
+    std::unique_ptr<CChildProcess> Start(const std::vector<std::string>& argv, ChildStream stream,
+                                         std::string* error) override;
+    bool ChildPath(const std::wstring& fullPath, std::string* path) override;
+    void RegisterTemporary(const std::wstring& fullPath) override;
+
+    // One request and its reply line; false when the bridge is gone.
+    bool Ask(const std::vector<std::string>& request, std::string* reply);
+
+private:
+    std::wstring folder_;
+    HANDLE requests_ = INVALID_HANDLE_VALUE;
+    HANDLE replies_ = INVALID_HANDLE_VALUE;
+};
+
+// The request line for a list of strings: a JSON array and a line feed.
+std::string JsonRequestLine(const std::vector<std::string>& strings);

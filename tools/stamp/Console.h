@@ -1,0 +1,12 @@
+// Messages on the tool's standard streams: UTF-8 bytes into files and pipes,
+// UTF-16 into a console so that names outside the code page still show.
+#pragma once
+
+#include <string>
+
+void WriteOut(const std::string& utf8);
+void WriteErr(const std::string& utf8);
+// "kronex-stamp: <message>" and a line break on the error stream.
+void ReportError(const std::string& utf8);
+// True when the error stream is a terminal that a progress line may overwrite.
+bool ErrIsTerminal();

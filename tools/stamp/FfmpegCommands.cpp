@@ -1,0 +1,98 @@
+#include "tools/stamp/FfmpegCommands.h"
+
+#include <cwctype>
+
+namespace {
+
+const OutputFormat kFormats[] = {
+    {".mp4", "mp4", "H.264 and AAC"},
+    {".mkv", "matroska", "lossless FFV1 and FLAC"},
+    {".avi", "avi", "DV and PCM"},
+};
+
+const char* kQuiet[] = {"-nostdin", "-hide_banner", "-loglevel", "error"};
+
+std::vector<std::string> Ffmpeg(const char* program) {
+    std::vector<std::string> arguments = {program};
+    arguments.insert(arguments.end(), std::begin(kQuiet), std::end(kQuiet));
+    return arguments;
+}
+
+}  // namespace
+
+const OutputFormat* OutputFormatFor(const std::wstring& outputPath) {
+    const size_t dot = outputPath.find_last_of(L"./\\");
+    if (dot == std::wstring::npos || outputPath[dot] != L'.') return nullptr;
+    std::string extension;
+    for (wchar_t c : outputPath.substr(dot)) extension += static_cast<char>(c < 128 ? std::towlower(c) : L'?');
+    for (const OutputFormat& format : kFormats) {
+        if (extension == format.extension) return &format;
+    }
+    return nullptr;
+}
+
+std::string KnownOutputTypes() {
+    std::string list;
+    for (const OutputFormat& format : kFormats) list += (list.empty() ? "" : ", ") + std::string(format.extension);
+    return list;
+}
+
+std::vector<std::string> ProbeArguments(const std::string& input) {
+    std::vector<std::string> arguments = {"ffprobe", "-hide_banner", "-loglevel", "error", "-show_entries",
+                                          "format=format_name,format_long_name:stream=codec_type,codec_name,"
+                                          "codec_long_name,pix_fmt,sample_aspect_ratio,width,height,r_frame_rate",
+                                          "-of", "default", input};
+    return arguments;
+}
+
+std::vector<std::string> DecoderArguments(const std::string& input) {
+    std::vector<std::string> arguments = Ffmpeg("ffmpeg");
+    // Every decoded frame leaves as it is (no frame-rate conversion); vflip
+    // turns the rows bottom-up by pointer arithmetic before the BGRA conversion.
+    const char* rest[] = {"-i", input.c_str(), "-map", "0:v:0", "-vf", "vflip", "-fps_mode", "passthrough",
+                          "-f", "rawvideo", "-pix_fmt", "bgra", "-"};
+    arguments.insert(arguments.end(), std::begin(rest), std::end(rest));
+    return arguments;
+}
+
+std::vector<std::string> EncoderArguments(const std::string& input, const MediaInfo& media,
+                                          const OutputFormat& format, const std::string& codec,
+                                          const std::string& output) {
+    std::vector<std::string> arguments = Ffmpeg("ffmpeg");
+    const std::string size = std::to_string(media.width) + "x" + std::to_string(media.height);
+    const std::string rate = std::to_string(media.rateNumerator) + "/" + std::to_string(media.rateDenominator);
+    std::string filters = "vflip";
+    if (!media.sampleAspectRatio.empty()) {
+        std::string aspect = media.sampleAspectRatio;
+        aspect[aspect.find(':')] = '/';
+        filters += ",setsar=" + aspect;
+    }
+    const char* head[] = {"-f", "rawvideo", "-pix_fmt", "bgra", "-video_size", size.c_str(), "-framerate",
+                          rate.c_str(), "-i", "-", "-i", input.c_str(),
+                          // the stamped frames, the source's audio (if any) and its metadata
+                          "-map", "0:v", "-map", "1:a?", "-map_metadata", "1", "-vf", filters.c_str(),
+                          "-fps_mode", "passthrough"};
+    arguments.insert(arguments.end(), std::begin(head), std::end(head));
+
+    const std::string muxer = format.muxer;
+    // The source's chroma layout is kept where the codec has it.
+    const std::string sourcePixels = media.pixelFormat.empty() ? "yuv420p" : media.pixelFormat;
+    std::vector<std::string> video;
+    std::vector<std::string> audio;
+    if (muxer == "mp4") {
+        video = {"-c:v", "libx264", "-preset", "veryfast", "-crf", "18", "-pix_fmt", "yuv420p"};
+        audio = {"-c:a", "aac", "-b:a", "192k", "-movflags", "+faststart"};
+    } else if (muxer == "matroska") {
+        video = {"-c:v", "ffv1", "-level", "3", "-slices", "4", "-pix_fmt", sourcePixels};
+        audio = {"-c:a", "flac"};
+    } else {
+        video = {"-c:v", "dvvideo", "-pix_fmt", sourcePixels};
+        audio = {"-c:a", "pcm_s16le"};
+    }
+    if (!codec.empty()) video = {"-c:v", codec};
+    arguments.insert(arguments.end(), video.begin(), video.end());
+    arguments.insert(arguments.end(), audio.begin(), audio.end());
+    const char* tail[] = {"-f", format.muxer, "-y", output.c_str()};
+    arguments.insert(arguments.end(), std::begin(tail), std::end(tail));
+    return arguments;
+}

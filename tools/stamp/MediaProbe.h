@@ -1,0 +1,33 @@
+// What ffprobe says about the input, and whether it is the DV AVI file that the
+// plug-in needs (a message that names what it is when it is not).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "tools/stamp/ProcessLauncher.h"
+
+struct MediaInfo {
+    std::string formatName;      // ffprobe's short names, e.g. "avi", "dv", "mov,mp4,m4a,3gp,3g2,mj2"
+    std::string formatLongName;
+    bool hasVideo = false;
+    bool hasAudio = false;
+    std::string videoCodec;      // e.g. "dvvideo"
+    std::string videoCodecLongName;
+    std::string pixelFormat;     // e.g. "yuv420p"
+    std::string sampleAspectRatio;  // "16:15", or empty when unknown
+    int32_t width = 0;
+    int32_t height = 0;
+    uint32_t rateNumerator = 0;
+    int32_t rateDenominator = 0;
+};
+
+// Parses the "default" writer's output of ffprobe (sections [STREAM] and
+// [FORMAT] of key=value lines); the first video stream counts.
+MediaInfo ParseProbeOutput(const std::string& text);
+// Runs ffprobe on the input (as the children name it). False with a message
+// when ffprobe cannot read it at all.
+bool ProbeMedia(CProcessLauncher& launcher, const std::string& childPath, const std::string& shownName,
+                MediaInfo* info, std::string* error);
+// Empty for DV video in an AVI file; otherwise why the input is not one.
+std::string DescribeIfNotDvAvi(const MediaInfo& info, const std::string& shownName);

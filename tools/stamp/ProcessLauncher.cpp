@@ -1,0 +1,37 @@
+#include "tools/stamp/ProcessLauncher.h"
+
+#include "tools/stamp/BridgeLauncher.h"
+#include "tools/stamp/Win32Launcher.h"
+
+CChildProcess::~CChildProcess() { CloseStream(); }
+
+void CChildProcess::EndIfRunning() {
+    if (!waited_) Kill();
+}
+
+void CChildProcess::CloseStream() {
+    if (stream_ != INVALID_HANDLE_VALUE) CloseHandle(stream_);
+    stream_ = INVALID_HANDLE_VALUE;
+}
+
+int32_t CChildProcess::Wait() {
+    CloseStream();
+    if (!waited_) exitCode_ = WaitForExit();
+    waited_ = true;
+    return exitCode_;
+}
+
+void CChildProcess::Kill() {
+    if (waited_) return;
+    CloseStream();
+    Terminate();
+    exitCode_ = WaitForExit();
+    waited_ = true;
+}
+
+std::unique_ptr<CProcessLauncher> MakeLauncher(const std::wstring& bridgeDir, std::string* error) {
+    if (bridgeDir.empty()) return std::make_unique<CWin32Launcher>();
+    auto bridge = std::make_unique<CBridgeLauncher>();
+    if (!bridge->Connect(bridgeDir, error)) return nullptr;
+    return bridge;
+}

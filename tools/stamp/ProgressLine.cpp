@@ -1,0 +1,55 @@
+#include "tools/stamp/ProgressLine.h"
+
+#include <cstdio>
+
+#include "tools/stamp/Console.h"
+
+namespace {
+
+constexpr double kSecondsBetweenUpdates = 0.25;
+
+double SecondsBetween(const LARGE_INTEGER& from, const LARGE_INTEGER& to, const LARGE_INTEGER& frequency) {
+    return static_cast<double>(to.QuadPart - from.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+}  // namespace
+
+CProgressLine::CProgressLine(uint32_t totalFrames, bool enabled) : total_(totalFrames), enabled_(enabled) {
+    QueryPerformanceFrequency(&frequency_);
+    QueryPerformanceCounter(&start_);
+    lastShown_ = start_;
+}
+
+CProgressLine::~CProgressLine() { Finish(); }
+
+void CProgressLine::Update(uint32_t framesDone) {
+    if (!enabled_) return;
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    if (SecondsBetween(lastShown_, now, frequency_) < kSecondsBetweenUpdates) return;
+    lastShown_ = now;
+    Show(framesDone);
+}
+
+void CProgressLine::Show(uint32_t framesDone) {
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    const double elapsed = SecondsBetween(start_, now, frequency_);
+    const double fps = elapsed > 0.0 ? framesDone / elapsed : 0.0;
+    char line[160];
+    if (fps > 0.0 && total_ >= framesDone) {
+        const unsigned left = static_cast<unsigned>((total_ - framesDone) / fps + 0.5);
+        std::snprintf(line, sizeof line, "\rframe %u of %u  %.1f fps  %u:%02u:%02u left   ", framesDone, total_, fps,
+                      left / 3600, left / 60 % 60, left % 60);
+    } else {
+        std::snprintf(line, sizeof line, "\rframe %u of %u   ", framesDone, total_);
+    }
+    WriteErr(line);
+    shown_ = true;
+}
+
+void CProgressLine::Finish() {
+    if (shown_) WriteErr("\n");
+    shown_ = false;
+    enabled_ = false;
+}

@@ -1,0 +1,27 @@
+// kronex-stamp: runs the Kronex plug-in over DV AVI footage outside an editor.
+#include <windows.h>
+
+#include "tools/stamp/Console.h"
+#include "tools/stamp/RecordingDump.h"
+#include "tools/stamp/StampOptions.h"
+#include "tools/stamp/StampRun.h"
+
+namespace {
+
+constexpr int kUsageError = 2;
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    StampOptions options;
+    std::string error;
+    if (!ParseCommandLine(argc, argv, &options, &error)) {
+        ReportError(error);
+        return kUsageError;
+    }
+    if (options.help) {
+        WriteOut(UsageText());
+        return 0;
+    }
+    return options.dump ? RunDump(options) : RunStamp(options);
+}

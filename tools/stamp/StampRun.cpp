@@ -1,0 +1,233 @@
+#include "tools/stamp/StampRun.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "plugin/host/FilterSettings.h"
+#include "tools/stamp/Console.h"
+#include "tools/stamp/FfmpegCommands.h"
+#include "tools/stamp/InputCheck.h"
+#include "tools/stamp/ProgressLine.h"
+#include "tools/stamp/SettingsOptions.h"
+#include "tools/stamp/StampHost.h"
+#include "tools/stamp/TempOutput.h"
+#include "tools/stamp/TextConvert.h"
+
+namespace {
+
+constexpr int kFailed = 1;
+
+int Fail(const std::string& message) {
+    ReportError(message);
+    return kFailed;
+}
+
+std::wstring DefaultPluginPath() {
+    wchar_t module[MAX_PATH * 4];
+    const DWORD length = GetModuleFileNameW(nullptr, module, MAX_PATH * 4);
+    std::wstring folder(module, length < MAX_PATH * 4 ? length : 0);
+    folder.resize(folder.find_last_of(L"\\/") == std::wstring::npos ? 0 : folder.find_last_of(L"\\/") + 1);
+    return folder + L"fl-Kronex.prm";
+}
+
+// Fills a whole buffer from a stream. Returns the bytes read: the size, or less
+// at the stream's end.
+size_t ReadFully(HANDLE stream, uint8_t* buffer, size_t size) {
+    size_t done = 0;
+    while (done < size) {
+        DWORD got = 0;
+        if (!ReadFile(stream, buffer + done, static_cast<DWORD>(size - done), &got, nullptr) || got == 0) break;
+        done += got;
+    }
+    return done;
+}
+
+bool WriteFully(HANDLE stream, const uint8_t* buffer, size_t size) {
+    size_t done = 0;
+    while (done < size) {
+        DWORD put = 0;
+        if (!WriteFile(stream, buffer + done, static_cast<DWORD>(size - done), &put, nullptr) || put == 0) {
+            return false;
+        }
+        done += put;
+    }
+    return true;
+}
+
+bool LoadSettingsBlock(const std::wstring& path, FilterSettings* settings, std::string* error) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        *error = "cannot read the settings file " + Utf8FromWide(path) + ": " + SystemMessage(GetLastError());
+        return false;
+    }
+    uint8_t block[kFilterSettingsSize + 1];
+    const size_t got = ReadFully(file, block, sizeof block);
+    CloseHandle(file);
+    if (got != kFilterSettingsSize) {
+        *error = Utf8FromWide(path) + " is not a settings block: it has " + (got > kFilterSettingsSize ? std::string("more") :
+                 std::to_string(got)) + " bytes instead of 506";
+        return false;
+    }
+    // The block is taken whole; the fields that describe the project follow
+    // this clip, as they would in the editor's project.
+    const RECT frame = settings->framerect;
+    const int32_t scale = settings->ratescale;
+    const int32_t sampleSize = settings->ratesamplesize;
+    std::memcpy(settings, block, kFilterSettingsSize);
+    settings->framerect = frame;
+    settings->ratescale = scale;
+    settings->ratesamplesize = sampleSize;
+    return true;
+}
+
+struct RunTimes {
+    LARGE_INTEGER frequency{};
+    int64_t read = 0;
+    int64_t plugin = 0;
+    int64_t write = 0;
+    int64_t total = 0;
+};
+
+class CTimer {
+public:
+    explicit CTimer(int64_t* sum) : sum_(sum) { QueryPerformanceCounter(&start_); }
+    ~CTimer() {
+        LARGE_INTEGER now;
+        QueryPerformanceCounter(&now);
+        *sum_ += now.QuadPart - start_.QuadPart;
+    }
+    CTimer(const CTimer&) = delete;
+    CTimer& operator=(const CTimer&) = delete;
+
+private:
+    int64_t* sum_;
+    LARGE_INTEGER start_;
+};
+
+void PrintTimes(const RunTimes& times, uint32_t frames) {
+    const double f = static_cast<double>(times.frequency.QuadPart);
+    const double total = times.total / f;
+    char text[400];
+    std::snprintf(text, sizeof text,
+                  "frames %u  total %.2f s  %.1f fps\n"
+                  "  waiting for decoded frames %.2f s (%.0f%%)\n"
+                  "  plug-in execute calls      %.2f s (%.0f%%)\n"
+                  "  handing frames to encoder  %.2f s (%.0f%%)\n",
+                  frames, total, total > 0 ? frames / total : 0.0, times.read / f, 100.0 * times.read / times.total,
+                  times.plugin / f, 100.0 * times.plugin / times.total, times.write / f,
+                  100.0 * times.write / times.total);
+    WriteErr(text);
+}
+
+}  // namespace
+
+int RunStamp(const StampOptions& options) {
+    const OutputFormat* format = OutputFormatFor(options.output);
+    if (!format) {
+        return Fail("cannot tell the output type of " + Utf8FromWide(options.output) + "; name it " +
+                    KnownOutputTypes());
+    }
+    std::string error;
+    std::unique_ptr<CProcessLauncher> launcher = MakeLauncher(options.bridgeDir, &error);
+    if (!launcher) return Fail(error);
+    DvAviInput input;
+    if (!CheckDvAviInput(*launcher, options.input, &input, &error)) return Fail(error);
+    const std::wstring outputPath = FullPathOf(options.output);
+    if (CompareStringOrdinal(outputPath.c_str(), -1, input.fullPath.c_str(), -1, TRUE) == CSTR_EQUAL) {
+        return Fail("the output would overwrite the input");
+    }
+
+    // Pictures go into the stored format lists before the plug-in reads them.
+    for (const SettingsEdit& edit : options.edits) {
+        if (edit.option->prepare && !edit.option->prepare(edit.value, &error)) {
+            return Fail(std::string("--") + edit.option->name + ": " + error);
+        }
+    }
+    CStampHost host;
+    if (!host.LoadPlugin(options.pluginPath.empty() ? DefaultPluginPath() : options.pluginPath, &error)) {
+        return Fail(error);
+    }
+    ClipGeometry clip;
+    clip.width = input.media.width;
+    clip.height = input.media.height;
+    clip.rateNumerator = input.media.rateNumerator;
+    clip.rateDenominator = input.media.rateDenominator;
+    clip.frameCount = input.frameCount;
+    if (!host.PlaceClip(clip, Utf8FromWide(input.fullPath), &error)) return Fail(error);
+    FilterSettings* settings = host.Settings();
+    if (!options.settingsIn.empty() && !LoadSettingsBlock(options.settingsIn, settings, &error)) return Fail(error);
+    for (const SettingsEdit& edit : options.edits) {
+        if (!edit.option->apply(edit.value, settings, &error)) {
+            return Fail(std::string("--") + edit.option->name + ": " + error);
+        }
+    }
+    if (!options.settingsOut.empty() &&
+        !WriteWholeFile(FullPathOf(options.settingsOut), settings, kFilterSettingsSize, &error)) {
+        return Fail(error);
+    }
+
+    // Declared before the children: it deletes the partial file after they end.
+    CTempOutput output;
+    if (!output.Begin(outputPath, &error)) return Fail(error);
+    launcher->RegisterTemporary(output.TempPath());
+    std::string outputForChild;
+    if (!launcher->ChildPath(output.TempPath(), &outputForChild)) return Fail("cannot name the output for ffmpeg");
+    std::unique_ptr<CChildProcess> decoder =
+        launcher->Start(DecoderArguments(input.childPath), ChildStream::kReadOutput, &error);
+    if (!decoder) return Fail(error);
+    std::unique_ptr<CChildProcess> encoder = launcher->Start(
+        EncoderArguments(input.childPath, input.media, *format, options.codec, outputForChild),
+        ChildStream::kWriteInput, &error);
+    if (!encoder) return Fail(error);
+
+    RunTimes times;
+    QueryPerformanceFrequency(&times.frequency);
+    uint32_t frames = 0;
+    {
+        CTimer whole(&times.total);
+        CProgressLine progress(input.frameCount, !options.quiet && ErrIsTerminal());
+        for (;; ++frames) {
+            size_t got;
+            {
+                CTimer timer(&times.read);
+                got = ReadFully(decoder->Stream(), host.SourcePixels(), host.FrameBytes());
+            }
+            if (got == 0) break;
+            if (got != host.FrameBytes()) return Fail("the decoder ended inside frame " + std::to_string(frames));
+            int32_t result;
+            {
+                CTimer timer(&times.plugin);
+                result = host.RenderFrame(frames);
+            }
+            if (result != 0) {
+                return Fail("the plug-in failed on frame " + std::to_string(frames) + " (" + std::to_string(result) +
+                            ")");
+            }
+            bool written;
+            {
+                CTimer timer(&times.write);
+                written = WriteFully(encoder->Stream(), host.ResultPixels(), host.FrameBytes());
+            }
+            if (!written) {
+                return Fail("ffmpeg stopped taking frames at frame " + std::to_string(frames) + " (exit code " +
+                            std::to_string(encoder->Wait()) + ")");
+            }
+            progress.Update(frames + 1);
+        }
+    }
+    const int32_t decoded = decoder->Wait();
+    const int32_t encoded = encoder->Wait();
+    if (decoded != 0) return Fail("ffmpeg could not decode " + Utf8FromWide(options.input) + " (exit code " +
+                                  std::to_string(decoded) + ")");
+    if (encoded != 0) return Fail("ffmpeg could not write " + Utf8FromWide(options.output) + " (exit code " +
+                                  std::to_string(encoded) + ")");
+    if (frames == 0) return Fail("the decoder delivered no frames");
+    if (!output.Commit(&error)) return Fail(error);
+    if (options.stats) PrintTimes(times, frames);
+    if (!options.quiet) {
+        WriteErr("stamped " + std::to_string(frames) + " frames into " + Utf8FromWide(options.output) + "\n");
+    }
+    return 0;
+}

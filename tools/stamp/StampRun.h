@@ -1,0 +1,9 @@
+// Stamping a clip: the input checked, the plug-in set up as in a new filter
+// instance, every decoded frame through xFilter, the output put in place only
+// when complete.
+#pragma once
+
+#include "tools/stamp/StampOptions.h"
+
+// Exit codes: 0 done, 1 the run failed (the message is on the error stream).
+int RunStamp(const StampOptions& options);

@@ -1,0 +1,68 @@
+#include "tools/stamp/TempOutput.h"
+
+#include <windows.h>
+
+#include "tools/stamp/TextConvert.h"
+
+std::string SystemMessage(unsigned long code) {
+    wchar_t* text = nullptr;
+    const DWORD length =
+        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::wstring message = length ? std::wstring(text, length) : L"error " + std::to_wstring(code);
+    if (text) LocalFree(text);
+    while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' || message.back() == L'.')) {
+        message.pop_back();
+    }
+    return Utf8FromWide(message);
+}
+
+CTempOutput::~CTempOutput() {
+    if (pending_) DeleteFileW(tempPath_.c_str());
+}
+
+bool CTempOutput::Begin(const std::wstring& finalPath, std::string* error) {
+    finalPath_ = finalPath;
+    tempPath_ = finalPath + L".partial";
+    const DWORD attributes = GetFileAttributesW(finalPath.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        *error = "cannot write " + Utf8FromWide(finalPath) + ": it is a folder";
+        return false;
+    }
+    HANDLE file = CreateFileW(tempPath_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                              nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        *error = "cannot write " + Utf8FromWide(finalPath) + ": " + SystemMessage(GetLastError());
+        return false;
+    }
+    CloseHandle(file);
+    pending_ = true;
+    return true;
+}
+
+bool CTempOutput::Commit(std::string* error) {
+    if (!MoveFileExW(tempPath_.c_str(), finalPath_.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+        *error = "cannot put the output in place as " + Utf8FromWide(finalPath_) + ": " +
+                 SystemMessage(GetLastError());
+        return false;
+    }
+    pending_ = false;
+    return true;
+}
+
+bool WriteWholeFile(const std::wstring& path, const void* data, size_t size, std::string* error) {
+    CTempOutput output;
+    if (!output.Begin(path, error)) return false;
+    HANDLE file = CreateFileW(output.TempPath().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD written = 0;
+    const bool ok = file != INVALID_HANDLE_VALUE &&
+                    WriteFile(file, data, static_cast<DWORD>(size), &written, nullptr) && written == size;
+    const DWORD code = GetLastError();
+    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+    if (!ok) {
+        *error = "cannot write " + Utf8FromWide(path) + ": " + SystemMessage(code);
+        return false;
+    }
+    return output.Commit(error);
+}

@@ -1,0 +1,116 @@
+#include "tools/stamp/Win32Launcher.h"
+
+#include "tools/stamp/TextConvert.h"
+
+namespace {
+
+// A pipe for the child's stream is large, so a whole frame passes in few calls.
+constexpr DWORD kPipeBytes = 4u << 20;
+
+class CWin32Child : public CChildProcess {
+public:
+    CWin32Child(HANDLE process, HANDLE stream) : process_(process) { stream_ = stream; }
+    ~CWin32Child() override {
+        EndIfRunning();
+        CloseHandle(process_);
+    }
+
+protected:
+    int32_t WaitForExit() override {
+        DWORD code = 0;
+        if (WaitForSingleObject(process_, INFINITE) != WAIT_OBJECT_0 || !GetExitCodeProcess(process_, &code)) {
+            return -1;
+        }
+        return static_cast<int32_t>(code);
+    }
+    void Terminate() override { TerminateProcess(process_, 1); }
+
+private:
+    HANDLE process_;
+};
+
+class CScopedHandle {
+public:
+    explicit CScopedHandle(HANDLE handle = INVALID_HANDLE_VALUE) : handle_(handle) {}
+    ~CScopedHandle() { Reset(); }
+    CScopedHandle(const CScopedHandle&) = delete;
+    CScopedHandle& operator=(const CScopedHandle&) = delete;
+    HANDLE Get() const { return handle_; }
+    HANDLE* Out() { return &handle_; }
+    HANDLE Release() {
+        HANDLE handle = handle_;
+        handle_ = INVALID_HANDLE_VALUE;
+        return handle;
+    }
+    void Reset() {
+        if (handle_ != INVALID_HANDLE_VALUE && handle_ != nullptr) CloseHandle(handle_);
+        handle_ = INVALID_HANDLE_VALUE;
+    }
+
+private:
+    HANDLE handle_;
+};
+
+}  // namespace
+
+std::wstring QuoteArgument(const std::wstring& argument) {
+    if (!argument.empty() && argument.find_first_of(L" \t\n\v\"") == std::wstring::npos) return argument;
+    std::wstring quoted = L"\"";
+    size_t backslashes = 0;
+    for (wchar_t c : argument) {
+        if (c == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        // Backslashes double only in front of a quote, which gets its own.
+        quoted.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+        backslashes = 0;
+        quoted.push_back(c);
+    }
+    quoted.append(backslashes * 2, L'\\');
+    quoted.push_back(L'"');
+    return quoted;
+}
+
+std::unique_ptr<CChildProcess> CWin32Launcher::Start(const std::vector<std::string>& argv, ChildStream stream,
+                                                     std::string* error) {
+    std::wstring commandLine;
+    for (const std::string& argument : argv) {
+        if (!commandLine.empty()) commandLine += L' ';
+        commandLine += QuoteArgument(WideFromUtf8(argument));
+    }
+    SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    CScopedHandle readEnd;
+    CScopedHandle writeEnd;
+    if (!CreatePipe(readEnd.Out(), writeEnd.Out(), &inheritable, kPipeBytes)) {
+        *error = "cannot create a pipe for " + argv[0];
+        return nullptr;
+    }
+    const bool reading = stream == ChildStream::kReadOutput;
+    CScopedHandle& ours = reading ? readEnd : writeEnd;
+    CScopedHandle& theirs = reading ? writeEnd : readEnd;
+    SetHandleInformation(ours.Get(), HANDLE_FLAG_INHERIT, 0);
+    CScopedHandle empty(CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    &inheritable, OPEN_EXISTING, 0, nullptr));
+
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = reading ? empty.Get() : theirs.Get();
+    startup.hStdOutput = reading ? theirs.Get() : empty.Get();
+    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                        &process)) {
+        *error = "cannot start " + argv[0] + " (error " + std::to_string(GetLastError()) +
+                 "); is ffmpeg installed and on the PATH?";
+        return nullptr;
+    }
+    CloseHandle(process.hThread);
+    return std::make_unique<CWin32Child>(process.hProcess, ours.Release());
+}
+
+bool CWin32Launcher::ChildPath(const std::wstring& fullPath, std::string* path) {
+    *path = Utf8FromWide(fullPath);
+    return true;
+}

@@ -1,0 +1,15 @@
+// Children started by Windows, connected through anonymous pipes.
+#pragma once
+
+#include "tools/stamp/ProcessLauncher.h"
+
+class CWin32Launcher : public CProcessLauncher {
+public:
+    std::unique_ptr<CChildProcess> Start(const std::vector<std::string>& argv, ChildStream stream,
+                                         std::string* error) override;
+    bool ChildPath(const std::wstring& fullPath, std::string* path) override;
+    void RegisterTemporary(const std::wstring&) override {}  // this process deletes its own temporaries
+};
+
+// One argument quoted so that the child's CommandLineToArgvW gives it back unchanged.
+std::wstring QuoteArgument(const std::wstring& argument);

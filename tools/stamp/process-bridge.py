@@ -1,0 +1,156 @@
+#!/usr/bin/python3
+"""Runs kronex-stamp.exe under Wine and starts the Linux programs it asks for.
+
+Wine starts a Linux program detached: neither its standard streams nor its exit
+status reach the Windows side. So the Windows tool asks this bridge instead,
+over two named pipes in a private folder (protocol in BridgeLauncher.h): each
+child's standard output or input becomes a named pipe of its own, which the tool
+opens through Wine's Z: drive, and its exit status comes back as a reply.
+Files the tool registers as temporary are removed when it ends, however it ends.
+
+usage: process-bridge.py RUNNER TOOL.exe [tool arguments...]
+       (RUNNER runs a Windows program, e.g. scripts/wine-run.sh)
+"""
+import fcntl
+import json
+import os
+import select
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+
+F_SETPIPE_SZ = 1031
+# Wine reads a named pipe in the pieces it finds in it: a one-megabyte pipe
+# instead of Linux's 64 KB moves a frame in a few calls instead of dozens.
+PIPE_BYTES = 1 << 20
+
+
+class Bridge:
+    def __init__(self, folder):
+        self.folder = folder
+        self.children = {}
+        self.holds = {}
+        self.temporaries = []
+        self.spawned = 0
+
+    def serve(self, request):
+        op = request[0] if request else ""
+        if op == "spawn" and len(request) >= 3 and request[1] in ("read", "write"):
+            self.spawned += 1
+            child_id = str(self.spawned)
+            fifo = os.path.join(self.folder, "p" + child_id)
+            os.mkfifo(fifo)
+            # Wine opens a named pipe without waiting for the other end, and an
+            # open with no other end reads as an empty stream. So the bridge
+            # holds both ends until the tool reports that its end is open.
+            hold = os.open(fifo, os.O_RDWR)
+            try:
+                fcntl.fcntl(hold, F_SETPIPE_SZ, PIPE_BYTES)
+            except OSError:
+                pass  # a smaller pipe is only slower
+            self.holds[child_id] = hold
+            # The child's end, opened here: with the held ends neither open waits.
+            direction = request[1]
+            child_end = os.open(fifo, os.O_WRONLY if direction == "read" else os.O_RDONLY)
+            try:
+                self.children[child_id] = subprocess.Popen(
+                    request[2:],
+                    stdin=child_end if direction == "write" else subprocess.DEVNULL,
+                    stdout=child_end if direction == "read" else subprocess.DEVNULL)
+            except OSError as error:
+                os.close(self.holds.pop(child_id))
+                return "error %s: %s" % (request[2], error.strerror)
+            finally:
+                os.close(child_end)
+            return "ok " + child_id
+        if op in ("wait", "kill") and len(request) == 2 and request[1] in self.children:
+            child = self.children[request[1]]
+            if op == "kill":
+                if child.poll() is None:
+                    child.kill()
+                return "ok"
+            code = child.wait()
+            return "exit %d" % (code if code >= 0 else 128 - code)
+        if op == "opened" and len(request) == 2 and request[1] in self.holds:
+            os.close(self.holds.pop(request[1]))
+            return "ok"
+        if op == "temporary" and len(request) == 2:
+            self.temporaries.append(request[1])
+            return "ok"
+        return "error unknown request"
+
+    def clean_up(self):
+        for hold in self.holds.values():
+            os.close(hold)
+        for child in self.children.values():
+            if child.poll() is None:
+                child.kill()
+                child.wait()
+        for path in self.temporaries:
+            if os.path.exists(path):
+                os.remove(path)
+
+
+def run(runner, tool, arguments):
+    folder = tempfile.mkdtemp(prefix="kronex-stamp-")
+    bridge = Bridge(folder)
+    tool_process = None
+    code = 1
+    try:
+        requests = os.path.join(folder, "requests")
+        replies = os.path.join(folder, "replies")
+        os.mkfifo(requests)
+        os.mkfifo(replies)
+        # Neither open waits: no writer is needed to open for reading without
+        # blocking, and the bridge holds both ends of the replies pipe.
+        request_fd = os.open(requests, os.O_RDONLY | os.O_NONBLOCK)
+        reply_fd = os.open(replies, os.O_RDWR)
+        windows_folder = "Z:" + folder.replace("/", "\\")
+        tool_process = subprocess.Popen([runner, tool, "--process-bridge", windows_folder] + arguments)
+        pending = b""
+        while True:
+            # Until the tool first opens the requests pipe, it is never ready.
+            ready, _, _ = select.select([request_fd], [], [], 0.2)
+            if not ready:
+                if tool_process.poll() is not None:
+                    break
+                continue
+            data = os.read(request_fd, 65536)
+            if not data:
+                break  # the tool closed its end: it is ending
+            pending += data
+            while b"\n" in pending:
+                line, pending = pending.split(b"\n", 1)
+                try:
+                    reply = bridge.serve(json.loads(line.decode("utf-8", "surrogateescape")))
+                except (ValueError, OSError) as error:
+                    reply = "error %s" % error
+                os.write(reply_fd, (reply.replace("\n", " ") + "\n").encode("utf-8", "surrogateescape"))
+        code = tool_process.wait()
+    except KeyboardInterrupt:
+        code = 130
+    finally:
+        if tool_process is not None and tool_process.poll() is None:
+            tool_process.kill()
+            tool_process.wait()
+        bridge.clean_up()
+        shutil.rmtree(folder, ignore_errors=True)
+    return code
+
+
+def stop(signum, frame):
+    raise KeyboardInterrupt
+
+
+def main():
+    if len(sys.argv) < 3:
+        sys.stderr.write(__doc__)
+        return 2
+    signal.signal(signal.SIGTERM, stop)
+    return run(sys.argv[1], sys.argv[2], sys.argv[3:])
+
+
+if __name__ == "__main__":
+    sys.exit(main())
