@@ -1,5 +1,7 @@
 #include "tools/stamp/BridgeLauncher.h"
 
+#include <winternl.h>
+
 #include <cstdio>
 
 #include "tools/stamp/TextConvert.h"
@@ -35,9 +37,28 @@ private:
     std::string id_;
 };
 
+// CreateFileW adds the right to read attributes, for which Wine opens a Linux
+// named pipe for reading and writing; a writer that can also read never learns
+// that the reader at the other end has gone. So the write end is opened with
+// write rights alone.
 HANDLE OpenPipe(const std::wstring& path, bool reading) {
-    return CreateFileW(path.c_str(), reading ? GENERIC_READ : GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                       nullptr, OPEN_EXISTING, 0, nullptr);
+    if (reading) {
+        return CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                           nullptr);
+    }
+    std::wstring ntPath = L"\\??\\" + path;
+    UNICODE_STRING name;
+    RtlInitUnicodeString(&name, ntPath.c_str());
+    OBJECT_ATTRIBUTES attributes;
+    InitializeObjectAttributes(&attributes, &name, OBJ_CASE_INSENSITIVE, nullptr, nullptr);
+    IO_STATUS_BLOCK status;
+    HANDLE handle = nullptr;
+    if (!NT_SUCCESS(NtCreateFile(&handle, FILE_GENERIC_WRITE, &attributes, &status, nullptr, 0,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE, FILE_OPEN,
+                                 FILE_SYNCHRONOUS_IO_NONALERT | FILE_NON_DIRECTORY_FILE, nullptr, 0))) {
+        return INVALID_HANDLE_VALUE;
+    }
+    return handle;
 }
 
 }  // namespace

@@ -12,6 +12,12 @@ const OutputFormat kFormats[] = {
 
 const char* kQuiet[] = {"-nostdin", "-hide_banner", "-loglevel", "error"};
 
+// The colour conversions on either side of the plug-in round with care and pair
+// a smooth chroma upsampling with an averaging downsampling, so that pixels the
+// caption leaves alone come back as close to the source as 8-bit BGRA allows.
+const char* kDecoderScaling[] = {"-sws_flags", "bilinear+accurate_rnd+full_chroma_int"};
+const char* kEncoderScaling[] = {"-sws_flags", "area+accurate_rnd"};
+
 std::vector<std::string> Ffmpeg(const char* program) {
     std::vector<std::string> arguments = {program};
     arguments.insert(arguments.end(), std::begin(kQuiet), std::end(kQuiet));
@@ -49,6 +55,7 @@ std::vector<std::string> DecoderArguments(const std::string& input) {
     std::vector<std::string> arguments = Ffmpeg("ffmpeg");
     // Every decoded frame leaves as it is (no frame-rate conversion); vflip
     // turns the rows bottom-up by pointer arithmetic before the BGRA conversion.
+    arguments.insert(arguments.end(), std::begin(kDecoderScaling), std::end(kDecoderScaling));
     const char* rest[] = {"-i", input.c_str(), "-map", "0:v:0", "-vf", "vflip", "-fps_mode", "passthrough",
                           "-f", "rawvideo", "-pix_fmt", "bgra", "-"};
     arguments.insert(arguments.end(), std::begin(rest), std::end(rest));
@@ -67,6 +74,7 @@ std::vector<std::string> EncoderArguments(const std::string& input, const MediaI
         aspect[aspect.find(':')] = '/';
         filters += ",setsar=" + aspect;
     }
+    arguments.insert(arguments.end(), std::begin(kEncoderScaling), std::end(kEncoderScaling));
     const char* head[] = {"-f", "rawvideo", "-pix_fmt", "bgra", "-video_size", size.c_str(), "-framerate",
                           rate.c_str(), "-i", "-", "-i", input.c_str(),
                           // the stamped frames, the source's audio (if any) and its metadata

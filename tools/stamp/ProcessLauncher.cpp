@@ -21,9 +21,10 @@ int32_t CChildProcess::Wait() {
     return exitCode_;
 }
 
+// The stream stays open: another thread may still be blocked on it, and the
+// end of the child ends that wait.
 void CChildProcess::Kill() {
     if (waited_) return;
-    CloseStream();
     Terminate();
     exitCode_ = WaitForExit();
     waited_ = true;

@@ -82,7 +82,7 @@ int RunDump(const StampOptions& options) {
     HANDLE stream = GetStdHandle(STD_OUTPUT_HANDLE);
     HANDLE file = INVALID_HANDLE_VALUE;
     if (!options.output.empty()) {
-        if (!output.Begin(FullPathOf(options.output), &error)) {
+        if (!output.Begin(FullPathOf(options.output), Utf8FromWide(options.output), &error)) {
             ReportError(error);
             return 1;
         }

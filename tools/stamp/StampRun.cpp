@@ -8,6 +8,7 @@
 #include "plugin/host/FilterSettings.h"
 #include "tools/stamp/Console.h"
 #include "tools/stamp/FfmpegCommands.h"
+#include "tools/stamp/FramePump.h"
 #include "tools/stamp/InputCheck.h"
 #include "tools/stamp/ProgressLine.h"
 #include "tools/stamp/SettingsOptions.h"
@@ -32,30 +33,6 @@ std::wstring DefaultPluginPath() {
     return folder + L"fl-Kronex.prm";
 }
 
-// Fills a whole buffer from a stream. Returns the bytes read: the size, or less
-// at the stream's end.
-size_t ReadFully(HANDLE stream, uint8_t* buffer, size_t size) {
-    size_t done = 0;
-    while (done < size) {
-        DWORD got = 0;
-        if (!ReadFile(stream, buffer + done, static_cast<DWORD>(size - done), &got, nullptr) || got == 0) break;
-        done += got;
-    }
-    return done;
-}
-
-bool WriteFully(HANDLE stream, const uint8_t* buffer, size_t size) {
-    size_t done = 0;
-    while (done < size) {
-        DWORD put = 0;
-        if (!WriteFile(stream, buffer + done, static_cast<DWORD>(size - done), &put, nullptr) || put == 0) {
-            return false;
-        }
-        done += put;
-    }
-    return true;
-}
-
 bool LoadSettingsBlock(const std::wstring& path, FilterSettings* settings, std::string* error) {
     HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
@@ -63,7 +40,8 @@ bool LoadSettingsBlock(const std::wstring& path, FilterSettings* settings, std::
         return false;
     }
     uint8_t block[kFilterSettingsSize + 1];
-    const size_t got = ReadFully(file, block, sizeof block);
+    DWORD got = 0;
+    if (!ReadFile(file, block, sizeof block, &got, nullptr)) got = 0;
     CloseHandle(file);
     if (got != kFilterSettingsSize) {
         *error = Utf8FromWide(path) + " is not a settings block: it has " + (got > kFilterSettingsSize ? std::string("more") :
@@ -82,42 +60,17 @@ bool LoadSettingsBlock(const std::wstring& path, FilterSettings* settings, std::
     return true;
 }
 
-struct RunTimes {
-    LARGE_INTEGER frequency{};
-    int64_t read = 0;
-    int64_t plugin = 0;
-    int64_t write = 0;
-    int64_t total = 0;
-};
-
-class CTimer {
-public:
-    explicit CTimer(int64_t* sum) : sum_(sum) { QueryPerformanceCounter(&start_); }
-    ~CTimer() {
-        LARGE_INTEGER now;
-        QueryPerformanceCounter(&now);
-        *sum_ += now.QuadPart - start_.QuadPart;
-    }
-    CTimer(const CTimer&) = delete;
-    CTimer& operator=(const CTimer&) = delete;
-
-private:
-    int64_t* sum_;
-    LARGE_INTEGER start_;
-};
-
-void PrintTimes(const RunTimes& times, uint32_t frames) {
-    const double f = static_cast<double>(times.frequency.QuadPart);
-    const double total = times.total / f;
+void PrintTimes(const PumpTimes& times, uint32_t frames) {
+    const double total = times.total > 0.0 ? times.total : 1.0;
     char text[400];
     std::snprintf(text, sizeof text,
-                  "frames %u  total %.2f s  %.1f fps\n"
+                  "frames %u  total %.2f s  %.1f fps (the plug-in's thread)\n"
                   "  waiting for decoded frames %.2f s (%.0f%%)\n"
                   "  plug-in execute calls      %.2f s (%.0f%%)\n"
-                  "  handing frames to encoder  %.2f s (%.0f%%)\n",
-                  frames, total, total > 0 ? frames / total : 0.0, times.read / f, 100.0 * times.read / times.total,
-                  times.plugin / f, 100.0 * times.plugin / times.total, times.write / f,
-                  100.0 * times.write / times.total);
+                  "  waiting for the encoder    %.2f s (%.0f%%)\n",
+                  frames, times.total, frames / total, times.waitingForFrames, 100.0 * times.waitingForFrames / total,
+                  times.plugin, 100.0 * times.plugin / total, times.waitingForEncoder,
+                  100.0 * times.waitingForEncoder / total);
     WriteErr(text);
 }
 
@@ -164,13 +117,14 @@ int RunStamp(const StampOptions& options) {
         }
     }
     if (!options.settingsOut.empty() &&
-        !WriteWholeFile(FullPathOf(options.settingsOut), settings, kFilterSettingsSize, &error)) {
+        !WriteWholeFile(FullPathOf(options.settingsOut), Utf8FromWide(options.settingsOut), settings,
+                        kFilterSettingsSize, &error)) {
         return Fail(error);
     }
 
     // Declared before the children: it deletes the partial file after they end.
     CTempOutput output;
-    if (!output.Begin(outputPath, &error)) return Fail(error);
+    if (!output.Begin(outputPath, Utf8FromWide(options.output), &error)) return Fail(error);
     launcher->RegisterTemporary(output.TempPath());
     std::string outputForChild;
     if (!launcher->ChildPath(output.TempPath(), &outputForChild)) return Fail("cannot name the output for ffmpeg");
@@ -182,39 +136,15 @@ int RunStamp(const StampOptions& options) {
         ChildStream::kWriteInput, &error);
     if (!encoder) return Fail(error);
 
-    RunTimes times;
-    QueryPerformanceFrequency(&times.frequency);
+    PumpTimes times;
     uint32_t frames = 0;
     {
-        CTimer whole(&times.total);
         CProgressLine progress(input.frameCount, !options.quiet && ErrIsTerminal());
-        for (;; ++frames) {
-            size_t got;
-            {
-                CTimer timer(&times.read);
-                got = ReadFully(decoder->Stream(), host.SourcePixels(), host.FrameBytes());
-            }
-            if (got == 0) break;
-            if (got != host.FrameBytes()) return Fail("the decoder ended inside frame " + std::to_string(frames));
-            int32_t result;
-            {
-                CTimer timer(&times.plugin);
-                result = host.RenderFrame(frames);
-            }
-            if (result != 0) {
-                return Fail("the plug-in failed on frame " + std::to_string(frames) + " (" + std::to_string(result) +
-                            ")");
-            }
-            bool written;
-            {
-                CTimer timer(&times.write);
-                written = WriteFully(encoder->Stream(), host.ResultPixels(), host.FrameBytes());
-            }
-            if (!written) {
-                return Fail("ffmpeg stopped taking frames at frame " + std::to_string(frames) + " (exit code " +
-                            std::to_string(encoder->Wait()) + ")");
-            }
-            progress.Update(frames + 1);
+        if (!PumpFrames(*decoder, *encoder, host, progress, &frames, &times, &error)) {
+            progress.Finish();
+            const int32_t encoded = encoder->Wait();
+            const bool encoderEnded = error.compare(0, 6, "ffmpeg") == 0;
+            return Fail(error + (encoderEnded && encoded > 0 ? " (ffmpeg's exit code " + std::to_string(encoded) + ")" : ""));
         }
     }
     const int32_t decoded = decoder->Wait();

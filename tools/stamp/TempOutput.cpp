@@ -21,18 +21,19 @@ CTempOutput::~CTempOutput() {
     if (pending_) DeleteFileW(tempPath_.c_str());
 }
 
-bool CTempOutput::Begin(const std::wstring& finalPath, std::string* error) {
+bool CTempOutput::Begin(const std::wstring& finalPath, const std::string& shownName, std::string* error) {
     finalPath_ = finalPath;
+    shownName_ = shownName;
     tempPath_ = finalPath + L".partial";
     const DWORD attributes = GetFileAttributesW(finalPath.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        *error = "cannot write " + Utf8FromWide(finalPath) + ": it is a folder";
+        *error = "cannot write " + shownName + ": it is a folder";
         return false;
     }
     HANDLE file = CreateFileW(tempPath_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
                               nullptr);
     if (file == INVALID_HANDLE_VALUE) {
-        *error = "cannot write " + Utf8FromWide(finalPath) + ": " + SystemMessage(GetLastError());
+        *error = "cannot write " + shownName + ": " + SystemMessage(GetLastError());
         return false;
     }
     CloseHandle(file);
@@ -42,7 +43,7 @@ bool CTempOutput::Begin(const std::wstring& finalPath, std::string* error) {
 
 bool CTempOutput::Commit(std::string* error) {
     if (!MoveFileExW(tempPath_.c_str(), finalPath_.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-        *error = "cannot put the output in place as " + Utf8FromWide(finalPath_) + ": " +
+        *error = "cannot put the output in place as " + shownName_ + ": " +
                  SystemMessage(GetLastError());
         return false;
     }
@@ -50,9 +51,10 @@ bool CTempOutput::Commit(std::string* error) {
     return true;
 }
 
-bool WriteWholeFile(const std::wstring& path, const void* data, size_t size, std::string* error) {
+bool WriteWholeFile(const std::wstring& path, const std::string& shownName, const void* data, size_t size,
+                    std::string* error) {
     CTempOutput output;
-    if (!output.Begin(path, error)) return false;
+    if (!output.Begin(path, shownName, error)) return false;
     HANDLE file = CreateFileW(output.TempPath().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     DWORD written = 0;
@@ -61,7 +63,7 @@ bool WriteWholeFile(const std::wstring& path, const void* data, size_t size, std
     const DWORD code = GetLastError();
     if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
     if (!ok) {
-        *error = "cannot write " + Utf8FromWide(path) + ": " + SystemMessage(code);
+        *error = "cannot write " + shownName + ": " + SystemMessage(code);
         return false;
     }
     return output.Commit(error);

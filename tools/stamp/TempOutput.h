@@ -13,13 +13,14 @@ public:
     CTempOutput& operator=(const CTempOutput&) = delete;
 
     // Creates the empty temporary file, so a target that cannot be written fails
-    // here with the system's reason.
-    bool Begin(const std::wstring& finalPath, std::string* error);
+    // here with the system's reason. shownName names the file in messages.
+    bool Begin(const std::wstring& finalPath, const std::string& shownName, std::string* error);
     const std::wstring& TempPath() const { return tempPath_; }
     bool Commit(std::string* error);
 
 private:
     std::wstring finalPath_;
+    std::string shownName_;
     std::wstring tempPath_;
     bool pending_ = false;
 };
@@ -27,4 +28,5 @@ private:
 // The system's text for an error code, without the trailing line break.
 std::string SystemMessage(unsigned long code);
 // Writes a whole small file through a temporary name.
-bool WriteWholeFile(const std::wstring& path, const void* data, size_t size, std::string* error);
+bool WriteWholeFile(const std::wstring& path, const std::string& shownName, const void* data, size_t size,
+                    std::string* error);
