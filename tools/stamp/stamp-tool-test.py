@@ -1,0 +1,201 @@
+#!/usr/bin/python3
+"""End-to-end tests of kronex-stamp through its Linux wrapper (scripts/kronex-stamp):
+the real plug-in DLL over the sample DV clips of scripts/make-sample-dv.sh.
+
+usage: stamp-tool-test.py BUILD_DIR   (ctest passes the 64-bit build folder)
+"""
+import csv
+import io
+import json
+import math
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+BUILD = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build", "win64"))
+SAMPLES = os.path.join(BUILD, "samples")
+WRAPPER = os.path.join(ROOT, "scripts", "kronex-stamp")
+SETTINGS_KEY = r"HKCU\Software\Zelt\Kronex\3.0"
+CAPTION_BOX = (30, 420, 300, 540)  # x0, y0, x1, y1 around the default caption of a 720x576 frame
+
+
+def stamp(*args):
+    env = dict(os.environ, KRONEX_BUILD_DIR=BUILD)
+    return subprocess.run([WRAPPER, "--quiet"] + list(args), env=env, capture_output=True, text=True)
+
+
+def wine_reg(*args):
+    command = 'source "%s/scripts/wine-env.sh" && wine64 reg %s' % (ROOT, " ".join("'%s'" % a for a in args))
+    return subprocess.run(["/bin/bash", "-c", command], capture_output=True, text=True)
+
+
+def probe(path):
+    result = subprocess.run(["ffprobe", "-v", "error", "-count_frames", "-show_entries",
+                             "stream=codec_type,r_frame_rate,nb_read_frames,duration:format=duration",
+                             "-of", "json", path], capture_output=True, text=True, check=True)
+    return json.loads(result.stdout)
+
+
+def streams(info, kind):
+    return [s for s in info["streams"] if s["codec_type"] == kind]
+
+
+def frame_bytes(path, index, pixel_format="rgb24"):
+    return subprocess.run(["ffmpeg", "-v", "error", "-i", path, "-vf", "select=eq(n\\,%d)" % index,
+                           "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", pixel_format, "-"],
+                          capture_output=True, check=True).stdout
+
+
+def psnr(first, second):
+    squares = sum((a - b) ** 2 for a, b in zip(first, second))
+    return 99.0 if squares == 0 else 10 * math.log10(255 * 255 * len(first) / squares)
+
+
+def differences(first, second, width):
+    """Per pixel the largest channel difference, as (x, y, difference) for differing pixels."""
+    out = []
+    for i in range(0, min(len(first), len(second)), 3):
+        d = max(abs(first[i] - second[i]), abs(first[i + 1] - second[i + 1]), abs(first[i + 2] - second[i + 2]))
+        if d:
+            out.append(((i // 3) % width, (i // 3) // width, d))
+    return out
+
+
+class StampToolTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        subprocess.run(["/bin/bash", os.path.join(ROOT, "scripts", "make-sample-dv.sh"), SAMPLES], check=True)
+        wine_reg("delete", SETTINGS_KEY, "/f")  # a new filter instance gets the built-in defaults
+        cls.work = tempfile.mkdtemp(prefix="stamp-test-")
+
+    @classmethod
+    def tearDownClass(cls):
+        wine_reg("delete", SETTINGS_KEY, "/f")
+        shutil.rmtree(cls.work, ignore_errors=True)
+
+    def path(self, name):
+        return os.path.join(self.work, name)
+
+    def assertStamped(self, source, output, args=()):
+        result = stamp(*args, source, output)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertFalse(os.path.exists(output + ".partial"))
+        return probe(output)
+
+    def test_keeps_frames_rate_and_audio(self):
+        for sample, output, args in [("pal.avi", "pal.mkv", []), ("ntsc.avi", "ntsc.avi", ["--mode", "timecode"]),
+                                     ("pal.avi", "pal.mp4", [])]:
+            with self.subTest(sample=sample, output=output):
+                source = probe(os.path.join(SAMPLES, sample))
+                stamped = self.assertStamped(os.path.join(SAMPLES, sample), self.path(output), args)
+                video, = streams(stamped, "video")
+                source_video, = streams(source, "video")
+                self.assertEqual(video["nb_read_frames"], source_video["nb_read_frames"])
+                self.assertEqual(video["r_frame_rate"], source_video["r_frame_rate"])
+                audio = streams(stamped, "audio")
+                self.assertEqual(len(audio), 1)
+                # In sync: the audio lasts as long as the source's (AAC may add one frame of padding).
+                self.assertAlmostEqual(float(stamped["format"]["duration"]), float(source["format"]["duration"]),
+                                       delta=0.05)
+
+    def test_only_the_caption_changes(self):
+        source = os.path.join(SAMPLES, "pal.avi")
+        # The same road without a visible caption shows what the conversions alone do.
+        self.assertStamped(source, self.path("clear.mkv"), ["--transparency", "100"])
+        self.assertStamped(source, self.path("caption.mkv"))
+        for index in (0, 30):
+            with self.subTest(frame=index):
+                clear = frame_bytes(self.path("clear.mkv"), index)
+                caption = frame_bytes(self.path("caption.mkv"), index)
+                changed = differences(clear, caption, 720)
+                self.assertGreater(len(changed), 500)
+                x0, y0, x1, y1 = CAPTION_BOX
+                outside = [p for p in changed if not (x0 <= p[0] < x1 and y0 <= p[1] < y1)]
+                self.assertEqual(outside, [])
+                # Between the source and a frame left alone, nothing but the round trip
+                # through 8-bit BGRA (saturated test colours clip there).
+                self.assertGreater(psnr(frame_bytes(source, index, "yuv420p"),
+                                        frame_bytes(self.path("clear.mkv"), index, "yuv420p")), 45.0)
+
+    def test_dump_lists_the_recording_times(self):
+        cases = [("pal.avi", 25, "10:20:30:12", "10:20:31:12"), ("ntsc.avi", 30, "10;20;30;12", "10;20;31;12")]
+        for sample, second, first_timecode, later_timecode in cases:
+            with self.subTest(sample=sample):
+                result = stamp("--dump", os.path.join(SAMPLES, sample))
+                self.assertEqual(result.returncode, 0, result.stderr)
+                rows = list(csv.DictReader(io.StringIO(result.stdout)))
+                frames = streams(probe(os.path.join(SAMPLES, sample)), "video")[0]["nb_read_frames"]
+                self.assertEqual(len(rows), int(frames))
+                self.assertEqual((rows[0]["date"], rows[0]["time"], rows[0]["timecode"]),
+                                 ("2002-05-07", "09:03:07", first_timecode))
+                self.assertEqual(rows[second]["timecode"], later_timecode)
+                # The camcorder's clock runs with the frames: one second later, and no jump.
+                self.assertIn(rows[second]["time"], ("09:03:08",))
+                self.assertEqual([r["note"] for r in rows if r["note"]], [])
+
+    def test_dump_into_a_file(self):
+        result = stamp("--dump", os.path.join(SAMPLES, "pal.avi"), self.path("pal.csv"))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        with open(self.path("pal.csv")) as listing:
+            self.assertEqual(listing.readline().strip(), "frame,date,time,timecode,note")
+
+    def test_settings_block_round_trip(self):
+        source = os.path.join(SAMPLES, "pal.avi")
+        first, second = self.path("first.kxs"), self.path("second.kxs")
+        self.assertStamped(source, self.path("a.mkv"),
+                           ["--mode", "timecode", "--transparency", "40", "--save-settings", first])
+        self.assertStamped(source, self.path("b.mkv"), ["--settings", first, "--save-settings", second])
+        with open(first, "rb") as a, open(second, "rb") as b:
+            block = a.read()
+            self.assertEqual(len(block), 506)
+            self.assertEqual(block, b.read())
+        self.assertEqual(int.from_bytes(block[302:306], "little"), 1)  # mode
+        self.assertEqual(int.from_bytes(block[14:18], "little"), 40)  # transp
+
+    def test_new_picture_goes_into_the_format_list(self):
+        block = self.path("picture.kxs")
+        self.assertStamped(os.path.join(SAMPLES, "pal.avi"), self.path("picture.mkv"),
+                           ["--date-format", "yyyy-MM-dd", "--save-settings", block])
+        with open(block, "rb") as saved:
+            self.assertEqual(int.from_bytes(saved.read()[390:394], "little"), 2)  # dateformat: first own slot
+        self.assertIn("yyyy-MM-dd", wine_reg("query", SETTINGS_KEY, "/v", "df02").stdout)
+
+    def test_errors_leave_no_output(self):
+        pal = os.path.join(SAMPLES, "pal.avi")
+        not_dv = self.path("mpeg4.avi")
+        subprocess.run(["ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=320x240:rate=25", "-t",
+                        "0.2", "-c:v", "mpeg4", not_dv], check=True)
+        garbage = self.path("garbage.avi")
+        with open(garbage, "wb") as f:
+            f.write(b"RIFF but not really an AVI file")
+        settings = self.path("short.kxs")
+        with open(settings, "wb") as f:
+            f.write(bytes(100))
+        cases = [
+            ([self.path("missing.avi")], "out1.mkv", "cannot find"),
+            ([os.path.join(SAMPLES, "pal.dv")], "out2.mkv", "raw DV stream, not DV in an AVI file"),
+            ([not_dv], "out3.mkv", "AVI file with MPEG-4 part 2 video, not DV"),
+            ([garbage], "out4.mkv", "not a media file that ffmpeg can read"),
+            (["--frobnicate", pal], "out5.mkv", "unknown option --frobnicate"),
+            (["--angle", "200", pal], "out6.mkv", "--angle"),
+            ([pal], "out7.xyz", "cannot tell the output type"),
+            ([pal], "no/such/folder/out8.mkv", "cannot write"),
+            (["--settings", settings, pal], "out9.mkv", "not a settings block"),
+            (["--codec", "no-such-encoder", pal], "out10.mkv", "ffmpeg stopped taking frames"),
+        ]
+        for args, output, message in cases:
+            with self.subTest(message=message):
+                target = self.path(output)
+                result = stamp(*(args + [target]))
+                self.assertNotEqual(result.returncode, 0)
+                self.assertIn(message, result.stderr)
+                self.assertFalse(os.path.exists(target))
+                self.assertFalse(os.path.exists(target + ".partial"))
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv[:1], verbosity=2)
