@@ -10,6 +10,7 @@ import json
 import math
 import os
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
@@ -42,6 +43,35 @@ def probe(path):
 
 def streams(info, kind):
     return [s for s in info["streams"] if s["codec_type"] == kind]
+
+
+def chunk(fourcc, data):
+    return fourcc + struct.pack("<I", len(data)) + data + (b"\0" if len(data) % 2 else b"")
+
+
+def riff_list(kind, fourcc, body):
+    return kind + struct.pack("<I", len(body) + 4) + fourcc + body
+
+
+def write_type1_avi(dv_path, avi_path, frame_size, width, height, scale, rate):
+    """Wraps raw DV frames as a type-1 AVI: one interleaved "iavs" stream, "00dc" chunks, "idx1"."""
+    with open(dv_path, "rb") as source:
+        data = source.read()
+    frames = [data[i:i + frame_size] for i in range(0, len(data) - frame_size + 1, frame_size)]
+    movi = b"movi"
+    index = b""
+    for frame in frames:
+        index += b"00dc" + struct.pack("<III", 0x10, len(movi), len(frame))
+        movi += chunk(b"00dc", frame)
+    avih = struct.pack("<IIIIIIIIII16x", 1000000 * scale // rate, frame_size * rate // scale, 0, 0x110,
+                       len(frames), 0, 1, frame_size, width, height)
+    strh = b"iavs" + b"dvsd" + struct.pack("<IHHIIIIIIiI4h", 0, 0, 0, 0, scale, rate, 0, len(frames),
+                                           frame_size, -1, 0, 0, 0, width, height)
+    strl = riff_list(b"LIST", b"strl", chunk(b"strh", strh) + chunk(b"strf", bytes(32)))
+    hdrl = riff_list(b"LIST", b"hdrl", chunk(b"avih", avih) + strl)
+    body = hdrl + b"LIST" + struct.pack("<I", len(movi)) + movi + chunk(b"idx1", index)
+    with open(avi_path, "wb") as target:
+        target.write(b"RIFF" + struct.pack("<I", len(body) + 4) + b"AVI " + body)
 
 
 def frame_bytes(path, index, pixel_format="rgb24"):
@@ -101,6 +131,18 @@ class StampToolTest(unittest.TestCase):
                 # In sync: the audio lasts as long as the source's (AAC may add one frame of padding).
                 self.assertAlmostEqual(float(stamped["format"]["duration"]), float(source["format"]["duration"]),
                                        delta=0.05)
+
+    def test_type1_file(self):
+        type1 = self.path("pal-type1.avi")
+        write_type1_avi(os.path.join(SAMPLES, "pal.dv"), type1, 144000, 720, 576, 1, 25)
+        source = probe(os.path.join(SAMPLES, "pal.avi"))
+        stamped = self.assertStamped(type1, self.path("type1.mkv"))
+        self.assertEqual(streams(stamped, "video")[0]["nb_read_frames"],
+                         streams(source, "video")[0]["nb_read_frames"])
+        self.assertEqual(len(streams(stamped, "audio")), 1)
+        result = stamp("--dump", type1)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn("0,2002-05-07,09:03:07,10:20:30:12,", result.stdout)
 
     def test_only_the_caption_changes(self):
         source = os.path.join(SAMPLES, "pal.avi")
