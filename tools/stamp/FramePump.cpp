@@ -3,31 +3,9 @@
 #include "tools/stamp/ProcessLauncher.h"
 #include "tools/stamp/ProgressLine.h"
 #include "tools/stamp/StampHost.h"
+#include "tools/stamp/StreamIo.h"
 
 namespace {
-
-// Fills a whole buffer from a stream; the bytes read (fewer at its end).
-size_t ReadFully(HANDLE stream, uint8_t* buffer, size_t size) {
-    size_t done = 0;
-    while (done < size) {
-        DWORD got = 0;
-        if (!ReadFile(stream, buffer + done, static_cast<DWORD>(size - done), &got, nullptr) || got == 0) break;
-        done += got;
-    }
-    return done;
-}
-
-bool WriteFully(HANDLE stream, const uint8_t* buffer, size_t size) {
-    size_t done = 0;
-    while (done < size) {
-        DWORD put = 0;
-        if (!WriteFile(stream, buffer + done, static_cast<DWORD>(size - done), &put, nullptr) || put == 0) {
-            return false;
-        }
-        done += put;
-    }
-    return true;
-}
 
 class CStopwatch {
 public:
@@ -56,7 +34,7 @@ bool PumpFrames(CChildProcess& decoder, CChildProcess& encoder, CStampHost& host
     error->clear();
     for (;;) {
         double mark = whole.Seconds();
-        const size_t got = ReadFully(decoder.Stream(), host.SourcePixels(0), frameBytes);
+        const size_t got = ReadFully(decoder.Stream(), host.SourcePixels(), frameBytes);
         times->waitingForFrames += whole.Seconds() - mark;
         if (got == 0) break;
         if (got != frameBytes) {
@@ -64,14 +42,14 @@ bool PumpFrames(CChildProcess& decoder, CChildProcess& encoder, CStampHost& host
             break;
         }
         mark = whole.Seconds();
-        const int32_t status = host.RenderFrame(*frames, 0, 0);
+        const int32_t status = host.RenderFrame(*frames);
         times->plugin += whole.Seconds() - mark;
         if (status != 0) {
             *error = "the plug-in failed on frame " + std::to_string(*frames) + " (" + std::to_string(status) + ")";
             break;
         }
         mark = whole.Seconds();
-        const bool written = WriteFully(encoder.Stream(), host.ResultPixels(0), frameBytes);
+        const bool written = WriteFully(encoder.Stream(), host.ResultPixels(), frameBytes);
         times->waitingForEncoder += whole.Seconds() - mark;
         if (!written) {
             *error = "ffmpeg stopped taking frames at frame " + std::to_string(*frames);

@@ -1,7 +1,8 @@
-// Moves frames from the decoder through the plug-in to the encoder. Reading and
-// writing run on threads of their own, so that the pipes are served while the
-// plug-in draws; xFilter itself is called on the calling thread only, one frame
-// after the other, as an editor calls it.
+// Moves frames from the decoder through the plug-in to the encoder, one after the
+// other on the calling thread, as an editor calls xFilter. (Reading and writing
+// on threads of their own was slower under Wine: the two cores are busy with the
+// plug-in and the two ffmpeg processes, and every hand-over between threads is a
+// round trip to the Wine server.)
 #pragma once
 
 #include <windows.h>
@@ -17,7 +18,7 @@ class CStampHost;
 struct PumpTimes {
     double waitingForFrames = 0.0;  // no decoded frame was ready
     double plugin = 0.0;            // in xFilter
-    double waitingForEncoder = 0.0; // every buffer was still queued for the encoder
+    double waitingForEncoder = 0.0; // the encoder had not taken the last frame yet
     double total = 0.0;
 };
 

@@ -7,6 +7,7 @@
 #include "plugin/dv/DvMetadata.h"
 #include "tools/stamp/Console.h"
 #include "tools/stamp/InputCheck.h"
+#include "tools/stamp/StreamIo.h"
 #include "tools/stamp/TempOutput.h"
 #include "tools/stamp/TextConvert.h"
 
@@ -20,19 +21,6 @@ ULONGLONG FileTimeOf(const SYSTEMTIME& time) {
     FILETIME file;
     if (!SystemTimeToFileTime(&time, &file)) return kNoTime;
     return (static_cast<ULONGLONG>(file.dwHighDateTime) << 32) | file.dwLowDateTime;
-}
-
-bool WriteAll(HANDLE stream, const std::string& text) {
-    size_t done = 0;
-    while (done < text.size()) {
-        DWORD put = 0;
-        if (!WriteFile(stream, text.data() + done, static_cast<DWORD>(text.size() - done), &put, nullptr) ||
-            put == 0) {
-            return false;
-        }
-        done += put;
-    }
-    return true;
 }
 
 }  // namespace
@@ -96,11 +84,11 @@ int RunDump(const StampOptions& options) {
     for (uint32_t frame = 0; ok && frame < reader.framecount; ++frame) {
         text += DumpRow(reader, frame, &previous);
         if (text.size() >= kFlushBytes) {
-            ok = WriteAll(stream, text);
+            ok = WriteFully(stream, text.data(), text.size());
             text.clear();
         }
     }
-    ok = ok && WriteAll(stream, text);
+    ok = ok && WriteFully(stream, text.data(), text.size());
     const DWORD code = GetLastError();
     if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
     if (!ok) {

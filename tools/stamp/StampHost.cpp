@@ -56,16 +56,14 @@ bool CStampHost::PlaceClip(const ClipGeometry& clip, const std::string& utf8Path
         *error = "the plug-in's setup call failed (" + std::to_string(setup) + ")";
         return false;
     }
-    for (int slot = 0; slot < kFrameSlots; ++slot) {
-        sources_[slot] = host_.NewFrame(clip.width, clip.height);
-        results_[slot] = host_.NewFrame(clip.width, clip.height);
-    }
+    source_ = host_.NewFrame(clip.width, clip.height);
+    destination_ = host_.NewFrame(clip.width, clip.height);
+    host_.SetFrames(source_, destination_);
     frameBytes_ = static_cast<size_t>(clip.width) * static_cast<size_t>(clip.height) * 4;
     return true;
 }
 
-int32_t CStampHost::RenderFrame(uint32_t frame, int sourceSlot, int resultSlot) {
-    host_.SetFrames(sources_[sourceSlot], results_[resultSlot]);
+int32_t CStampHost::RenderFrame(uint32_t frame) {
     host_.Host().frameTime = static_cast<int32_t>(frame) * clip_.rateDenominator;
     return host_.Call(0);
 }

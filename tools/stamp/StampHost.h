@@ -28,19 +28,18 @@ public:
     bool PlaceClip(const ClipGeometry& clip, const std::string& utf8Path, std::string* error);
     FilterSettings* Settings() { return host_.Settings(); }
 
-    // The host's frame buffers, kFrameSlots for frames handed in and as many for
-    // frames that come back: 32-bit BGRA, lowest line first, width x 4 bytes a row.
-    static constexpr int kFrameSlots = 3;
-    uint8_t* SourcePixels(int slot) { return host_.Pixels(sources_[slot]); }
-    uint8_t* ResultPixels(int slot) { return host_.Pixels(results_[slot]); }
+    // Pixels of the frame handed in and of the frame that comes back: 32-bit
+    // BGRA, lowest line first, width x 4 bytes a row.
+    uint8_t* SourcePixels() { return host_.Pixels(source_); }
+    uint8_t* ResultPixels() { return host_.Pixels(destination_); }
     size_t FrameBytes() const { return frameBytes_; }
-    // The execute call for one clip frame from one buffer into another; xFilter's result.
-    int32_t RenderFrame(uint32_t frame, int sourceSlot, int resultSlot);
+    // The execute call for one clip frame; xFilter's result.
+    int32_t RenderFrame(uint32_t frame);
 
 private:
     HostSim host_;
     ClipGeometry clip_;
-    FrameBufferHandle sources_[kFrameSlots] = {};
-    FrameBufferHandle results_[kFrameSlots] = {};
+    FrameBufferHandle source_ = nullptr;
+    FrameBufferHandle destination_ = nullptr;
     size_t frameBytes_ = 0;
 };

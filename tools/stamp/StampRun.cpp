@@ -13,6 +13,7 @@
 #include "tools/stamp/ProgressLine.h"
 #include "tools/stamp/SettingsOptions.h"
 #include "tools/stamp/StampHost.h"
+#include "tools/stamp/StreamIo.h"
 #include "tools/stamp/TempOutput.h"
 #include "tools/stamp/TextConvert.h"
 
@@ -40,8 +41,7 @@ bool LoadSettingsBlock(const std::wstring& path, FilterSettings* settings, std::
         return false;
     }
     uint8_t block[kFilterSettingsSize + 1];
-    DWORD got = 0;
-    if (!ReadFile(file, block, sizeof block, &got, nullptr)) got = 0;
+    const size_t got = ReadFully(file, block, sizeof block);
     CloseHandle(file);
     if (got != kFilterSettingsSize) {
         *error = Utf8FromWide(path) + " is not a settings block: it has " + (got > kFilterSettingsSize ? std::string("more") :

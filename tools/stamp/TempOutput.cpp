@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "tools/stamp/StreamIo.h"
 #include "tools/stamp/TextConvert.h"
 
 std::string SystemMessage(unsigned long code) {
@@ -57,9 +58,7 @@ bool WriteWholeFile(const std::wstring& path, const std::string& shownName, cons
     if (!output.Begin(path, shownName, error)) return false;
     HANDLE file = CreateFileW(output.TempPath().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
-    DWORD written = 0;
-    const bool ok = file != INVALID_HANDLE_VALUE &&
-                    WriteFile(file, data, static_cast<DWORD>(size), &written, nullptr) && written == size;
+    const bool ok = file != INVALID_HANDLE_VALUE && WriteFully(file, data, size);
     const DWORD code = GetLastError();
     if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
     if (!ok) {
