@@ -29,9 +29,10 @@ int Fail(const std::string& message) {
 std::wstring DefaultPluginPath() {
     wchar_t module[MAX_PATH * 4];
     const DWORD length = GetModuleFileNameW(nullptr, module, MAX_PATH * 4);
-    std::wstring folder(module, length < MAX_PATH * 4 ? length : 0);
-    folder.resize(folder.find_last_of(L"\\/") == std::wstring::npos ? 0 : folder.find_last_of(L"\\/") + 1);
-    return folder + L"fl-Kronex.prm";
+    std::wstring path(module, length < MAX_PATH * 4 ? length : 0);
+    const size_t separator = path.find_last_of(L"\\/");
+    path.resize(separator == std::wstring::npos ? 0 : separator + 1);
+    return path + L"fl-Kronex.prm";
 }
 
 bool LoadSettingsBlock(const std::wstring& path, FilterSettings* settings, std::string* error) {
@@ -44,8 +45,8 @@ bool LoadSettingsBlock(const std::wstring& path, FilterSettings* settings, std::
     const size_t got = ReadFully(file, block, sizeof block);
     CloseHandle(file);
     if (got != kFilterSettingsSize) {
-        *error = Utf8FromWide(path) + " is not a settings block: it has " + (got > kFilterSettingsSize ? std::string("more") :
-                 std::to_string(got)) + " bytes instead of 506";
+        const std::string size = got > kFilterSettingsSize ? std::string("more") : std::to_string(got);
+        *error = Utf8FromWide(path) + " is not a settings block: it has " + size + " bytes instead of 506";
         return false;
     }
     // The block is taken whole; the fields that describe the project follow
