@@ -37,7 +37,7 @@ test: build check-deliverable samples
 	cd $(WIN64_DIR) && ctest --output-on-failure -j$(JOBS)
 
 demo: build64
-	@echo "make demo: the stamping tool is not built yet; see README."
+	@bash scripts/demo.sh
 
 clean:
 	rm -rf build

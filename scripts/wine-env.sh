@@ -4,9 +4,11 @@ export WINEPREFIX="$KRONEX_ROOT/.wine"
 export WINEARCH=win64
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
-# No locale variables: Wine then formats dates and times as English (United
-# States), with code page 1252.
-unset LANG LANGUAGE LC_ALL LC_CTYPE LC_TIME LC_MESSAGES
+# No locale but the character type: Wine then formats dates and times as English
+# (United States) with code page 1252, and passes file names outside ASCII
+# through as UTF-8 on the Linux side.
+unset LANG LANGUAGE LC_ALL LC_TIME LC_MESSAGES
+export LC_CTYPE=C.UTF-8
 export PATH="/usr/lib/wine:$PATH"
 # msvcrt misreads Linux zone names, so a test that wants a zone asks for it with
 # KRONEX_TZ: Wine takes it from TZ, and the program clears TZ inside itself.
