@@ -66,6 +66,23 @@ wine32_env() {
   unset LANG LANGUAGE LC_ALL LC_CTYPE LC_TIME LC_MESSAGES TZ DISPLAY
 }
 
+# Processes of the 32-bit prefix, found by their environment.
+wine32_processes() {
+  grep -lsxz "WINEPREFIX=$root/.wine32" /proc/[0-9]*/environ | cut -d/ -f3 || true
+}
+
+# Ends the 32-bit prefix's server and its service processes. A service still in
+# its emulated start-up connects only later (and would start a new server), so
+# this repeats until none is left.
+stop_wine32() {
+  for _ in $(seq 60); do
+    ( wine32_env; wineserver -k 2>/dev/null || true )
+    [ -z "$(wine32_processes)" ] && return
+    sleep 5
+  done
+  step "left running: $(wine32_processes | tr '\n' ' ')"
+}
+
 # The marker is written only once the prefix is complete, so an interrupted
 # set-up starts over; a crash prints its backtrace instead of opening a dialog.
 make_wine32_prefix() {
@@ -78,6 +95,7 @@ make_wine32_prefix() {
     /usr/lib/wine/wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
     wineserver -w
     touch "$WINEPREFIX/.kronex-ready" )
+  stop_wine32
 }
 
 build() {
@@ -112,7 +130,7 @@ start=$(date +%s)
 ( wine32_env
   exec timeout 1800 /usr/lib/wine/wine "$WIN32_DIR/HostCheck.exe" "$sample" ) >"$out/win32.txt" 2>"$out/win32.err" || status=1
 step "  done in $(seconds_since "$start") s"
-( wine32_env; wineserver -k 2>/dev/null || true )
+stop_wine32
 
 echo "---- 32-bit output ----"
 cat "$out/win32.txt"
