@@ -22,7 +22,6 @@ namespace {
 constexpr int32_t kWidth = 720;
 constexpr int32_t kHeight = 576;
 constexpr size_t kFrameBytes = static_cast<size_t>(kWidth) * kHeight * 4;
-constexpr int64_t kTicks25 = kHostTicksPerSecond / 25;
 constexpr int32_t kInstance = 3;
 
 class ExecutePathTest : public CleanSettingsKeyTest {
@@ -43,16 +42,6 @@ protected:
     void TearDown() override {
         PluginDetach();
         CleanSettingsKeyTest::TearDown();
-    }
-
-    // The clip starts at timeline frame clipStart and shows the file from its first
-    // frame; an empty segment before it leads the scan there.
-    void PlaceClip(const std::string& path, int32_t clipStart) {
-        if (clipStart > 0) host.AddSegment(0, clipStart, (clipStart - 1) * kTicks25, nullptr);
-        // sourcestart = (ticks at 292 - ticks at 300) / ticks per frame + clipstart.
-        TimelineNode* media = host.AddMedia(path.c_str(), 0, clipStart * kTicks25);
-        host.AddSegment(clipStart, clipStart + 100000, 0, host.AddEffect(kEffectMatchName, kInstance,
-                                                                          clipStart * kTicks25, media));
     }
 
     std::vector<uint8_t> Render(int32_t clipFrame) {
@@ -77,7 +66,7 @@ protected:
 };
 
 TEST_F(ExecutePathTest, FramesCarryTheRecordingTimeOfTheirSourceFrame) {
-    PlaceClip(SamplePath("pal.avi"), 100);
+    host.PlaceClip(SamplePath("pal.avi").c_str(), 100);
     ASSERT_EQ(host.Call(1), 0);
     // Recorded 09:03:07 at the file's first frame, one second per 25 frames.
     const struct {
@@ -99,7 +88,7 @@ TEST_F(ExecutePathTest, FramesCarryTheRecordingTimeOfTheirSourceFrame) {
 TEST_F(ExecutePathTest, NonDvSourceShowsTimecodesAndSwitchesTheMode) {
     TempFile notDv(".mov");
     ASSERT_TRUE(WriteFileBytes(notDv.path(), std::vector<uint8_t>(4096, 0)));
-    PlaceClip(notDv.path(), 100);
+    host.PlaceClip(notDv.path(), 100);
     ASSERT_EQ(host.Call(1), 0);
     ASSERT_EQ(host.Settings()->mode, 0);
     const std::vector<uint8_t> rendered = Render(30);
@@ -112,7 +101,7 @@ TEST_F(ExecutePathTest, NonDvSourceShowsTimecodesAndSwitchesTheMode) {
 TEST_F(ExecutePathTest, ShowDurationEndsTheCaption) {
     TempFile notDv(".mov");
     ASSERT_TRUE(WriteFileBytes(notDv.path(), std::vector<uint8_t>(4096, 0)));
-    PlaceClip(notDv.path(), 0);
+    host.PlaceClip(notDv.path(), 0);
     ASSERT_EQ(host.Call(1), 0);
     // Two seconds at 25 frames per second: clip frames 0 to 50 carry the caption.
     host.Settings()->showduration = 2;
@@ -138,7 +127,7 @@ TEST_F(ExecutePathTest, ErrorCaptions) {
 }
 
 TEST_F(ExecutePathTest, HostValuesThatCannotBeUsedDoNotStopTheFrame) {
-    PlaceClip(SamplePath("pal.avi"), 0);
+    host.PlaceClip(SamplePath("pal.avi").c_str(), 0);
     ASSERT_EQ(host.Call(1), 0);
     // A zero rate from the host: no division by it; the frame is the clip's first.
     host.SetProject(kWidth, kHeight, 25, 0);

@@ -12,7 +12,6 @@
 #include <cstring>
 #include <vector>
 
-#include "plugin/host/ClipLocator.h"
 #include "plugin/host/PluginModule.h"
 #include "plugin/render/FrameCompositing.h"
 #include "tests/support/SparseDvFiles.h"
@@ -23,7 +22,6 @@ namespace {
 
 constexpr int32_t kWidth = 720;
 constexpr int32_t kHeight = 576;
-constexpr int64_t kTicks25 = kHostTicksPerSecond / 25;
 constexpr int32_t kInstance = 1;
 constexpr const char* kDefaultCaption = "09:03:07\n07.05.02";
 
@@ -48,8 +46,7 @@ public:
         uint8_t* pixels = host_.Pixels(source);
         for (size_t i = 0; i < static_cast<size_t>(kWidth) * kHeight * 4; ++i) pixels[i] = static_cast<uint8_t>(i);
         host_.SetFrames(source, host_.NewFrame(kWidth, kHeight));
-        host_.AddSegment(0, INT32_MAX, 0,
-                         host_.AddEffect(kEffectMatchName, kInstance, 0, host_.AddMedia(path, 0, 0)));
+        host_.PlaceClip(path, 0);
         return host_.Call(1) == 0 && host_.Settings() != nullptr;
     }
 

@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "plugin/host/ClipLocator.h"
 #include "tools/hostsim/HostSim.h"
 
 namespace {
@@ -19,7 +18,6 @@ namespace {
 constexpr int32_t kWidth = 720;
 constexpr int32_t kHeight = 576;
 constexpr size_t kFrameBytes = static_cast<size_t>(kWidth) * kHeight * 4;
-constexpr int64_t kTicksPerFrame = kHostTicksPerSecond / 25;
 constexpr int32_t kInstance = 3;
 constexpr int32_t kClipStart = 100;
 constexpr int32_t kUnsupported = -100;
@@ -191,10 +189,7 @@ bool CheckNewSettings(HostSim& host) {
 // One frame through the execute selector with the clip at timeline frame 100: an
 // empty segment leads the scan there, then the media under our effect node.
 void CheckExecute(HostSim& host, const char* clipPath) {
-    host.AddSegment(0, kClipStart, (kClipStart - 1) * kTicksPerFrame, nullptr);
-    TimelineNode* media = host.AddMedia(clipPath, 0, kClipStart * kTicksPerFrame);
-    host.AddSegment(kClipStart, kClipStart + 100000, 0,
-                    host.AddEffect(kEffectMatchName, kInstance, kClipStart * kTicksPerFrame, media));
+    host.PlaceClip(clipPath, kClipStart);
 
     FrameBufferHandle source = host.NewFrame(kWidth, kHeight);
     FrameBufferHandle destination = host.NewFrame(kWidth, kHeight);

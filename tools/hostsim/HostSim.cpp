@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "plugin/host/ClipLocator.h"
+
 namespace {
 
 HostSim* current = nullptr;
@@ -204,6 +206,18 @@ void HostSim::AddSegment(int32_t start, int32_t end, int64_t tickPosition, Timel
     segment.segment.tickPosition = tickPosition;
     segment.segment.root = root;
     segments_.push_back(segment);
+}
+
+void HostSim::PlaceClip(const char* path, int32_t clipStart) {
+    constexpr int32_t kClipFrames = 1000000;
+    const int64_t ticks = timeBase_.scale != 0
+                              ? kHostTicksPerSecond * timeBase_.sampleSize / static_cast<int64_t>(timeBase_.scale)
+                              : 0;
+    if (clipStart > 0) AddSegment(0, clipStart, (clipStart - 1) * ticks, nullptr);
+    // The source start is (ticks at 292 - ticks at 300) / ticks per frame + the clip start.
+    TimelineNode* media = AddMedia(path, 0, clipStart * ticks);
+    AddSegment(clipStart, clipStart + kClipFrames, 0,
+               AddEffect(kEffectMatchName, record_.instanceId, clipStart * ticks, media));
 }
 
 void HostSim::ClearTimeline() { segments_.clear(); }

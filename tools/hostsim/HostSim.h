@@ -75,6 +75,10 @@ public:
     // segmentAt(time) answers for start <= time < end; each answer is a fresh
     // copy that must be released once.
     void AddSegment(int32_t start, int32_t end, int64_t tickPosition, TimelineNode* root);
+    // One clip of the record's filter instance that starts at timeline frame
+    // clipStart and shows the file from its first frame, as an editor lays it
+    // out: an empty segment before it leads the plug-in's scan there.
+    void PlaceClip(const char* path, int32_t clipStart);
     void ClearTimeline();
 
     // Called from the static service slots.
