@@ -16,8 +16,6 @@ constexpr int kMaxTreeDepth = 512;
 int64_t cachedTicksPerFrame = 0;
 int32_t cachedRateClass = kRateClassOther;
 
-int32_t FieldFactor(const HostRecord& host) { return (host.fieldFlags & 0x300) != 0 ? 2 : 1; }
-
 int32_t SampleSize(const HostRecord& host) { return host.timeBase ? host.timeBase->sampleSize : 0; }
 
 // Host times wrap as the host's 32-bit arithmetic does instead of overflowing.
@@ -138,7 +136,7 @@ int32_t locateClip(HostRecordHandle record, SourceLocation* location) {
     if (!timeline || !timeline->segmentAt || !timeline->releaseSegment) return 0;
 
     const int32_t sampleSize = SampleSize(host);
-    const int32_t clipTime = host.frameTime / FieldFactor(host);
+    const int32_t clipTime = host.frameTime / FieldFactor(host.fieldFlags);
 
     // First probe: where the clip was found last time.
     const int32_t knownPlace = WrappedSum(clipTime, static_cast<int64_t>(sampleSize) * location->clipstart);

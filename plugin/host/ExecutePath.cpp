@@ -20,10 +20,9 @@ constexpr const char* kAviAccessError = "Kronex error. AVI access fail.";
 
 // The clip frame under the host's time; 0 when the host reports no usable rate.
 int32_t ClipFrame(const HostRecord& host, int32_t sampleSize) {
-    const int32_t fieldFactor = (host.fieldFlags & 0x300) != 0 ? 2 : 1;
     if (sampleSize == 0) return 0;
     // 64-bit so that the most negative time divided by -1 cannot trap.
-    return static_cast<int32_t>(static_cast<int64_t>(host.frameTime / fieldFactor) / sampleSize);
+    return static_cast<int32_t>(static_cast<int64_t>(host.frameTime / FieldFactor(host.fieldFlags)) / sampleSize);
 }
 
 // showduration seconds are over once the clip frame passes showduration x fps

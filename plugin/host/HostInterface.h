@@ -211,6 +211,14 @@ struct TimelineNode {
 
 #pragma pack(pop)
 
+// fieldFlags: 0x100 or 0x200 means one field per call; 0x200 with 0x1000 gives the order.
+constexpr uint16_t kFieldUpper = 0x100;
+constexpr uint16_t kFieldLower = 0x200;
+constexpr uint16_t kFieldOrderSwap = 0x1000;
+
+// 2 when the host hands one field per call (its times then count fields), else 1.
+inline int32_t FieldFactor(uint16_t fieldFlags) { return (fieldFlags & (kFieldUpper | kFieldLower)) != 0 ? 2 : 1; }
+
 // The single export, undecorated.
 extern "C" __declspec(dllexport) int32_t KRONEX_CDECL xFilter(int16_t selector, HostRecordHandle record);
 

@@ -19,9 +19,6 @@ using namespace Gdiplus::DllExports;
 namespace {
 
 constexpr int32_t kBytesPerPixel = 4;
-constexpr uint16_t kFieldUpper = 0x100;
-constexpr uint16_t kFieldLower = 0x200;
-constexpr uint16_t kFieldOrderSwap = 0x1000;
 constexpr int32_t kPointsPerInch = 72;
 // The host's sizes are 16-bit and a row holds at most INT16_MAX / 4 pixels, so
 // the work buffer's size (fields double the rows) always fits allocPtr's int32.
@@ -66,7 +63,7 @@ bool ReadFrameLayout(HostRecordHandle record, FrameLayout* layout) {
     layout->padding = pixelsPerRow - width;
 
     const uint16_t fieldFlags = host.fieldFlags;
-    layout->fieldFactor = (fieldFlags & (kFieldUpper | kFieldLower)) != 0 ? 2 : 1;
+    layout->fieldFactor = FieldFactor(fieldFlags);
     const bool swapped = (fieldFlags & kFieldOrderSwap) != 0;
     layout->fieldOnEvenRows = layout->fieldFactor == 2 && ((fieldFlags & kFieldLower) != 0 ? swapped : !swapped);
     layout->bitsPerPixel = (**host.destFrame).bitsPerPixel;
