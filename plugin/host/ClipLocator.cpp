@@ -165,3 +165,14 @@ int32_t locateClip(HostRecordHandle record, SourceLocation* location) {
     }
     return 0;
 }
+
+bool RefreshSourceLocation(HostRecordHandle record, FilterSettings* settings) {
+    SourceLocation location = settings->location;
+    if (hostVersion > 8) {
+        ShowHostVersionWarning();
+    } else if (!locateClip(record, &location)) {
+        return false;
+    }
+    settings->location = location;
+    return true;
+}

@@ -1,11 +1,11 @@
 // xFilter: the selector switch and the setup path.
 #include <cstring>
 
+#include "plugin/host/ClipLocator.h"
 #include "plugin/host/ExecutePath.h"
 #include "plugin/host/FilterSettings.h"
 #include "plugin/host/HostInterface.h"
 #include "plugin/host/PluginModule.h"
-#include "plugin/host/ClipLocator.h"
 #include "plugin/resources/resource.h"
 #include "plugin/settings/SettingsDialog.h"
 
@@ -31,13 +31,7 @@ int32_t Setup(HostRecordHandle record) {
     FilterSettings* settings = SettingsOf(record);
     if (!settings) return createSettings(record);
 
-    SourceLocation location = settings->location;
-    if (hostVersion > 8) {
-        ShowHostVersionWarning();
-    } else if (!locateClip(record, &location)) {
-        return kUnsupported;
-    }
-    settings->location = location;
+    if (!RefreshSourceLocation(record, settings)) return kUnsupported;
 
     HWND parent = host.services->window && host.services->window->mainWindow ? host.services->window->mainWindow()
                                                                               : nullptr;

@@ -8,7 +8,6 @@
 #include "plugin/dv/DvMetadata.h"
 #include "plugin/host/ClipLocator.h"
 #include "plugin/host/FilterSettings.h"
-#include "plugin/host/PluginModule.h"
 #include "plugin/render/FrameCompositing.h"
 
 namespace {
@@ -73,17 +72,9 @@ int32_t RenderFrame(HostRecordHandle record) {
     HostRecord& host = **record;
     char caption[kCaptionBufferSize] = {};
 
-    SourceLocation location = settings->location;
-    bool located = true;
-    if (hostVersion > 8) {
-        ShowHostVersionWarning();
-    } else {
-        located = locateClip(record, &location) != 0;
-    }
-    if (!located) {
+    if (!RefreshSourceLocation(record, settings)) {
         lstrcpynA(caption, kReattachError, sizeof(caption));
     } else {
-        settings->location = location;
         uint32_t scale = 0;
         int32_t sampleSize = 0;
         const TimelineServices* timeline = host.services ? host.services->timeline : nullptr;
@@ -93,7 +84,7 @@ int32_t RenderFrame(HostRecordHandle record) {
             PassThroughCopy(record);
             return 0;
         }
-        const uint32_t sourceFrame = static_cast<uint32_t>(clipFrame) + static_cast<uint32_t>(location.sourcestart);
+        const uint32_t sourceFrame = static_cast<uint32_t>(clipFrame) + static_cast<uint32_t>(settings->location.sourcestart);
         ComposeFrameCaption(settings, sourceFrame, caption);
     }
     return ComposeCaptionFrame(record, caption);
