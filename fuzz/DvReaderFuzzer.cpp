@@ -1,0 +1,60 @@
+// The DV reader over any file, given as a sparse image: open, index lookups,
+// sequence reads and the recording metadata of a few frames. Holes let declared
+// sizes and offsets of gigabytes point inside the file; the sanitizer's
+// allocation limit and the per-input time limit then hold the cost of an open down.
+#include <cstdint>
+#include <cstdlib>
+#include <ctime>
+
+#include "fuzz/SparseImage.h"
+#include "plugin/caption/Timecode.h"
+#include "plugin/dv/DvAviReader.h"
+#include "plugin/dv/DvMetadata.h"
+
+namespace {
+
+// Frames visited per input: the first few, the middle and the last.
+constexpr uint32_t kLeadingFrames = 3;
+
+void Check(bool condition) {
+    if (!condition) abort();
+}
+
+void VisitFrame(CDvAviReader& reader, uint32_t frame) {
+    const int64_t offset = reader.FrameOffset(frame);
+    Check(offset >= -1);
+    tm recorded;
+    CTimecode tape;
+    if (ReadRecordingTm(reader, frame, &recorded, &tape)) {
+        Check(recorded.tm_mon >= 0 && recorded.tm_mon <= 11 && recorded.tm_mday >= 1 && recorded.tm_mday <= 31);
+    }
+    char label[32];
+    tape.Format(label, sizeof label, kTimecodeSmpte);
+    // A sequence past the frame's end and a repeat of the cached one.
+    reader.ReadSequence(frame, 11);
+    reader.ReadSequence(frame, 11);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static ScratchPath file;
+    if (!WriteSparseImage(file.Path(), data, size)) return 0;
+
+    CDvAviReader reader;
+    if (!reader.Open(file.Path())) {
+        // A failed open leaves every field reset.
+        Check(reader.opened == 0 && reader.dvtype == 0 && reader.framecount == 0 && !reader.IsOpen());
+        Check(reader.ReadSequence(0, 6) == nullptr && reader.FrameOffset(0) == -1);
+        return 0;
+    }
+    Check(reader.opened == 1 && (reader.dvtype == 1 || reader.dvtype == 2) && (reader.ispal == 0 || reader.ispal == 1));
+    const uint32_t count = reader.framecount;
+    for (uint32_t frame = 0; frame < count && frame < kLeadingFrames; ++frame) VisitFrame(reader, frame);
+    if (count > kLeadingFrames) {
+        VisitFrame(reader, count / 2);
+        VisitFrame(reader, count - 1);
+    }
+    Check(reader.FrameOffset(count) == -1 && reader.ReadSequence(count, 6) == nullptr);
+    return 0;
+}
