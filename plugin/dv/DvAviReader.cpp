@@ -15,6 +15,12 @@ constexpr uint32_t kIdx1EntrySize = 16;
 constexpr uint32_t kSuperIndexHeaderSize = 24;  // "indx" data before its entries
 constexpr uint32_t kSuperIndexEntrySize = 16;
 constexpr uint32_t kStdIndexHeaderSize = 32;  // standard index chunk from its FourCC to its entries
+// A header list holds a few KB, a few MB at most; one that claims more is damaged,
+// and its claim must not cost a block or a read of that size.
+constexpr uint32_t kMaxHeaderListSize = 4 * 1024 * 1024;
+// A legacy index of this size lists a million chunks, far more than a file with
+// 32-bit chunk offsets holds; a larger claim is damaged and is not read through.
+constexpr uint32_t kMaxLegacyIndexSize = 16 * 1024 * 1024;
 // A first RIFF part holds a handful of top-level chunks; a file with more is not walked.
 constexpr int kMaxTopLevelChunks = 4096;
 // The legacy index is read in batches of this many bytes (a multiple of the entry size).
@@ -42,9 +48,14 @@ bool IsDvHandler(const uint8_t* fourcc) {
 }
 
 // First position in [from, end) where the FourCC lies wholly inside the range, testing
-// every byte position (the header list is searched, not walked).
+// every byte position (the header list is searched, not walked). Only positions that
+// hold the first character are compared whole, so a search of a large list stays cheap.
 size_t FindFourcc(const uint8_t* block, size_t from, size_t end, const char* fourcc) {
-    for (size_t pos = from; end >= 4 && pos <= end - 4; ++pos) {
+    if (end < 4) return kNotFound;
+    for (size_t pos = from; pos <= end - 4; ++pos) {
+        const void* hit = memchr(block + pos, fourcc[0], end - 3 - pos);
+        if (hit == nullptr) return kNotFound;
+        pos = static_cast<size_t>(static_cast<const uint8_t*>(hit) - block);
         if (FourccIs(block + pos, fourcc)) return pos;
     }
     return kNotFound;
@@ -134,7 +145,9 @@ bool CDvAviReader::ParseHeaders() {
     // The block holds the list after its type plus the 4 bytes that follow the list,
     // so all of it must lie inside the file.
     const uint32_t listSize = U32(head + 4);
-    if (listSize == 0 || size < 24 || listSize > size - 24) return TraceError(kDvErrorHeader);
+    if (listSize == 0 || listSize > kMaxHeaderListSize || size < 24 || listSize > size - 24) {
+        return TraceError(kDvErrorHeader);
+    }
     {
         ScopedBlock block(listSize);
         if (block.data == nullptr) return TraceError(kDvErrorMemory);
@@ -226,6 +239,7 @@ bool CDvAviReader::LoadLegacyIndex() {
 
     uint8_t head[8];
     if (!ReadAt(pos, head, sizeof(head)) || !FourccIs(head, "idx1")) return TraceError(kDvErrorIndex);
+    if (U32(head + 4) > kMaxLegacyIndexSize) return TraceError(kDvErrorIndex);
     indexkind = 1;
     const uint32_t totalFrames = U32(mainheader + kMainHeaderTotalFrames);
     if (totalFrames == 0) return true;
