@@ -310,6 +310,61 @@ TEST(DvAviReaderTest, LegacyIndexKeepsOnlyVideoEntries) {
     }
 }
 
+// Some writers count "idx1" offsets from the start of the file: both countings must
+// lead to the same frames, whichever stream comes first.
+TEST(DvAviReaderTest, LegacyIndexOffsetsFromTheFileStart) {
+    const struct {
+        const char* name;
+        int dvtype;
+        bool audioFirst;
+        bool absolute;
+    } cases[] = {
+        {"type-2 absolute", 2, false, true},
+        {"type-2 absolute, audio first", 2, true, true},
+        {"type-1 absolute", 1, false, true},
+        {"type-2 relative", 2, false, false},
+        {"type-1 relative", 1, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DvAviOptions options;
+        options.dvtype = c.dvtype;
+        options.audioFirst = c.audioFirst;
+        options.absoluteLegacyOffsets = c.absolute;
+        Written written;
+        Write(&written, options, 5);
+        CDvAviReader reader;
+        ASSERT_TRUE(reader.Open(written.file.path()));
+        EXPECT_EQ(reader.ispal, 1);
+        for (uint32_t f = 0; f < 5; ++f) {
+            SCOPED_TRACE(f);
+            EXPECT_EQ(reader.FrameOffset(f), static_cast<int64_t>(written.layout.frameOffsets[f]));
+            const uint8_t* sequence = reader.ReadSequence(f, 6);
+            ASSERT_NE(sequence, nullptr);
+            EXPECT_EQ(RecordedSecond(sequence), ToBcd(static_cast<int>(f)));
+        }
+    }
+}
+
+// Without chunk headers in the movie list neither counting can be confirmed: the
+// offsets are taken from the "movi" FourCC, as for every file before.
+TEST(DvAviReaderTest, UnconfirmedLegacyOffsetsCountFromTheMovieList) {
+    for (const bool absolute : {false, true}) {
+        SCOPED_TRACE(absolute);
+        DvAviOptions options;
+        options.chunkHeaders = false;
+        options.absoluteLegacyOffsets = absolute;
+        Written written;
+        Write(&written, options, 3);
+        CDvAviReader reader;
+        ASSERT_TRUE(reader.Open(written.file.path()));
+        // An absolute offset read from the movie list lands past the frame by the list's position.
+        EXPECT_EQ(reader.FrameOffset(0) == static_cast<int64_t>(written.layout.frameOffsets[0]), !absolute);
+        EXPECT_EQ(reader.FrameOffset(2) - reader.FrameOffset(0),
+                  static_cast<int64_t>(written.layout.frameOffsets[2] - written.layout.frameOffsets[0]));
+    }
+}
+
 TEST(DvAviReaderTest, ProbesTheVideoSystemFromFrameZero) {
     struct {
         uint8_t header;
