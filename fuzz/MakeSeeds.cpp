@@ -34,6 +34,11 @@ std::vector<AviSeed> AviSeeds() {
     };
     add("type2-idx1-pal", true, 3, [](DvAviOptions&) {});
     add("type2-idx1-ntsc", false, 2, [](DvAviOptions&) {});
+    add("type2-idx1-absolute", true, 3, [](DvAviOptions& o) { o.absoluteLegacyOffsets = true; });
+    add("type1-idx1-absolute", false, 2, [](DvAviOptions& o) {
+        o.dvtype = 1;
+        o.absoluteLegacyOffsets = true;
+    });
     add("type1-idx1", true, 2, [](DvAviOptions& o) { o.dvtype = 1; });
     add("type2-audio-first", true, 2, [](DvAviOptions& o) { o.audioFirst = true; });
     add("type2-opendml-parts", true, 3, [](DvAviOptions& o) {

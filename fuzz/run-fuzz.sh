@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Runs the fuzz targets.
+#   run-fuzz.sh fuzz <seconds> [target...]  each target for that long, one process,
+#                                           keeping its corpus in build/fuzz/corpus/<target>
+#   run-fuzz.sh check [target...]           each target over its seeds and regression
+#                                           inputs plus a fixed number of mutations
+# Findings go to build/fuzz/findings/<target>/. Native targets are libFuzzer
+# programs in build/fuzz; xfilter_fuzzer runs the plug-in DLL under Wine.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+build=$root/build/fuzz
+mode="${1:?usage: run-fuzz.sh fuzz <seconds> [target...] | check [target...]}"
+shift
+seconds=0
+if [ "$mode" = fuzz ]; then
+    seconds="${1:?usage: run-fuzz.sh fuzz <seconds> [target...]}"
+    shift
+fi
+targets=("$@")
+[ ${#targets[@]} -gt 0 ] || targets=(dv_reader_fuzzer caption_fuzzer xfilter_fuzzer)
+
+# Mutations per target in a check run: a few seconds each.
+declare -A check_runs=([dv_reader_fuzzer]=4000 [caption_fuzzer]=20000 [xfilter_fuzzer]=300)
+declare -A dictionary=([dv_reader_fuzzer]=$root/fuzz/avi.dict)
+
+native() {
+    local target="$1" findings="$build/findings/$1"
+    local options=(-malloc_limit_mb=64 -rss_limit_mb=2048 -timeout=10 -print_final_stats=1
+                   -artifact_prefix="$findings/")
+    [ -n "${dictionary[$target]:-}" ] && options+=(-dict="${dictionary[$target]}")
+    mkdir -p "$findings"
+    local corpora=("$build/seeds/$target")
+    [ -d "$root/fuzz/regress/$target" ] && corpora+=("$root/fuzz/regress/$target")
+    if [ "$mode" = fuzz ]; then
+        mkdir -p "$build/corpus/$target"
+        "$build/$target" "${options[@]}" -jobs=1 -workers=1 -max_total_time="$seconds" \
+            "$build/corpus/$target" "${corpora[@]}"
+    else
+        local scratch="$build/check/$target"
+        rm -rf "$scratch" && mkdir -p "$scratch"
+        "$build/$target" "${options[@]}" -seed=1 -runs="${check_runs[$target]}" "$scratch" "${corpora[@]}"
+    fi
+}
+
+wine_target() {
+    local target="$1" findings="$build/findings/$1"
+    mkdir -p "$findings"
+    local regress=()
+    [ -d "$root/fuzz/regress/$target" ] && regress=(--replay "$root/fuzz/regress/$target")
+    if [ "$mode" = fuzz ]; then
+        bash scripts/wine-run.sh "build/win64/$target.exe" --seconds "$seconds" --findings "$findings" "${regress[@]}"
+    else
+        bash scripts/wine-run.sh "build/win64/$target.exe" --cases "${check_runs[$target]}" --findings "$findings" \
+            "${regress[@]}"
+    fi
+}
+
+for target in "${targets[@]}"; do
+    echo "== $target ($mode)"
+    case "$target" in
+        xfilter_fuzzer) wine_target "$target" ;;
+        *) native "$target" ;;
+    esac
+done
