@@ -34,7 +34,7 @@ native() {
     [ -d "$root/fuzz/regress/$target" ] && corpora+=("$root/fuzz/regress/$target")
     if [ "$mode" = fuzz ]; then
         mkdir -p "$build/corpus/$target"
-        "$build/$target" "${options[@]}" -jobs=1 -workers=1 -max_total_time="$seconds" \
+        "$build/$target" "${options[@]}" -max_total_time="$seconds" \
             "$build/corpus/$target" "${corpora[@]}"
     else
         local scratch="$build/check/$target"
