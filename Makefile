@@ -1,12 +1,16 @@
 # make test: set up (once), build both targets, check the 32-bit deliverable,
 #            run every test under Wine.
 # make demo: stamp sample DV footage (see README).
+# make fuzz SECONDS=n: run every fuzz target for n seconds (default 600), keeping
+#            the corpus in build/fuzz/corpus; make test runs a short check of each.
 SHELL := /bin/bash
 JOBS ?= 2
 WIN32_DIR := build/win32
 WIN64_DIR := build/win64
+FUZZ_DIR := build/fuzz
+SECONDS ?= 600
 
-.PHONY: all setup build build32 build64 check-deliverable samples test demo clean
+.PHONY: all setup build build32 build64 build-fuzz check-deliverable samples test fuzz-check fuzz demo clean
 
 all: build
 
@@ -32,8 +36,22 @@ check-deliverable: build32
 
 samples: setup
 	@bash scripts/make-sample-dv.sh $(WIN64_DIR)/samples
+	@python3 scripts/make-hostile-avi.py $(WIN64_DIR)/samples
 
-test: build check-deliverable samples
+$(FUZZ_DIR)/CMakeCache.txt:
+	cmake -S fuzz -B $(FUZZ_DIR) -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+
+# Native fuzz targets (clang, libFuzzer and sanitizers) and their seeds.
+build-fuzz: setup $(FUZZ_DIR)/CMakeCache.txt
+	cmake --build $(FUZZ_DIR) -j$(JOBS)
+
+fuzz-check: build-fuzz
+	bash fuzz/run-fuzz.sh check dv_reader_fuzzer caption_fuzzer
+
+fuzz: build64 build-fuzz
+	bash fuzz/run-fuzz.sh fuzz $(SECONDS)
+
+test: build check-deliverable samples fuzz-check
 	cd $(WIN64_DIR) && ctest --output-on-failure -j$(JOBS)
 
 demo: setup

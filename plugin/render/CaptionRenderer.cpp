@@ -87,6 +87,21 @@ GpRect BackgroundBox(GpPath* path, const FilterSettings& settings, REAL shadowOf
     return GpRect(Saturate(x), Saturate(y), Saturate(width), Saturate(height));
 }
 
+// True when nothing of the caption, its outline or its shadow can reach the image.
+// Such a caption changes no pixel, and drawing it is not harmless: some GDI+
+// implementations spend time and stack in proportion to the distance, and a
+// damaged project can place the anchor thousands of frames away.
+bool LiesOffImage(GpGraphics* graphics, GpPath* path, REAL shadowOffset) {
+    GpRectF image(0, 0, 0, 0);
+    GpRectF caption(0, 0, 0, 0);
+    if (GdipGetVisibleClipBounds(graphics, &image) != Ok || GdipGetPathWorldBounds(path, &caption, nullptr, nullptr) != Ok) {
+        return false;
+    }
+    const REAL reach = kOutlineWidth + (shadowOffset > 0 ? shadowOffset : 0) + 1;
+    return caption.X - reach > image.X + image.Width || caption.X + caption.Width + reach < image.X ||
+           caption.Y - reach > image.Y + image.Height || caption.Y + caption.Height + reach < image.Y;
+}
+
 }  // namespace
 
 // GDI+ failures are deliberately not checked: a failed step draws nothing and the
@@ -125,6 +140,7 @@ void DrawCaption(const CaptionDrawArgs& args) {
     GdipRotateMatrix(matrix.get(), static_cast<REAL>(settings.angle), MatrixOrderPrepend);
     GdipTranslateMatrix(matrix.get(), -args.anchor.X, -args.anchor.Y, MatrixOrderPrepend);
     GdipTransformPath(path.get(), matrix.get());
+    if (LiesOffImage(graphics, path.get(), shadowOffset)) return;
 
     if (settings.bkground != 0) {
         const GpRect box = BackgroundBox(path.get(), settings, shadowOffset);

@@ -114,11 +114,18 @@ void CopyFrameRows(const FrameLayout& layout, uint32_t* image, CopyDirection dir
     }
 }
 
-// A coordinate in single precision; values beyond its range, which only a damaged
-// project holds, are kept at its largest finite value instead of being undefined.
-float ToSingle(double value) {
-    if (value > FLT_MAX) return FLT_MAX;
-    if (value < -FLT_MAX) return -FLT_MAX;
+// Anchors farther out than this from the image's corner put the caption off any
+// frame (at most 32767 pixels a side) all the same.
+constexpr double kMaxAnchorDistance = 100000.0;
+
+// An anchor coordinate in single precision. Values far off the frame, which only a
+// damaged project holds, are kept at kMaxAnchorDistance: near the float range the
+// glyph path's points overflow to infinity inside GDI+, whose flattening of such a
+// path recurses until the stack is exhausted. Not a number counts as 0.
+float AnchorCoordinate(double value) {
+    if (std::isnan(value)) return 0.0f;
+    if (value > kMaxAnchorDistance) return static_cast<float>(kMaxAnchorDistance);
+    if (value < -kMaxAnchorDistance) return static_cast<float>(-kMaxAnchorDistance);
     return static_cast<float>(value);
 }
 
@@ -215,7 +222,8 @@ int32_t DrawCaptionOnFrame(HostRecordHandle record, const char* caption) {
         args.settings = &settings;
         args.graphics = graphics.get();
         args.font = gpFont.get();
-        args.anchor = Gdiplus::PointF(ToSingle(layout.width * settings.x), ToSingle(imageHeight * settings.y));
+        args.anchor = Gdiplus::PointF(AnchorCoordinate(layout.width * settings.x),
+                                      AnchorCoordinate(imageHeight * settings.y));
         args.text = text;
         DrawCaption(args);
     }

@@ -1,7 +1,6 @@
 #include "tools/hostsim/HostSim.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 
 #include "plugin/host/ClipLocator.h"
@@ -51,7 +50,7 @@ int32_t KRONEX_CDECL SlotFetchFrame(int32_t, FrameBufferHandle fb, const RECT*, 
 struct HostSim::SimBuffer {
     FrameBufferBlock block{};
     RECT bounds{};
-    std::unique_ptr<uint8_t[]> pixels;
+    GuardedBlock pixels;
     FrameBufferBlock* master = &block;
 };
 
@@ -59,7 +58,7 @@ namespace {
 
 HostSim::SimBuffer* BufferOf(FrameBufferHandle fb) { return reinterpret_cast<HostSim::SimBuffer*>(*fb); }
 
-void* KRONEX_CDECL SlotPixels(FrameBufferHandle fb) { return BufferOf(fb)->pixels.get(); }
+void* KRONEX_CDECL SlotPixels(FrameBufferHandle fb) { return BufferOf(fb)->pixels.data(); }
 void KRONEX_CDECL SlotBounds(FrameBufferHandle fb, RECT* bounds) { *bounds = BufferOf(fb)->bounds; }
 SuiteAccess* KRONEX_CDECL SlotSuiteAccess() { return HostSim::Current()->SuiteAccessObject(); }
 
@@ -148,14 +147,14 @@ FrameBufferHandle HostSim::NewFrame(int32_t width, int32_t height, int32_t rowBy
     buffer->block.rowBytes = rowBytes > 0 ? rowBytes : width * 4;
     buffer->block.bitsPerPixel = kBitsPerPixel;
     const size_t size = static_cast<size_t>(buffer->block.rowBytes) * static_cast<size_t>(height > 0 ? height : 0);
-    buffer->pixels = std::make_unique<uint8_t[]>(size > 0 ? size : 1);
+    buffer->pixels = GuardedBlock(size > 0 ? size : 1);
     FrameBufferHandle handle = &buffer->master;
     buffers_.push_back(std::move(buffer));
     ++counters_.buffersCreated;
     return handle;
 }
 
-uint8_t* HostSim::Pixels(FrameBufferHandle frame) { return BufferOf(frame)->pixels.get(); }
+uint8_t* HostSim::Pixels(FrameBufferHandle frame) { return BufferOf(frame)->pixels.data(); }
 
 void HostSim::SetFrames(FrameBufferHandle source, FrameBufferHandle destination) {
     record_.sourceFrame = source;
@@ -225,12 +224,12 @@ void HostSim::ClearTimeline() { segments_.clear(); }
 void HostSim::MoveHandleBlocks() {
     if (!moveBlocksOnCalls_) return;
     for (size_t i = 0; i < handleBlocks_.size(); ++i) {
-        auto moved = std::make_unique<char[]>(handleSizes_[i]);
-        std::memcpy(moved.get(), handleBlocks_[i].get(), handleSizes_[i]);
-        std::memset(handleBlocks_[i].get(), 0xDD, handleSizes_[i]);
+        GuardedBlock moved(handleBlocks_[i].size());
+        std::memcpy(moved.data(), handleBlocks_[i].data(), moved.size());
+        std::memset(handleBlocks_[i].data(), 0xDD, moved.size());
         movedAwayBlocks_.push_back(std::move(handleBlocks_[i]));
         handleBlocks_[i] = std::move(moved);
-        *handles_[i] = handleBlocks_[i].get();
+        *handles_[i] = reinterpret_cast<char*>(handleBlocks_[i].data());
     }
 }
 
@@ -238,20 +237,28 @@ void* HostSim::AllocPtr(int32_t size) {
     MoveHandleBlocks();
     if (failPointerAllocations_ || size < 0) return nullptr;
     ++counters_.pointerAllocations;
-    return std::malloc(size > 0 ? static_cast<size_t>(size) : 1);
+    pointerBlocks_.emplace_back(size > 0 ? static_cast<size_t>(size) : 1);
+    return pointerBlocks_.back().data();
 }
 
 void HostSim::FreePtr(void* block) {
     ++counters_.pointerFrees;
-    std::free(block);
+    if (block == nullptr) return;
+    auto it = std::find_if(pointerBlocks_.begin(), pointerBlocks_.end(),
+                           [block](const GuardedBlock& owned) { return owned.data() == block; });
+    if (it == pointerBlocks_.end()) {
+        ++counters_.unknownPointerFrees;
+        return;
+    }
+    if (!it->Intact()) ++counters_.guardFaults;
+    pointerBlocks_.erase(it);
 }
 
 MemoryHandle HostSim::AllocHandle(int32_t size) {
     if (size < 0) return nullptr;
     ++counters_.handleAllocations;
-    handleSizes_.push_back(size > 0 ? static_cast<size_t>(size) : 1);
-    handleBlocks_.push_back(std::make_unique<char[]>(handleSizes_.back()));
-    handles_.push_back(std::make_unique<char*>(handleBlocks_.back().get()));
+    handleBlocks_.emplace_back(size > 0 ? static_cast<size_t>(size) : 1);
+    handles_.push_back(std::make_unique<char*>(reinterpret_cast<char*>(handleBlocks_.back().data())));
     return handles_.back().get();
 }
 
@@ -339,7 +346,22 @@ void HostSim::DisposeBuffer(FrameBufferHandle frame) {
     SimBuffer* buffer = BufferOf(frame);
     auto it = std::find_if(buffers_.begin(), buffers_.end(),
                            [buffer](const std::unique_ptr<SimBuffer>& owned) { return owned.get() == buffer; });
-    if (it != buffers_.end()) buffers_.erase(it);
+    if (it == buffers_.end()) return;
+    if (!(*it)->pixels.Intact()) ++counters_.guardFaults;
+    buffers_.erase(it);
+}
+
+bool HostSim::GuardsIntact() const {
+    if (counters_.guardFaults != 0) return false;
+    for (const auto& buffer : buffers_) {
+        if (!buffer->pixels.Intact()) return false;
+    }
+    for (const auto* blocks : {&handleBlocks_, &movedAwayBlocks_, &pointerBlocks_}) {
+        for (const GuardedBlock& block : *blocks) {
+            if (!block.Intact()) return false;
+        }
+    }
+    return true;
 }
 
 // Fills a buffer with the record's source frame, row by row within both sizes.
@@ -350,8 +372,8 @@ int32_t HostSim::FetchFrame(FrameBufferHandle frame) {
     const int32_t rows = std::min(source->bounds.bottom, target->bounds.bottom);
     const int32_t bytes = std::min(source->block.rowBytes, target->block.rowBytes);
     for (int32_t row = 0; row < rows; ++row) {
-        std::memcpy(target->pixels.get() + static_cast<size_t>(row) * target->block.rowBytes,
-                    source->pixels.get() + static_cast<size_t>(row) * source->block.rowBytes, bytes);
+        std::memcpy(target->pixels.data() + static_cast<size_t>(row) * target->block.rowBytes,
+                    source->pixels.data() + static_cast<size_t>(row) * source->block.rowBytes, bytes);
     }
     return 0;
 }

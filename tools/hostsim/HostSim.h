@@ -13,6 +13,7 @@
 
 #include "plugin/host/FilterSettings.h"
 #include "plugin/host/HostInterface.h"
+#include "tools/hostsim/GuardedBlock.h"
 
 // What a test needs to see of the plug-in's use of the host.
 struct HostSimCounters {
@@ -22,6 +23,8 @@ struct HostSimCounters {
     int segmentsHandedOut = 0;
     int segmentsReleased = 0;
     int unknownSegmentReleases = 0;  // a release of something not handed out, or twice
+    int unknownPointerFrees = 0;     // the same for pointers from allocPtr
+    int guardFaults = 0;             // blocks freed or disposed with a guard byte changed
     int pointerAllocations = 0;
     int pointerFrees = 0;
     int handleAllocations = 0;
@@ -64,6 +67,10 @@ public:
     // frameRate and the suite's acquire; the old block is kept filled with 0xDD, so a
     // pointer kept across such a call reads garbage and its writes are lost.
     void SetMoveBlocksOnCalls(bool move) { moveBlocksOnCalls_ = move; }
+
+    // Every block handed out (frame pixels, handle and pointer blocks, blocks moved
+    // away) has guard bytes on both sides: false when a write reached one.
+    bool GuardsIntact() const;
 
     // Frame buffers of 32-bit pixels, lowest line first. rowBytes 0 means width x 4.
     FrameBufferHandle NewFrame(int32_t width, int32_t height, int32_t rowBytes = 0);
@@ -143,9 +150,9 @@ private:
     std::vector<std::unique_ptr<SimBuffer>> buffers_;
     void MoveHandleBlocks();
 
-    std::vector<std::unique_ptr<char[]>> handleBlocks_;
-    std::vector<size_t> handleSizes_;
-    std::vector<std::unique_ptr<char[]>> movedAwayBlocks_;
+    std::vector<GuardedBlock> handleBlocks_;
+    std::vector<GuardedBlock> movedAwayBlocks_;
+    std::vector<GuardedBlock> pointerBlocks_;
     std::vector<std::unique_ptr<char*>> handles_;
     std::vector<std::unique_ptr<TimelineNode>> nodes_;
     std::vector<SimSegment> segments_;
