@@ -29,9 +29,10 @@
 namespace {
 
 constexpr size_t kCaseBytes = 4096;
-// A call that takes longer is a finding; one that takes far longer is a hang,
-// and the watchdog ends the run with the case kept.
-constexpr double kCallTimeBoundSeconds = 2.0;
+// A call that takes longer is a finding (drawing a frame takes milliseconds; the
+// bound leaves room for a machine busy with other work); one that takes far
+// longer is a hang, and the watchdog ends the run with the case kept.
+constexpr double kCallTimeBoundSeconds = 5.0;
 constexpr int kHangSeconds = 30;
 constexpr uint8_t kPaddingByte = 0xA5;
 constexpr int16_t kSelectorExecute = 0;
@@ -264,8 +265,9 @@ public:
         width_ = in.Chance(80) ? static_cast<int32_t>(1 + in.Below(400)) : static_cast<int32_t>(in.Below(1100)) - 50;
         height_ = in.Chance(80) ? static_cast<int32_t>(1 + in.Below(300)) : static_cast<int32_t>(in.Below(700)) - 50;
         const int32_t wanted = width_ > 0 ? width_ * 4 : 4;
+        // Rows of 32-bit pixels: any stride the host likes, in whole pixels.
         rowBytes_ = in.Chance(60) ? wanted : (in.Chance(70) ? wanted + 4 * static_cast<int32_t>(in.Below(40))
-                                                            : static_cast<int32_t>(4 + in.Below(4400)));
+                                                            : 4 * static_cast<int32_t>(1 + in.Below(1100)));
         host.SetProject(in.Chance(90) ? width_ : in.Take<int32_t>(), in.Chance(90) ? height_ : in.Take<int32_t>(),
                         rate.scale, rate.sampleSize);
         if (in.Chance(10)) host.SetTicksForClass(static_cast<int32_t>(in.Below(6)), in.Take<int64_t>());

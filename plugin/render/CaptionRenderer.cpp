@@ -87,6 +87,20 @@ GpRect BackgroundBox(GpPath* path, const FilterSettings& settings, REAL shadowOf
     return GpRect(Saturate(x), Saturate(y), Saturate(width), Saturate(height));
 }
 
+// Points this far outside the image on any side.
+constexpr REAL kFarOffImage = 1000.0f;
+
+bool ReachesFarOffImage(GpGraphics* graphics, GpPath* path) {
+    GpRectF image(0, 0, 0, 0);
+    GpRectF caption(0, 0, 0, 0);
+    if (GdipGetVisibleClipBounds(graphics, &image) != Ok || GdipGetPathWorldBounds(path, &caption, nullptr, nullptr) != Ok) {
+        return true;
+    }
+    return caption.X < image.X - kFarOffImage || caption.Y < image.Y - kFarOffImage ||
+           caption.X + caption.Width > image.X + image.Width + kFarOffImage ||
+           caption.Y + caption.Height > image.Y + image.Height + kFarOffImage;
+}
+
 // True when nothing of the caption, its outline or its shadow can reach the image.
 // Such a caption changes no pixel, and drawing it is not harmless: some GDI+
 // implementations spend time and stack in proportion to the distance, and a
@@ -157,7 +171,10 @@ void DrawCaption(const CaptionDrawArgs& args) {
     // Some GDI+ implementations lack it; the glyph path then serves as it is.
     GdipWindingModeOutline(path.get(), nullptr, kOutlineFlatness);
 
-    if (settings.drawoutline != 0) {
+    // Stroking a path whose points lie far off the image exhausts the stack of some
+    // GDI+ implementations; an outline that far out belongs to a caption many times
+    // the image's size, whose fill alone is drawn.
+    if (settings.drawoutline != 0 && !ReachesFarOffImage(graphics, path.get())) {
         ScopedGpPen pen;
         GdipCreatePen1(ColorToArgb(settings.outlinecolor, alpha), kOutlineWidth, UnitWorld, pen.Receive());
         GdipDrawPath(graphics, pen.get(), path.get());
