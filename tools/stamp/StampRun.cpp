@@ -2,16 +2,21 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <set>
 
+#include "plugin/dv/DvAviReader.h"
 #include "plugin/host/FilterSettings.h"
 #include "tools/stamp/Console.h"
 #include "tools/stamp/FfmpegCommands.h"
 #include "tools/stamp/FramePump.h"
 #include "tools/stamp/InputCheck.h"
+#include "tools/stamp/MediaProbe.h"
 #include "tools/stamp/ProgressLine.h"
 #include "tools/stamp/SettingsOptions.h"
+#include "tools/stamp/ShotList.h"
 #include "tools/stamp/StampHost.h"
 #include "tools/stamp/StreamIo.h"
 #include "tools/stamp/TempOutput.h"
@@ -25,6 +30,27 @@ int Fail(const std::string& message) {
     ReportError(message);
     return kFailed;
 }
+
+// One input of the run and where its stamped video goes.
+struct StampJob {
+    std::wstring input;
+    std::wstring outputPath;  // full path
+    std::string shownOutput;
+    std::string problem;      // set when the job cannot run at all
+};
+
+struct JobResult {
+    bool ok = false;
+    std::string message;   // what failed
+    uint32_t frames = 0;
+    std::vector<std::string> outputs;
+};
+
+// What every clip of the run shares.
+struct RunContext {
+    const StampOptions& options;
+    CProcessLauncher& launcher;
+};
 
 std::wstring DefaultPluginPath() {
     wchar_t module[MAX_PATH * 4];
@@ -75,90 +101,287 @@ void PrintTimes(const PumpTimes& times, uint32_t frames) {
     WriteErr(text);
 }
 
+
+// One stretch of an input through the plug-in into one output file.
+bool StampClip(const RunContext& run, const DvAviInput& input, const FrameRange& range, const std::wstring& outputPath,
+               const std::string& shownOutput, const std::string& label, uint32_t* frames, std::string* error) {
+    const StampOptions& options = run.options;
+    const OutputFormat* format = OutputFormatFor(outputPath);
+    CStampHost host;
+    if (!host.LoadPlugin(options.pluginPath.empty() ? DefaultPluginPath() : options.pluginPath, error)) return false;
+    ClipGeometry clip;
+    clip.width = input.media.width;
+    clip.height = input.media.height;
+    clip.rateNumerator = input.media.rateNumerator;
+    clip.rateDenominator = input.media.rateDenominator;
+    clip.firstFrame = range.first;
+    clip.frameCount = range.count ? range.count : input.frameCount;
+    if (!host.PlaceClip(clip, Utf8FromWide(input.readerPath), error)) return false;
+    FilterSettings* settings = host.Settings();
+    if (!options.settingsIn.empty() && !LoadSettingsBlock(options.settingsIn, settings, error)) return false;
+    for (const SettingsEdit& edit : options.edits) {
+        if (!edit.option->apply(edit.value, settings, error)) {
+            *error = std::string("--") + edit.option->name + ": " + *error;
+            return false;
+        }
+    }
+    if (!options.settingsOut.empty() &&
+        !WriteWholeFile(FullPathOf(options.settingsOut), Utf8FromWide(options.settingsOut), settings,
+                        kFilterSettingsSize, error)) {
+        return false;
+    }
+
+    // Declared before the children: it deletes the partial file after they end.
+    CTempOutput output;
+    if (!output.Begin(outputPath, shownOutput, error, &run.launcher)) return false;
+    std::string outputForChild;
+    if (!run.launcher.ChildPath(output.TempPath(), &outputForChild)) {
+        *error = "cannot name the output for ffmpeg";
+        return false;
+    }
+    std::unique_ptr<CChildProcess> decoder =
+        run.launcher.Start(DecoderArguments(input.childPath, input.media, range), ChildStream::kReadOutput, error);
+    if (!decoder) return false;
+    std::unique_ptr<CChildProcess> encoder = run.launcher.Start(
+        EncoderArguments(input.childPath, input.media, range, *format, options.codec, outputForChild),
+        ChildStream::kWriteInput, error);
+    if (!encoder) return false;
+
+    PumpTimes times;
+    {
+        CProgressLine progress(clip.frameCount, !options.quiet && ErrIsTerminal(), label);
+        if (!PumpFrames(*decoder, *encoder, host, progress, frames, &times, error)) {
+            progress.Finish();
+            const int32_t encoded = encoder->Wait();
+            const bool encoderEnded = error->compare(0, 6, "ffmpeg") == 0;
+            if (encoderEnded && encoded > 0) *error += " (ffmpeg's exit code " + std::to_string(encoded) + ")";
+            return false;
+        }
+    }
+    const int32_t decoded = decoder->Wait();
+    const int32_t encoded = encoder->Wait();
+    if (decoded != 0) {
+        *error = "ffmpeg could not decode " + input.shownName + " (exit code " + std::to_string(decoded) + ")";
+        return false;
+    }
+    if (encoded != 0) {
+        *error = "ffmpeg could not write " + shownOutput + " (exit code " + std::to_string(encoded) + ")";
+        return false;
+    }
+    if (*frames == 0) {
+        *error = "the decoder delivered no frames";
+        return false;
+    }
+    if (!output.Commit(error)) return false;
+    if (options.stats) PrintTimes(times, *frames);
+    if (!options.quiet) WriteErr("stamped " + std::to_string(*frames) + " frames into " + shownOutput + "\n");
+    return true;
+}
+
+// NAME.mp4 -> NAME-003.mp4
+std::wstring ShotName(const std::wstring& path, size_t number) {
+    const size_t dot = path.find_last_of(L'.');
+    wchar_t suffix[16];
+    swprintf(suffix, 16, L"-%03u", static_cast<unsigned>(number));
+    return path.substr(0, dot) + suffix + path.substr(dot);
+}
+
+JobResult StampInput(const RunContext& run, const StampJob& job, const std::string& label) {
+    JobResult result;
+    std::string& error = result.message;
+    if (!job.problem.empty()) {
+        error = job.problem;
+        return result;
+    }
+    // Declared before everything that reads the copy, so that it goes last.
+    CWrappedInput wrap;
+    DvAviInput input;
+    if (!OpenDvInput(run.launcher, job.input, FolderOf(job.outputPath), &wrap, &input, &error)) return result;
+    if (CompareStringOrdinal(job.outputPath.c_str(), -1, input.fullPath.c_str(), -1, TRUE) == CSTR_EQUAL) {
+        error = "the output would overwrite the input";
+        return result;
+    }
+    if (!run.options.splitShots) {
+        const std::string shown = job.shownOutput;
+        result.ok = StampClip(run, input, FrameRange(), job.outputPath, shown, label, &result.frames, &error);
+        if (result.ok) result.outputs.push_back(shown);
+        return result;
+    }
+    std::vector<Shot> shots;
+    {
+        CDvAviReader reader;
+        if (!reader.Open(input.ansiPath.c_str())) {
+            error = "the plug-in's DV reader cannot read " + input.shownName;
+            return result;
+        }
+        shots = ReadShots(reader);
+    }
+    for (size_t i = 0; i < shots.size(); ++i) {
+        const std::wstring path = ShotName(job.outputPath, i + 1);
+        const std::string shown = Utf8FromWide(ShotName(WideFromUtf8(job.shownOutput), i + 1));
+        FrameRange range;
+        range.first = shots[i].first;
+        range.count = shots[i].last - shots[i].first + 1;
+        const std::string shotLabel = label + "shot " + std::to_string(i + 1) + " of " + std::to_string(shots.size()) + ": ";
+        uint32_t frames = 0;
+        if (!StampClip(run, input, range, path, shown, shotLabel, &frames, &error)) {
+            error = "shot " + std::to_string(i + 1) + " of " + std::to_string(shots.size()) + ": " + error;
+            return result;
+        }
+        result.frames += frames;
+        result.outputs.push_back(shown);
+    }
+    result.ok = true;
+    return result;
+}
+
+bool IsFolder(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// A name inside a folder, with the separator the folder's name already uses
+// (names typed on Linux keep their slashes in messages).
+std::wstring JoinPath(const std::wstring& folder, const std::wstring& name) {
+    if (folder.back() == L'\\' || folder.back() == L'/') return folder + name;
+    return folder + (folder.find(L'/') != std::wstring::npos ? L"/" : L"\\") + name;
+}
+
+// The files of a folder that hold DV video, by name; nothing from below it.
+std::vector<std::wstring> DvFilesIn(CProcessLauncher& launcher, const std::wstring& folder) {
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((FullPathOf(folder) + L"\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do {
+        const std::wstring name = found.cFileName;
+        // Outputs of an interrupted run are no inputs.
+        const bool partial = name.size() > 8 && name.compare(name.size() - 8, 8, L".partial") == 0;
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !partial) names.push_back(name);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    std::sort(names.begin(), names.end());
+    std::vector<std::wstring> files;
+    for (const std::wstring& name : names) {
+        std::string childPath;
+        std::string ignored;
+        MediaInfo media;
+        const std::wstring path = JoinPath(folder, name);
+        if (launcher.ChildPath(FullPathOf(path), &childPath) &&
+            ProbeMedia(launcher, childPath, Utf8FromWide(path), &media, &ignored) &&
+            DescribeIfNotDv(media, std::string()).empty()) {
+            files.push_back(path);
+        }
+    }
+    return files;
+}
+
+std::wstring StemOf(const std::wstring& path) {
+    const std::wstring name = FileNameOf(path);
+    const size_t dot = name.find_last_of(L'.');
+    return dot == std::wstring::npos || dot == 0 ? name : name.substr(0, dot);
+}
+
+std::wstring Lower(std::wstring text) {
+    CharLowerBuffW(&text[0], static_cast<DWORD>(text.size()));
+    return text;
+}
+
+// The inputs with their outputs; with -o, folders become the DV files in them.
+std::vector<StampJob> ListJobs(const StampOptions& options, CProcessLauncher& launcher) {
+    std::vector<StampJob> jobs;
+    if (options.outputFolder.empty()) {
+        StampJob job;
+        job.input = options.inputs[0];
+        job.outputPath = FullPathOf(options.output);
+        job.shownOutput = Utf8FromWide(options.output);
+        jobs.push_back(job);
+        return jobs;
+    }
+    std::set<std::wstring> taken;
+    for (const std::wstring& given : options.inputs) {
+        std::vector<std::wstring> files = {given};
+        if (IsFolder(given)) {
+            files = DvFilesIn(launcher, given);
+            if (files.empty()) {
+                StampJob job;
+                job.input = given;
+                job.problem = "the folder " + Utf8FromWide(given) + " holds no DV files";
+                jobs.push_back(job);
+                continue;
+            }
+        }
+        for (const std::wstring& file : files) {
+            StampJob job;
+            job.input = file;
+            const std::wstring output = JoinPath(options.outputFolder, StemOf(file) + WideFromUtf8(options.format->extension));
+            job.outputPath = FullPathOf(output);
+            job.shownOutput = Utf8FromWide(output);
+            if (!taken.insert(Lower(job.outputPath)).second) {
+                job.problem = "its output " + job.shownOutput + " is that of an earlier input; rename one of them";
+            }
+            jobs.push_back(job);
+        }
+    }
+    return jobs;
+}
+
+void PrintSummary(const std::vector<StampJob>& jobs, const std::vector<JobResult>& results) {
+    size_t failed = 0;
+    std::string lines;
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        const JobResult& result = results[i];
+        const std::string input = Utf8FromWide(jobs[i].input);
+        if (!result.ok) {
+            ++failed;
+            lines += "  FAILED   " + input + ": " + result.message + "\n";
+            continue;
+        }
+        std::string outputs = result.outputs.front();
+        if (result.outputs.size() > 1) {
+            outputs += " .. " + result.outputs.back() + " (" + std::to_string(result.outputs.size()) + " shots)";
+        }
+        lines += "  stamped  " + input + " -> " + outputs + ", " + std::to_string(result.frames) + " frames\n";
+    }
+    const std::string head = "summary: " + std::to_string(jobs.size() - failed) + " of " + std::to_string(jobs.size()) +
+                             " inputs stamped" + (failed ? ", " + std::to_string(failed) + " failed" : "") + "\n";
+    WriteErr(head + lines);
+}
+
 }  // namespace
 
 int RunStamp(const StampOptions& options) {
-    const OutputFormat* format = OutputFormatFor(options.output);
-    if (!format) {
+    if (options.outputFolder.empty() && !OutputFormatFor(options.output)) {
         return Fail("cannot tell the output type of " + Utf8FromWide(options.output) + "; name it " +
                     KnownOutputTypes());
     }
     std::string error;
     std::unique_ptr<CProcessLauncher> launcher = MakeLauncher(options.bridgeDir, &error);
     if (!launcher) return Fail(error);
-    DvAviInput input;
-    if (!CheckDvAviInput(*launcher, options.input, &input, &error)) return Fail(error);
-    const std::wstring outputPath = FullPathOf(options.output);
-    if (CompareStringOrdinal(outputPath.c_str(), -1, input.fullPath.c_str(), -1, TRUE) == CSTR_EQUAL) {
-        return Fail("the output would overwrite the input");
-    }
-
     // Pictures go into the stored format lists before the plug-in reads them.
     for (const SettingsEdit& edit : options.edits) {
         if (edit.option->prepare && !edit.option->prepare(edit.value, &error)) {
             return Fail(std::string("--") + edit.option->name + ": " + error);
         }
     }
-    CStampHost host;
-    if (!host.LoadPlugin(options.pluginPath.empty() ? DefaultPluginPath() : options.pluginPath, &error)) {
-        return Fail(error);
+    if (!options.outputFolder.empty() && !IsFolder(options.outputFolder) &&
+        !CreateDirectoryW(options.outputFolder.c_str(), nullptr)) {
+        return Fail("cannot make the folder " + Utf8FromWide(options.outputFolder) + ": " +
+                    SystemMessage(GetLastError()));
     }
-    ClipGeometry clip;
-    clip.width = input.media.width;
-    clip.height = input.media.height;
-    clip.rateNumerator = input.media.rateNumerator;
-    clip.rateDenominator = input.media.rateDenominator;
-    clip.frameCount = input.frameCount;
-    if (!host.PlaceClip(clip, Utf8FromWide(input.fullPath), &error)) return Fail(error);
-    FilterSettings* settings = host.Settings();
-    if (!options.settingsIn.empty() && !LoadSettingsBlock(options.settingsIn, settings, &error)) return Fail(error);
-    for (const SettingsEdit& edit : options.edits) {
-        if (!edit.option->apply(edit.value, settings, &error)) {
-            return Fail(std::string("--") + edit.option->name + ": " + error);
+    const std::vector<StampJob> jobs = ListJobs(options, *launcher);
+    const RunContext run{options, *launcher};
+    std::vector<JobResult> results;
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        const std::string label =
+            jobs.size() > 1 ? "file " + std::to_string(i + 1) + " of " + std::to_string(jobs.size()) + ": " : "";
+        results.push_back(StampInput(run, jobs[i], label));
+        if (!results.back().ok) {
+            const bool many = !options.outputFolder.empty();
+            ReportError((many ? Utf8FromWide(jobs[i].input) + ": " : std::string()) + results.back().message);
         }
     }
-    if (!options.settingsOut.empty() &&
-        !WriteWholeFile(FullPathOf(options.settingsOut), Utf8FromWide(options.settingsOut), settings,
-                        kFilterSettingsSize, &error)) {
-        return Fail(error);
-    }
-
-    // Declared before the children: it deletes the partial file after they end.
-    CTempOutput output;
-    if (!output.Begin(outputPath, Utf8FromWide(options.output), &error)) return Fail(error);
-    launcher->RegisterTemporary(output.TempPath());
-    std::string outputForChild;
-    if (!launcher->ChildPath(output.TempPath(), &outputForChild)) return Fail("cannot name the output for ffmpeg");
-    std::unique_ptr<CChildProcess> decoder =
-        launcher->Start(DecoderArguments(input.childPath), ChildStream::kReadOutput, &error);
-    if (!decoder) return Fail(error);
-    std::unique_ptr<CChildProcess> encoder = launcher->Start(
-        EncoderArguments(input.childPath, input.media, *format, options.codec, outputForChild),
-        ChildStream::kWriteInput, &error);
-    if (!encoder) return Fail(error);
-
-    PumpTimes times;
-    uint32_t frames = 0;
-    {
-        CProgressLine progress(input.frameCount, !options.quiet && ErrIsTerminal());
-        if (!PumpFrames(*decoder, *encoder, host, progress, &frames, &times, &error)) {
-            progress.Finish();
-            const int32_t encoded = encoder->Wait();
-            const bool encoderEnded = error.compare(0, 6, "ffmpeg") == 0;
-            return Fail(error + (encoderEnded && encoded > 0 ? " (ffmpeg's exit code " + std::to_string(encoded) + ")" : ""));
-        }
-    }
-    const int32_t decoded = decoder->Wait();
-    const int32_t encoded = encoder->Wait();
-    if (decoded != 0) return Fail("ffmpeg could not decode " + Utf8FromWide(options.input) + " (exit code " +
-                                  std::to_string(decoded) + ")");
-    if (encoded != 0) return Fail("ffmpeg could not write " + Utf8FromWide(options.output) + " (exit code " +
-                                  std::to_string(encoded) + ")");
-    if (frames == 0) return Fail("the decoder delivered no frames");
-    if (!output.Commit(&error)) return Fail(error);
-    if (options.stats) PrintTimes(times, frames);
-    if (!options.quiet) {
-        WriteErr("stamped " + std::to_string(frames) + " frames into " + Utf8FromWide(options.output) + "\n");
-    }
-    return 0;
+    if (!options.outputFolder.empty()) PrintSummary(jobs, results);
+    const bool allDone = std::all_of(results.begin(), results.end(), [](const JobResult& r) { return r.ok; });
+    return allDone ? 0 : kFailed;
 }
