@@ -49,7 +49,7 @@ CWrappedInput::~CWrappedInput() {
 }
 
 bool CWrappedInput::Make(CProcessLauncher& launcher, const std::wstring& parentFolder, const std::wstring& fileName,
-                         const std::string& inputForChild, std::string* error) {
+                         const std::string& inputForChild, const MediaInfo& media, std::string* error) {
     const std::wstring folder = parentFolder + L"\\kronex-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
                                 std::to_wstring(++wrapCount) + L".tmp";
     if (!launcher.RegisterTemporary(folder, TemporaryKind::kFolder) || !CreateDirectoryW(folder.c_str(), nullptr)) {
@@ -65,7 +65,7 @@ bool CWrappedInput::Make(CProcessLauncher& launcher, const std::wstring& parentF
     }
     file_ = file;
     std::unique_ptr<CChildProcess> copier =
-        launcher.Start(WrapArguments(inputForChild, fileForChild), ChildStream::kReadOutput, error);
+        launcher.Start(WrapArguments(inputForChild, media, fileForChild), ChildStream::kReadOutput, error);
     if (!copier) return false;
     const int32_t code = RunToEnd(*copier);
     if (code != 0) {
@@ -106,7 +106,7 @@ bool OpenDvInput(CProcessLauncher& launcher, const std::wstring& path, const std
     input->childPath = inputForChild;
     input->wrapped = !IsAviContainer(input->media);
     if (input->wrapped) {
-        if (!wrap->Make(launcher, wrapFolder, FileNameOf(input->fullPath), inputForChild, error)) {
+        if (!wrap->Make(launcher, wrapFolder, FileNameOf(input->fullPath), inputForChild, input->media, error)) {
             *error = shown + ": " + *error;
             return false;
         }

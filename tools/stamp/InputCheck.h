@@ -35,7 +35,7 @@ public:
     // Copies the DV video and audio of the input (as the children name it) into
     // the file; the folder is made inside parentFolder.
     bool Make(CProcessLauncher& launcher, const std::wstring& parentFolder, const std::wstring& fileName,
-              const std::string& inputForChild, std::string* error);
+              const std::string& inputForChild, const MediaInfo& media, std::string* error);
     const std::wstring& FilePath() const { return file_; }
 
 private:
