@@ -326,6 +326,12 @@ std::vector<StampJob> ListJobs(const StampOptions& options, CProcessLauncher& la
     return jobs;
 }
 
+// A failure's message names the input; most name it already.
+std::string AboutInput(const std::wstring& input, const std::string& message) {
+    const std::string name = Utf8FromWide(input);
+    return message.find(name) != std::string::npos ? message : name + ": " + message;
+}
+
 void PrintSummary(const std::vector<StampJob>& jobs, const std::vector<JobResult>& results) {
     size_t failed = 0;
     std::string lines;
@@ -334,7 +340,7 @@ void PrintSummary(const std::vector<StampJob>& jobs, const std::vector<JobResult
         const std::string input = Utf8FromWide(jobs[i].input);
         if (!result.ok) {
             ++failed;
-            lines += "  FAILED   " + input + ": " + result.message + "\n";
+            lines += "  FAILED   " + AboutInput(jobs[i].input, result.message) + "\n";
             continue;
         }
         std::string outputs = result.outputs.front();
@@ -377,8 +383,8 @@ int RunStamp(const StampOptions& options) {
             jobs.size() > 1 ? "file " + std::to_string(i + 1) + " of " + std::to_string(jobs.size()) + ": " : "";
         results.push_back(StampInput(run, jobs[i], label));
         if (!results.back().ok) {
-            const bool many = !options.outputFolder.empty();
-            ReportError((many ? Utf8FromWide(jobs[i].input) + ": " : std::string()) + results.back().message);
+            const std::string& message = results.back().message;
+            ReportError(options.outputFolder.empty() ? message : AboutInput(jobs[i].input, message));
         }
     }
     if (!options.outputFolder.empty()) PrintSummary(jobs, results);

@@ -301,7 +301,7 @@ class StampToolTest(unittest.TestCase):
         summary = result.stderr[result.stderr.index("summary:"):].splitlines()
         self.assertEqual(summary[0], "summary: 2 of 4 inputs stamped, 2 failed")
         self.assertRegex(summary[1], r"^  stamped  .*pal\.avi -> .*batch-out/pal\.mkv, 50 frames$")
-        self.assertRegex(summary[2], r"^  FAILED   .*batch-mpeg4\.avi: .*AVI file with MPEG-4 part 2 video, not DV$")
+        self.assertRegex(summary[2], r"^  FAILED   .*batch-mpeg4\.avi is an AVI file with MPEG-4 part 2 video, not DV$")
         ntsc_frames = streams(probe(os.path.join(SAMPLES, "ntsc.avi")), "video")[0]["nb_read_frames"]
         self.assertRegex(summary[3], r"^  stamped  .*tapes/ntsc\.dv -> .*batch-out/ntsc\.mkv, %s frames$" % ntsc_frames)
         self.assertRegex(summary[4], r"^  FAILED   .*pal\.dv: its output .*pal\.mkv is that of an earlier input")
