@@ -23,8 +23,8 @@ std::vector<FrameClock> Tape(const std::string& frames) {
             clock.state = FrameState::kUnreadable;
         } else {
             const uint32_t second = c >= 'a' ? 3600 + static_cast<uint32_t>(c - 'a') : static_cast<uint32_t>(c - '0');
-            SYSTEMTIME time{2002, 5, 0xFFFF, 7, static_cast<WORD>(9 + second / 3600), static_cast<WORD>(second / 60 % 60),
-                            static_cast<WORD>(second % 60), 0};
+            SYSTEMTIME time{2002, 5, 0xFFFF, 7, static_cast<WORD>(9 + second / 3600),
+                            static_cast<WORD>(second / 60 % 60), static_cast<WORD>(second % 60), 0};
             FILETIME file;
             SystemTimeToFileTime(&time, &file);
             clock.state = FrameState::kDated;

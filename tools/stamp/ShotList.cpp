@@ -66,7 +66,9 @@ std::vector<Shot> FindShots(const std::vector<FrameClock>& frames, uint32_t fram
 std::vector<Shot> ReadShots(CDvAviReader& reader) {
     std::vector<FrameClock> frames;
     frames.reserve(reader.framecount);
-    for (uint32_t frame = 0; frame < reader.framecount; ++frame) frames.push_back(ReadFrameClock(reader, frame, nullptr));
+    for (uint32_t frame = 0; frame < reader.framecount; ++frame) {
+        frames.push_back(ReadFrameClock(reader, frame, nullptr));
+    }
     return FindShots(frames, reader.ispal == 1 ? 25 : 30);
 }
 

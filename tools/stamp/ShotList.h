@@ -33,6 +33,7 @@ std::vector<Shot> FindShots(const std::vector<FrameClock>& frames, uint32_t fram
 // Reads every frame of an open reader.
 std::vector<Shot> ReadShots(CDvAviReader& reader);
 
-constexpr const char* kShotListHeader = "shot,first_frame,last_frame,first_date,first_time,last_date,last_time,duration\n";
+constexpr const char* kShotListHeader =
+    "shot,first_frame,last_frame,first_date,first_time,last_date,last_time,duration\n";
 // One CSV row; the duration as H:MM:SS.ss at the rate numerator / denominator.
 std::string ShotRow(size_t number, const Shot& shot, uint32_t rateNumerator, uint32_t rateDenominator);
