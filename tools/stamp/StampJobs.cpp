@@ -67,6 +67,14 @@ bool IsFolder(const std::wstring& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+bool MakeFolders(const std::wstring& fullPath) {
+    if (IsFolder(fullPath)) return true;
+    const std::wstring parent = FolderOf(fullPath);
+    // A drive's root ends the climb: it is there or nothing can be made.
+    if (parent.size() < fullPath.size() && parent.size() > 2 && !MakeFolders(parent)) return false;
+    return CreateDirectoryW(fullPath.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS;
+}
+
 // The inputs with their outputs; with -o, folders become the DV files in them.
 std::vector<StampJob> ListJobs(const StampOptions& options, CProcessLauncher& launcher) {
     std::vector<StampJob> jobs;

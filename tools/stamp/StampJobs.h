@@ -32,3 +32,5 @@ std::string AboutInput(const std::wstring& input, const std::string& message);
 // "summary: 2 of 3 inputs stamped, 1 failed" and a line for each input.
 void PrintSummary(const std::vector<StampJob>& jobs, const std::vector<JobResult>& results);
 bool IsFolder(const std::wstring& path);
+// Makes a folder and the folders above it that are missing; true when it is there.
+bool MakeFolders(const std::wstring& fullPath);

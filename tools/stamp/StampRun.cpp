@@ -236,8 +236,7 @@ int RunStamp(const StampOptions& options) {
             return Fail(std::string("--") + edit.option->name + ": " + error);
         }
     }
-    if (!options.outputFolder.empty() && !IsFolder(options.outputFolder) &&
-        !CreateDirectoryW(options.outputFolder.c_str(), nullptr)) {
+    if (!options.outputFolder.empty() && !MakeFolders(FullPathOf(options.outputFolder))) {
         return Fail("cannot make the folder " + Utf8FromWide(options.outputFolder) + ": " +
                     SystemMessage(GetLastError()));
     }
