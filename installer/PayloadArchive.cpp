@@ -111,10 +111,11 @@ DWORD AttributesOf(const unz_file_info64& info) {
 }
 
 // Decompresses the current entry into `file`; false on a read, decompression,
-// checksum or write error.
-bool CopyCurrentEntry(unzFile zip, HANDLE file) {
+// checksum or write error, or when the data ends before the stored size.
+bool CopyCurrentEntry(unzFile zip, const unz_file_info64& info, HANDLE file) {
     if (unzOpenCurrentFile(zip) != UNZ_OK) return false;
     std::vector<BYTE> chunk(kChunkBytes);
+    ZPOS64_T total = 0;
     bool ok = true;
     for (;;) {
         const int count = unzReadCurrentFile(zip, chunk.data(), kChunkBytes);
@@ -125,10 +126,12 @@ bool CopyCurrentEntry(unzFile zip, HANDLE file) {
             ok = false;
             break;
         }
+        total += static_cast<ZPOS64_T>(count);
     }
-    // Closing reports a checksum that does not match the data read.
+    // minizip compares the checksum only once the stored size was reached, so
+    // data that stops short is caught by its length.
     const int closed = unzCloseCurrentFile(zip);
-    return ok && closed == UNZ_OK;
+    return ok && closed == UNZ_OK && total == info.uncompressed_size;
 }
 
 bool WriteEntryFile(unzFile zip, const std::wstring& path) {
@@ -142,7 +145,7 @@ bool WriteEntryFile(unzFile zip, const std::wstring& path) {
     if (!GetTempFileNameW(folder.c_str(), L"krx", 0, tempPath)) return false;
 
     TempFileHandle file(CreateFileW(tempPath, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, AttributesOf(info), nullptr));
-    bool ok = file.Get() != INVALID_HANDLE_VALUE && CopyCurrentEntry(zip, file.Get());
+    bool ok = file.Get() != INVALID_HANDLE_VALUE && CopyCurrentEntry(zip, info, file.Get());
     if (ok && GetFileType(file.Get()) == FILE_TYPE_DISK) {
         // The stored local time becomes the file time as it is.
         FILETIME stored = {};
