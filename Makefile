@@ -34,7 +34,7 @@ build64: setup $(WIN32_DIR)/CMakeCache.txt $(WIN64_DIR)/CMakeCache.txt
 build: build64 build32
 
 check-deliverable: build32
-	/usr/bin/python3 scripts/check_deliverable.py $(WIN32_DIR)/fl-Kronex.prm
+	/usr/bin/python3 scripts/check_deliverable.py $(WIN32_DIR)/fl-Kronex.prm $(WIN32_DIR)/KronexSetup.exe
 
 samples: setup
 	@bash scripts/make-sample-dv.sh $(WIN64_DIR)/samples

@@ -16,7 +16,7 @@
 #include "installer/resources/resource.h"
 #include "tests/installer/support/HostRegistry.h"
 #include "tests/installer/support/SetupTestFiles.h"
-#include "tests/installer/support/WizardDriver.h"
+#include "tests/installer/support/WizardRun.h"
 
 namespace {
 

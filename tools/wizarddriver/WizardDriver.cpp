@@ -1,10 +1,9 @@
-#include "tests/installer/support/WizardDriver.h"
+#include "tools/wizarddriver/WizardDriver.h"
 
 #include <commctrl.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
 
 namespace {
 
@@ -14,15 +13,19 @@ constexpr int kNextButton = 0x3024;
 constexpr int kFinishButton = 0x3025;
 constexpr int kMessageTextId = 0xFFFF;
 
+// WM_GETTEXT rather than GetWindowText, which gives only the creation text
+// of another process's controls.
 std::wstring WindowText(HWND window) {
-    const int length = GetWindowTextLengthW(window);
+    const LRESULT length = SendMessageW(window, WM_GETTEXTLENGTH, 0, 0);
     std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-    const int copied = GetWindowTextW(window, &text[0], length + 1);
+    const LRESULT copied = SendMessageW(window, WM_GETTEXT, static_cast<WPARAM>(length + 1),
+                                        reinterpret_cast<LPARAM>(&text[0]));
     text.resize(static_cast<size_t>(copied > 0 ? copied : 0));
     return text;
 }
 
 struct FindArgs {
+    DWORD process;
     HWND exclude;
     HWND found;
     bool messageBox;
@@ -34,7 +37,7 @@ BOOL CALLBACK FindTopDialog(HWND window, LPARAM lParam) {
     GetWindowThreadProcessId(window, &process);
     wchar_t className[16] = {};
     GetClassNameW(window, className, 16);
-    if (process != GetCurrentProcessId() || window == args->exclude || !IsWindowVisible(window) ||
+    if (process != args->process || window == args->exclude || !IsWindowVisible(window) ||
         lstrcmpW(className, L"#32770") != 0) {
         return TRUE;
     }
@@ -45,20 +48,19 @@ BOOL CALLBACK FindTopDialog(HWND window, LPARAM lParam) {
     return FALSE;
 }
 
-template <class Condition>
-bool WaitUntil(Condition condition, DWORD timeoutMs) {
+}  // namespace
+
+bool WizardDriver::WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs) const {
     const DWORD start = GetTickCount();
     while (!condition()) {
-        if (GetTickCount() - start > timeoutMs) return false;
+        if (GetTickCount() - start > timeoutMs * patience_) return false;
         Sleep(10);
     }
     return true;
 }
 
-}  // namespace
-
-HWND FindMessageBox(HWND sheet) {
-    FindArgs args{sheet, nullptr, true};
+HWND WizardDriver::FindMessageBox() const {
+    FindArgs args{process_, sheet_, nullptr, true};
     EnumWindows(FindTopDialog, reinterpret_cast<LPARAM>(&args));
     return args.found;
 }
@@ -66,7 +68,7 @@ HWND FindMessageBox(HWND sheet) {
 bool WizardDriver::WaitForSheet() {
     return WaitUntil(
         [this] {
-            FindArgs args{nullptr, nullptr, false};
+            FindArgs args{process_, nullptr, nullptr, false};
             EnumWindows(FindTopDialog, reinterpret_cast<LPARAM>(&args));
             sheet_ = args.found;
             return sheet_ != nullptr && Page() != nullptr;
@@ -138,7 +140,7 @@ std::vector<std::wstring> WizardDriver::ComboLines(int id) const {
 
 AnsweredBox WizardDriver::AnswerMessageBox(DWORD timeoutMs) {
     HWND box = nullptr;
-    if (!WaitUntil([&] { return (box = FindMessageBox(sheet_)) != nullptr; }, timeoutMs)) return {};
+    if (!WaitUntil([&] { return (box = FindMessageBox()) != nullptr; }, timeoutMs)) return {};
     Sleep(100);  // let it paint, for a screenshot taken meanwhile
     AnsweredBox answered{WindowText(box), WindowText(GetDlgItem(box, kMessageTextId))};
     SendMessageW(box, WM_COMMAND, IDOK, 0);
@@ -190,21 +192,10 @@ void WizardDriver::Shot(const char* name) const {
 void WizardDriver::CloseSheet() {
     WaitUntil(
         [this] {
-            if (HWND box = FindMessageBox(sheet_)) SendMessageW(box, WM_COMMAND, IDOK, 0);
+            if (HWND box = FindMessageBox()) SendMessageW(box, WM_COMMAND, IDOK, 0);
             if (IsWindow(sheet_)) PostMessageW(sheet_, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
             Sleep(50);
             return !IsWindow(sheet_);
         },
         10000);
-}
-
-int RunWizard(CKronexSetupApp& app, const std::function<void(WizardDriver&)>& script) {
-    std::thread driver([&] {
-        WizardDriver wizard;
-        if (wizard.WaitForSheet()) script(wizard);
-        wizard.CloseSheet();
-    });
-    const int result = app.RunApplication();
-    driver.join();
-    return result;
 }

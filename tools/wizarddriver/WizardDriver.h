@@ -1,6 +1,7 @@
-// Drives the installer's wizard from a second thread as a user would: wizard
-// buttons through PSM_PRESSBUTTON, clicks on radio buttons, combo selections,
-// and answers to message boxes, reading back pages, buttons and texts.
+// Drives the installer's wizard as a user would, from another thread or
+// another process: wizard buttons through PSM_PRESSBUTTON, clicks on radio
+// buttons, combo selections and answers to message boxes, reading back
+// pages, buttons and texts.
 #pragma once
 
 #include <windows.h>
@@ -8,8 +9,6 @@
 #include <functional>
 #include <string>
 #include <vector>
-
-#include "installer/KronexSetupApp.h"
 
 struct AnsweredBox {
     std::wstring caption;
@@ -26,6 +25,12 @@ constexpr int kCancel = 16;
 
 class WizardDriver {
 public:
+    // Drives the windows of the given process (this one by default).
+    explicit WizardDriver(DWORD processId = GetCurrentProcessId()) : process_(processId) {}
+
+    // Multiplies every wait, for a wizard that runs under CPU emulation.
+    void SetPatience(DWORD factor) { patience_ = factor; }
+
     // Waits for the sheet to appear; false when it did not.
     bool WaitForSheet();
     HWND Sheet() const { return sheet_; }
@@ -55,12 +60,12 @@ public:
     void CloseSheet();
 
 private:
+    // A message box of the process (not the sheet) that is on screen now, or null.
+    HWND FindMessageBox() const;
+
+    bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs) const;
+
+    DWORD process_;
+    DWORD patience_ = 1;
     HWND sheet_ = nullptr;
 };
-
-// Runs `app` on this thread; `script` drives it from a second thread. Returns
-// what RunApplication returned.
-int RunWizard(CKronexSetupApp& app, const std::function<void(WizardDriver&)>& script);
-
-// A message box of this process (not the sheet) that is on screen now, or null.
-HWND FindMessageBox(HWND sheet);
