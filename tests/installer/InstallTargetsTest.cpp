@@ -127,18 +127,8 @@ TEST(TargetListTest, DisplayTextsComeFromTheStringTable) {
     CKronexSetupApp app;
     app.m_bWow64 = TRUE;
     app.BuildTargetList();
-    const wchar_t* names[] = {
-        L"Adobe Premiere Pro 1.0",
-        L"Adobe Premiere Pro 1.5, 2.0, CS3",
-        L"Adobe Premiere Pro CS5, CS5.5 (64 bit)",
-        L"Adobe Premiere Pro CS6 (64 bit)",
-        L"Adobe Premiere Elements 2.0, 3.0, 4.0 or 7.0",
-        L"Adobe Premiere Elements 9.0",
-        L"Adobe Premiere Elements 10.0, 11.0 (32 bit)",
-        L"Adobe Premiere Elements 10.0, 11.0 (64 bit)",
-    };
     ASSERT_EQ(8, app.m_appList.GetSize());
-    for (int i = 0; i < 8; ++i) EXPECT_EQ(names[i], app.m_appList[i]->m_strName);
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(kTargetNames[i], app.m_appList[i]->m_strName);
 }
 
 TEST(FileTableTest, EntriesAndNamesPerTargetAndLanguage) {

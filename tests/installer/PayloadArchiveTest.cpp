@@ -80,7 +80,7 @@ TEST(BuiltPayloadTest, HoldsEighteenEntriesDeflatedButThePreviewImage) {
 
 TEST(BuiltPayloadTest, EveryEntryExtractsToItsSourceBytesWithTheStoredTimes) {
     const std::vector<uint8_t> archive = BuiltPayload();
-    const std::vector<PayloadSource> sources = ReadPayloadListing();
+    const std::vector<PayloadSource> sources = BuiltPayloadListing();
     ASSERT_EQ(18u, sources.size());
     TempFolder folder;
     for (const PayloadSource& source : sources) {

@@ -24,17 +24,6 @@ enum Page { kWelcome, kLanguage, kLicense, kTarget, kConfirm, kInstalling, kSucc
 
 constexpr wchar_t kNotFound[] = L"Adobe Premiere Application not found!";
 
-const wchar_t* const kTargetNames[] = {
-    L"Adobe Premiere Pro 1.0",
-    L"Adobe Premiere Pro 1.5, 2.0, CS3",
-    L"Adobe Premiere Pro CS5, CS5.5 (64 bit)",
-    L"Adobe Premiere Pro CS6 (64 bit)",
-    L"Adobe Premiere Elements 2.0, 3.0, 4.0 or 7.0",
-    L"Adobe Premiere Elements 9.0",
-    L"Adobe Premiere Elements 10.0, 11.0 (32 bit)",
-    L"Adobe Premiere Elements 10.0, 11.0 (64 bit)",
-};
-
 // A host laid out as Elements installs itself: <root>\Plug-ins and <root>\Common\EffectPreviews.
 struct FakeHost {
     explicit FakeHost(bool withPreviewFolder) {
@@ -51,7 +40,7 @@ struct FakeHost {
 };
 
 std::vector<uint8_t> PayloadSourceBytes(int entry) {
-    for (const PayloadSource& source : ReadPayloadListing()) {
+    for (const PayloadSource& source : BuiltPayloadListing()) {
         if (source.entry == entry) return ReadWholeFile(source.path);
     }
     return {};

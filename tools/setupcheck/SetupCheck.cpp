@@ -9,14 +9,14 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "installer/resources/resource.h"
+#include "tools/setupcheck/PayloadListing.h"
 #include "tools/wizarddriver/WizardDriver.h"
 
 namespace {
@@ -48,47 +48,10 @@ void UnregisterHost() {
     RegDeleteKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Adobe\\Premiere Elements", KEY_WOW64_32KEY, 0);
 }
 
-std::vector<BYTE> ReadBytes(const std::wstring& path) {
-    std::vector<BYTE> bytes;
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return bytes;
-    std::vector<BYTE> chunk(65536);
-    DWORD read = 0;
-    while (ReadFile(file, chunk.data(), static_cast<DWORD>(chunk.size()), &read, nullptr) && read > 0) {
-        bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + read);
-    }
-    CloseHandle(file);
-    return bytes;
-}
-
-struct Source {
-    DWORD dosDateTime;
-    std::wstring path;
-};
-
-// "NN DOSTIME path" lines, as the payload step writes them.
-std::map<int, Source> ReadListing(const std::wstring& listing) {
-    std::map<int, Source> sources;
-    const std::vector<BYTE> bytes = ReadBytes(listing);
-    std::istringstream lines(std::string(bytes.begin(), bytes.end()));
-    std::string line;
-    while (std::getline(lines, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        std::istringstream fields(line);
-        int entry = 0;
-        std::string stamp, path;
-        if (!(fields >> entry >> stamp)) continue;
-        std::getline(fields >> std::ws, path);
-        sources[entry] = {static_cast<DWORD>(std::strtoul(stamp.c_str(), nullptr, 16)),
-                          std::wstring(path.begin(), path.end())};
-    }
-    return sources;
-}
-
-void PrintFile(const std::wstring& root, const std::wstring& relative, const Source& source) {
+void PrintFile(const std::wstring& root, const std::wstring& relative, const PayloadSource& source) {
     const std::wstring path = root + L"\\" + relative;
-    const std::vector<BYTE> installed = ReadBytes(path);
-    const std::vector<BYTE> expected = ReadBytes(source.path);
+    const std::vector<BYTE> installed = ReadWholeFile(path);
+    const std::vector<BYTE> expected = ReadWholeFile(source.path);
     WIN32_FILE_ATTRIBUTE_DATA data = {};
     FILETIME stored = {};
     DosDateTimeToFileTime(HIWORD(source.dosDateTime), LOWORD(source.dosDateTime), &stored);
@@ -156,7 +119,7 @@ int wmain(int argc, wchar_t** argv) {
         return 2;
     }
     const std::wstring setup = argv[1];
-    const std::map<int, Source> sources = ReadListing(argv[2]);
+    const std::vector<PayloadSource> sources = ReadPayloadListing(argv[2]);
     const std::wstring root = argv[3];
     const std::wstring plugins = root + L"\\Plug-ins";
     CreateDirectoryW(root.c_str(), nullptr);
@@ -194,12 +157,13 @@ int wmain(int argc, wchar_t** argv) {
         {L"Plug-ins\\Kronex\\Kronex419.chm", 11},      {L"Common\\EffectPreviews\\PR.Kronex.png", 17},
     };
     for (const auto& file : files) {
-        const auto source = sources.find(file.second);
+        const auto source = std::find_if(sources.begin(), sources.end(),
+                                         [&](const PayloadSource& s) { return s.entry == file.second; });
         if (source == sources.end()) {
             Print(std::wstring(L"entry of ") + file.first + L" not in the listing");
             continue;
         }
-        PrintFile(root, file.first, source->second);
+        PrintFile(root, file.first, *source);
     }
     return finished ? 0 : 1;
 }

@@ -22,6 +22,18 @@ constexpr wchar_t kPremiereKey[] = L"Software\\Adobe\\Premiere\\CurrentVersion";
 constexpr wchar_t kPremiereProKey[] = L"Software\\Adobe\\Premiere Pro\\CurrentVersion";
 constexpr wchar_t kElementsKey[] = L"Software\\Adobe\\Premiere Elements\\CurrentVersion";
 
+// The target list's display texts on 64-bit Windows, in list order.
+constexpr const wchar_t* kTargetNames[] = {
+    L"Adobe Premiere Pro 1.0",
+    L"Adobe Premiere Pro 1.5, 2.0, CS3",
+    L"Adobe Premiere Pro CS5, CS5.5 (64 bit)",
+    L"Adobe Premiere Pro CS6 (64 bit)",
+    L"Adobe Premiere Elements 2.0, 3.0, 4.0 or 7.0",
+    L"Adobe Premiere Elements 9.0",
+    L"Adobe Premiere Elements 10.0, 11.0 (32 bit)",
+    L"Adobe Premiere Elements 10.0, 11.0 (64 bit)",
+};
+
 // Starts and ends with no Adobe host registered in either view.
 class CleanHostKeysTest : public ::testing::Test {
 protected:

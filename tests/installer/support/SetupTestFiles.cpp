@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <sstream>
 
 namespace {
 
@@ -44,22 +42,6 @@ TempFolder::TempFolder() {
 
 TempFolder::~TempFolder() { RemoveTree(path_); }
 
-std::vector<uint8_t> ReadWholeFile(const std::wstring& path) {
-    std::vector<uint8_t> bytes;
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return bytes;
-    LARGE_INTEGER size = {};
-    GetFileSizeEx(file, &size);
-    bytes.resize(static_cast<size_t>(size.QuadPart));
-    DWORD read = 0;
-    if (!bytes.empty() && (!ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr) ||
-                           read != bytes.size())) {
-        bytes.clear();
-    }
-    CloseHandle(file);
-    return bytes;
-}
-
 bool WriteWholeFile(const std::wstring& path, const std::vector<uint8_t>& bytes) {
     HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
@@ -93,24 +75,8 @@ FILETIME LastWriteTime(const std::wstring& path) {
     return data.ftLastWriteTime;
 }
 
-std::vector<PayloadSource> ReadPayloadListing() {
-    std::vector<PayloadSource> sources;
-    const std::vector<uint8_t> bytes = ReadWholeFile(ProgramFolder() + L"\\installer\\generated\\payload-sources.txt");
-    std::istringstream lines(std::string(bytes.begin(), bytes.end()));
-    std::string line;
-    while (std::getline(lines, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        std::istringstream fields(line);
-        PayloadSource source = {};
-        std::string stamp, path;
-        if (!(fields >> source.entry >> stamp)) continue;
-        std::getline(fields >> std::ws, path);
-        source.dosDateTime = static_cast<uint32_t>(std::strtoul(stamp.c_str(), nullptr, 16));
-        // The listing's paths are ASCII build paths.
-        source.path.assign(path.begin(), path.end());
-        sources.push_back(source);
-    }
-    return sources;
+std::vector<PayloadSource> BuiltPayloadListing() {
+    return ReadPayloadListing(ProgramFolder() + L"\\installer\\generated\\payload-sources.txt");
 }
 
 std::vector<uint8_t> BuiltPayload() {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/setupcheck/PayloadListing.h"
+
 // A new folder under the temporary folder, removed with all it holds.
 class TempFolder {
 public:
@@ -23,21 +25,14 @@ private:
     std::wstring path_;
 };
 
-std::vector<uint8_t> ReadWholeFile(const std::wstring& path);
 bool WriteWholeFile(const std::wstring& path, const std::vector<uint8_t>& bytes);
 bool FileExists(const std::wstring& path);
 // Names in a folder, "." and ".." left out, sorted.
 std::vector<std::wstring> FolderNames(const std::wstring& folder);
 FILETIME LastWriteTime(const std::wstring& path);
 
-struct PayloadSource {
-    int entry;
-    uint32_t dosDateTime;
-    std::wstring path;
-};
-
 // What the build packed into the archive this test program carries, in entry order.
-std::vector<PayloadSource> ReadPayloadListing();
+std::vector<PayloadSource> BuiltPayloadListing();
 
 // The test program's own payload resource ("DATA" 136).
 std::vector<uint8_t> BuiltPayload();
