@@ -11,7 +11,6 @@ template <class T>
 class CArrayOf {
 public:
     int GetSize() const { return static_cast<int>(m_items.size()); }
-    const T& GetAt(int index) const { return m_items[static_cast<size_t>(index)]; }
     T& operator[](int index) { return m_items[static_cast<size_t>(index)]; }
     const T& operator[](int index) const { return m_items[static_cast<size_t>(index)]; }
     int Add(const T& item) {

@@ -43,8 +43,6 @@ public:
     // Runs DoDataExchange; towards the members when save is set.
     BOOL UpdateData(BOOL save = TRUE);
 
-    HWND GetSafeHwnd() const { return m_hWnd; }
-    HWND GetDlgItem(int nID) const { return ::GetDlgItem(m_hWnd, nID); }
     CPropertySheet* GetParentSheet() const { return m_pSheet; }
 
     PROPSHEETPAGEW m_psp;
@@ -94,8 +92,6 @@ public:
     BOOL SetActivePage(const CPropertyPage* page);
     // Posted, so that the buttons change after the message at hand is handled.
     void SetWizardButtons(DWORD flags) const;
-
-    HWND GetSafeHwnd() const { return m_hWnd; }
 
     PROPSHEETHEADERW m_psh;
 

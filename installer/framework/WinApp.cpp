@@ -3,7 +3,6 @@
 namespace {
 
 CWinApp* currentApp = nullptr;
-HINSTANCE resourceModule = nullptr;
 
 std::wstring ProgramBaseName() {
     wchar_t path[MAX_PATH] = {};
@@ -18,7 +17,7 @@ std::wstring ProgramBaseName() {
 
 }  // namespace
 
-CWinApp::CWinApp() : m_hInstance(GetModuleHandleW(nullptr)), m_strAppName(ProgramBaseName()) {
+CWinApp::CWinApp() : m_strAppName(ProgramBaseName()) {
     currentApp = this;
 }
 
@@ -36,14 +35,12 @@ int CWinApp::RunApplication() {
 }
 
 int CWinApp::DoMessageBox(const wchar_t* text, UINT type) const {
-    return MessageBoxW(m_hMainWnd, text, m_strAppName.c_str(), type);
+    return MessageBoxW(nullptr, text, m_strAppName.c_str(), type);
 }
 
 CWinApp* AfxGetApp() { return currentApp; }
 
-HINSTANCE AfxGetResourceHandle() { return resourceModule ? resourceModule : GetModuleHandleW(nullptr); }
-
-void AfxSetResourceHandle(HINSTANCE module) { resourceModule = module; }
+HINSTANCE AfxGetResourceHandle() { return GetModuleHandleW(nullptr); }
 
 std::wstring LoadResourceString(UINT id) {
     // With a zero length LoadStringW hands out a pointer to the resource's own

@@ -13,26 +13,24 @@ public:
     CWinApp(const CWinApp&) = delete;
     CWinApp& operator=(const CWinApp&) = delete;
 
-    // False ends the program (after ExitInstance) without a message loop:
-    // a wizard application runs its whole user interface inside InitInstance.
+    // The program's work: a wizard application runs its whole user interface
+    // here. No message loop follows, so the result only tells whether it got
+    // as far as its user interface.
     virtual BOOL InitInstance();
     virtual int ExitInstance();
 
     // InitInstance, then ExitInstance; the result is ExitInstance's.
     int RunApplication();
 
-    // A message box captioned with the program's name.
+    // A message box without owner, captioned with the program's name.
     int DoMessageBox(const wchar_t* text, UINT type) const;
 
-    HINSTANCE m_hInstance;
     std::wstring m_strAppName;  // the program file's name without extension
-    HWND m_hMainWnd = nullptr;
 };
 
 CWinApp* AfxGetApp();
-// Where dialogs, strings and data resources come from.
+// Where dialogs, strings and data resources come from: the program's own file.
 HINSTANCE AfxGetResourceHandle();
-void AfxSetResourceHandle(HINSTANCE module);
 
 // A string of the resource module's string table; empty when missing.
 std::wstring LoadResourceString(UINT id);
