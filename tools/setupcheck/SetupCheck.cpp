@@ -48,7 +48,8 @@ void UnregisterHost() {
     RegDeleteKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Adobe\\Premiere Elements", KEY_WOW64_32KEY, 0);
 }
 
-void PrintFile(const std::wstring& root, const std::wstring& relative, const PayloadSource& source) {
+// True when the installed file has its source's bytes and stored time.
+bool PrintFile(const std::wstring& root, const std::wstring& relative, const PayloadSource& source) {
     const std::wstring path = root + L"\\" + relative;
     const std::vector<BYTE> installed = ReadWholeFile(path);
     const std::vector<BYTE> expected = ReadWholeFile(source.path);
@@ -61,6 +62,7 @@ void PrintFile(const std::wstring& root, const std::wstring& relative, const Pay
     Print(L"file " + relative + (!exists ? L": missing"
                                          : std::wstring(L": bytes of its source ") + (sameBytes ? L"yes" : L"NO") +
                                                L", stored time " + (sameTime ? L"yes" : L"NO")));
+    return sameBytes && sameTime;
 }
 
 void PrintPage(WizardDriver& wizard, const wchar_t* name) {
@@ -126,6 +128,14 @@ int wmain(int argc, wchar_t** argv) {
     CreateDirectoryW(plugins.c_str(), nullptr);
     CreateDirectoryW((root + L"\\Common").c_str(), nullptr);
     CreateDirectoryW((root + L"\\Common\\EffectPreviews").c_str(), nullptr);
+    // The Elements 10 and 11 (32-bit) row of the file table.
+    const std::pair<const wchar_t*, int> files[] = {
+        {L"Plug-ins\\Kronex\\Kronex.prm", 7},          {L"Plug-ins\\Kronex\\409.lng", 8},
+        {L"Plug-ins\\Kronex\\419.lng", 9},             {L"Plug-ins\\Kronex\\Kronex409.chm", 10},
+        {L"Plug-ins\\Kronex\\Kronex419.chm", 11},      {L"Common\\EffectPreviews\\PR.Kronex.png", 17},
+    };
+    // Files of an earlier run must not pass for this run's.
+    for (const auto& file : files) DeleteFileW((root + L"\\" + file.first).c_str());
     if (!RegisterHost(plugins)) {
         Print(L"cannot register the fake host");
         return 1;
@@ -150,20 +160,16 @@ int wmain(int argc, wchar_t** argv) {
     UnregisterHost();
 
     Print(std::wstring(L"reached the success page: ") + (finished ? L"yes" : L"no"));
-    // The Elements 10 and 11 (32-bit) row of the file table.
-    const std::pair<const wchar_t*, int> files[] = {
-        {L"Plug-ins\\Kronex\\Kronex.prm", 7},          {L"Plug-ins\\Kronex\\409.lng", 8},
-        {L"Plug-ins\\Kronex\\419.lng", 9},             {L"Plug-ins\\Kronex\\Kronex409.chm", 10},
-        {L"Plug-ins\\Kronex\\Kronex419.chm", 11},      {L"Common\\EffectPreviews\\PR.Kronex.png", 17},
-    };
+    bool allInstalled = finished;
     for (const auto& file : files) {
         const auto source = std::find_if(sources.begin(), sources.end(),
                                          [&](const PayloadSource& s) { return s.entry == file.second; });
         if (source == sources.end()) {
             Print(std::wstring(L"entry of ") + file.first + L" not in the listing");
+            allInstalled = false;
             continue;
         }
-        PrintFile(root, file.first, *source);
+        allInstalled = PrintFile(root, file.first, *source) && allInstalled;
     }
-    return finished ? 0 : 1;
+    return allInstalled ? 0 : 1;
 }
