@@ -26,10 +26,10 @@ def dos_date_time(date_time):
     return (date << 16) | clock
 
 
-def main(out, listing, specs):
+def main(out, listing, arguments):
     entries = {}
-    for spec in specs:
-        name, _, rest = spec.partition("=")
+    for argument in arguments:
+        name, _, rest = argument.partition("=")
         path, _, mode = rest.partition(":")
         entries[name] = (path, mode == "stored")
     expected = [f"{n:02d}" for n in range(1, ENTRY_COUNT + 1)]
