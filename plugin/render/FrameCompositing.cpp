@@ -255,18 +255,36 @@ int32_t DrawCaptionOnFrame(HostRecordHandle record, const char* caption) {
 
         CopyRowsOutsideBand(layout, band);
         if (bandRows == 0) return kFilterOk;
-        CopyBandRows(layout, band, CopyDirection::kIntoImage);
-        SetDIBits(surface.dc(), surface.bitmap(), static_cast<UINT>(band.first), bandRows, image, info,
-                  DIB_RGB_COLORS);
+        // A whole frame of unpadded 32-bit rows is laid out as the image already:
+        // the bitmap then takes the band from the source and gives it back to the
+        // destination without the work buffer's detour.
+        const bool framesAreImage = layout.fieldFactor == 1 && layout.padding == 0 && layout.bitsPerPixel == 32;
+        const size_t bandOffset = static_cast<size_t>(band.first) * layout.width;
+        if (framesAreImage) {
+            SetDIBits(surface.dc(), surface.bitmap(), static_cast<UINT>(band.first), bandRows,
+                      layout.sourcePixels + bandOffset, info, DIB_RGB_COLORS);
+        } else {
+            CopyBandRows(layout, band, CopyDirection::kIntoImage);
+            SetDIBits(surface.dc(), surface.bitmap(), static_cast<UINT>(band.first), bandRows, image, info,
+                      DIB_RGB_COLORS);
+        }
         {
             ScopedGpGraphics graphics;
             GdipCreateFromHDC(surface.dc(), graphics.Receive());
             args.graphics = graphics.get();
             caption.Paint(args);
         }
-        GetDIBits(surface.dc(), surface.bitmap(), static_cast<UINT>(band.first), bandRows, image, info,
-                  DIB_RGB_COLORS);
-        CopyBandRows(layout, band, CopyDirection::kOutOfImage);
+        if (framesAreImage) {
+            uint32_t* dest = layout.destPixels + bandOffset;
+            if (GetDIBits(surface.dc(), surface.bitmap(), static_cast<UINT>(band.first), bandRows, dest, info,
+                          DIB_RGB_COLORS) != static_cast<int>(bandRows)) {
+                std::memcpy(dest, layout.sourcePixels + bandOffset, bandRows * layout.width * size_t{kBytesPerPixel});
+            }
+        } else {
+            GetDIBits(surface.dc(), surface.bitmap(), static_cast<UINT>(band.first), bandRows, image, info,
+                      DIB_RGB_COLORS);
+            CopyBandRows(layout, band, CopyDirection::kOutOfImage);
+        }
     }
     return kFilterOk;
 }
