@@ -240,7 +240,7 @@ bool CDvAviReader::LoadLegacyIndex() {
     // A table built from this very file before serves again; the file cannot have
     // changed in between without its size or last-write time changing.
     LegacyIndexKey key;
-    const bool keyed = MakeLegacyIndexKey(handle, moviPos, U32(head + 4), totalFrames, &key);
+    const bool keyed = MakeLegacyIndexKey(handle, path, moviPos, U32(head + 4), totalFrames, &key);
     if (keyed) {
         legacyindex = FindLegacyIndexTable(key);
         if (legacyindex != nullptr) return true;

@@ -9,25 +9,27 @@ namespace {
 SRWLOCK keptLock = SRWLOCK_INIT;
 LegacyIndexTable* keptTable = nullptr;
 
+bool SameTime(const FILETIME& a, const FILETIME& b) {
+    return a.dwLowDateTime == b.dwLowDateTime && a.dwHighDateTime == b.dwHighDateTime;
+}
+
 bool SameKey(const LegacyIndexKey& a, const LegacyIndexKey& b) {
-    return a.volume == b.volume && a.fileIndexHigh == b.fileIndexHigh && a.fileIndexLow == b.fileIndexLow &&
-           a.fileSize == b.fileSize && a.lastWrite.dwLowDateTime == b.lastWrite.dwLowDateTime &&
-           a.lastWrite.dwHighDateTime == b.lastWrite.dwHighDateTime && a.moviPos == b.moviPos &&
-           a.indexSize == b.indexSize && a.totalFrames == b.totalFrames;
+    return strcmp(a.path, b.path) == 0 && a.fileSize == b.fileSize && SameTime(a.created, b.created) &&
+           SameTime(a.lastWrite, b.lastWrite) && a.moviPos == b.moviPos && a.indexSize == b.indexSize &&
+           a.totalFrames == b.totalFrames;
 }
 
 }  // namespace
 
-bool MakeLegacyIndexKey(HANDLE file, uint64_t moviPos, uint32_t indexSize, uint32_t totalFrames,
-                        LegacyIndexKey* key) {
-    BY_HANDLE_FILE_INFORMATION info;
-    if (!GetFileInformationByHandle(file, &info)) return false;
+bool MakeLegacyIndexKey(HANDLE file, const char* path, uint64_t moviPos, uint32_t indexSize,
+                        uint32_t totalFrames, LegacyIndexKey* key) {
+    // Size and times only: asking for the volume's identity costs more under some
+    // systems than reading a short index.
     *key = {};
-    key->volume = info.dwVolumeSerialNumber;
-    key->fileIndexHigh = info.nFileIndexHigh;
-    key->fileIndexLow = info.nFileIndexLow;
-    key->fileSize = (static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
-    key->lastWrite = info.ftLastWriteTime;
+    LARGE_INTEGER size;
+    if (!GetFileSizeEx(file, &size) || !GetFileTime(file, &key->created, nullptr, &key->lastWrite)) return false;
+    lstrcpynA(key->path, path, MAX_PATH);
+    key->fileSize = static_cast<uint64_t>(size.QuadPart);
     key->moviPos = moviPos;
     key->indexSize = indexSize;
     key->totalFrames = totalFrames;

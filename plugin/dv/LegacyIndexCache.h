@@ -8,13 +8,13 @@
 
 #include <cstdint>
 
-// Everything the table is made from: the file as the system identifies it (a
-// write changes its size or its last-write time) and where its index lies.
+// Everything the table is made from: the file by its name, size and times (a
+// write changes the size or the last-write time, a file put in its place has
+// times of its own) and where its index lies.
 struct LegacyIndexKey {
-    DWORD volume;
-    DWORD fileIndexHigh;
-    DWORD fileIndexLow;
+    char path[MAX_PATH];
     uint64_t fileSize;
+    FILETIME created;
     FILETIME lastWrite;
     uint64_t moviPos;
     uint32_t indexSize;
@@ -29,9 +29,9 @@ struct LegacyIndexTable {
     uint32_t* offsets;  // count absolute data offsets, stored after the record
 };
 
-// Fills the key for an open file; false when the system cannot identify it.
-bool MakeLegacyIndexKey(HANDLE file, uint64_t moviPos, uint32_t indexSize, uint32_t totalFrames,
-                        LegacyIndexKey* key);
+// Fills the key for an open file; false when its size or times cannot be had.
+bool MakeLegacyIndexKey(HANDLE file, const char* path, uint64_t moviPos, uint32_t indexSize,
+                        uint32_t totalFrames, LegacyIndexKey* key);
 // A table of count rows with one reference, or null when memory is short.
 LegacyIndexTable* NewLegacyIndexTable(uint32_t count);
 // The kept table when it was made from this key, with a reference for the caller.
