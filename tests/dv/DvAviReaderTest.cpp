@@ -33,6 +33,17 @@ void Write(Written* out, const DvAviOptions& options, uint32_t frameCount, bool 
     ASSERT_TRUE(WriteDvAvi(out->file.path(), options, CountedFrames(frameCount, pal), frameCount, &out->layout));
 }
 
+// Every frame is found where the writer put it, and its sequence 6 is that frame's.
+void ExpectEveryFrameWhereWritten(CDvAviReader& reader, const Written& written, uint32_t frameCount) {
+    for (uint32_t f = 0; f < frameCount; ++f) {
+        SCOPED_TRACE(f);
+        EXPECT_EQ(reader.FrameOffset(f), static_cast<int64_t>(written.layout.frameOffsets[f]));
+        const uint8_t* sequence = reader.ReadSequence(f, 6);
+        ASSERT_NE(sequence, nullptr);
+        EXPECT_EQ(RecordedSecond(sequence), ToBcd(static_cast<int>(f)));
+    }
+}
+
 void ExpectReset(const CDvAviReader& reader) {
     EXPECT_FALSE(reader.IsOpen());
     EXPECT_EQ(reader.opened, 0);
@@ -197,13 +208,7 @@ TEST(DvAviReaderTest, FindsEveryFrameThroughEachIndex) {
         EXPECT_EQ(reader.dvtype, c.dvtype);
         EXPECT_EQ(reader.framecount, 7u);
         EXPECT_EQ(reader.ispal, 1);
-        for (uint32_t f = 0; f < 7; ++f) {
-            SCOPED_TRACE(f);
-            EXPECT_EQ(reader.FrameOffset(f), static_cast<int64_t>(written.layout.frameOffsets[f]));
-            const uint8_t* sequence = reader.ReadSequence(f, 6);
-            ASSERT_NE(sequence, nullptr);
-            EXPECT_EQ(RecordedSecond(sequence), ToBcd(static_cast<int>(f)));
-        }
+        ExpectEveryFrameWhereWritten(reader, written, 7);
         EXPECT_EQ(reader.FrameOffset(7), -1);
         EXPECT_EQ(reader.ReadSequence(7, 6), nullptr);
         EXPECT_EQ(reader.FrameOffset(UINT32_MAX), -1);
@@ -230,13 +235,7 @@ TEST(DvAviReaderTest, ReadsFramesBeyondFourGigabytes) {
     CDvAviReader reader;
     ASSERT_TRUE(reader.Open(written.file.path()));
     EXPECT_EQ(reader.framecount, 6u);
-    for (uint32_t f = 0; f < 6; ++f) {
-        SCOPED_TRACE(f);
-        EXPECT_EQ(reader.FrameOffset(f), static_cast<int64_t>(written.layout.frameOffsets[f]));
-        const uint8_t* sequence = reader.ReadSequence(f, 6);
-        ASSERT_NE(sequence, nullptr);
-        EXPECT_EQ(RecordedSecond(sequence), ToBcd(static_cast<int>(f)));
-    }
+    ExpectEveryFrameWhereWritten(reader, written, 6);
 }
 
 // Frame data placed right around 2 and 4 GiB, where signed or 32-bit position arithmetic
@@ -374,13 +373,7 @@ TEST(DvAviReaderTest, LegacyIndexOffsetsFromTheFileStart) {
         CDvAviReader reader;
         ASSERT_TRUE(reader.Open(written.file.path()));
         EXPECT_EQ(reader.ispal, 1);
-        for (uint32_t f = 0; f < 5; ++f) {
-            SCOPED_TRACE(f);
-            EXPECT_EQ(reader.FrameOffset(f), static_cast<int64_t>(written.layout.frameOffsets[f]));
-            const uint8_t* sequence = reader.ReadSequence(f, 6);
-            ASSERT_NE(sequence, nullptr);
-            EXPECT_EQ(RecordedSecond(sequence), ToBcd(static_cast<int>(f)));
-        }
+        ExpectEveryFrameWhereWritten(reader, written, 5);
     }
 }
 
