@@ -20,9 +20,10 @@ namespace {
 
 const auto* const gdiplus = testing::AddGlobalTestEnvironment(new GdiplusEnvironment);
 
-constexpr uint16_t kUpper = 0x100;
-constexpr uint16_t kLower = 0x200;
-constexpr uint16_t kSwap = 0x1000;
+// Short names for the host's field flags, to keep the table narrow.
+constexpr uint16_t kUpper = kFieldUpper;
+constexpr uint16_t kLower = kFieldLower;
+constexpr uint16_t kSwap = kFieldOrderSwap;
 constexpr uint8_t kPaddingByte = 0x5A;
 
 enum Look : uint32_t {
