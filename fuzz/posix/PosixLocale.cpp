@@ -38,6 +38,11 @@ int DayOfWeek(int day, int month, int year) {
     return (h + 6) % 7;
 }
 
+// Three letters give the abbreviated name, four or more the full one.
+std::string Name(const char* name, int run) {
+    return run == 3 ? std::string(name, 3) : std::string(name);
+}
+
 std::string Number(int value, int width) {
     char text[16];
     snprintf(text, sizeof text, "%0*d", width, value);
@@ -106,10 +111,10 @@ int GetDateFormatA(LCID, DWORD, const SYSTEMTIME* date, const char* picture, cha
         switch (letter) {
             case 'd':
                 if (run <= 2) return Number(day, run);
-                return std::string(kDayNames[DayOfWeek(day, month, year)], run == 3 ? 3 : std::string::npos);
+                return Name(kDayNames[DayOfWeek(day, month, year)], run);
             case 'M':
                 if (run <= 2) return Number(month, run);
-                return std::string(kMonthNames[month - 1], run == 3 ? 3 : std::string::npos);
+                return Name(kMonthNames[month - 1], run);
             case 'y':
                 if (run <= 2) return Number(year % 100, run);
                 return Number(year, 1);
