@@ -107,6 +107,50 @@ DWORD GetFileSize(HANDLE handle, DWORD* high) {
     return static_cast<DWORD>(size);
 }
 
+BOOL GetFileSizeEx(HANDLE handle, LARGE_INTEGER* size) {
+    struct stat info;
+    if (fstat(Descriptor(handle), &info) != 0) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    size->QuadPart = info.st_size;
+    return TRUE;
+}
+
+namespace {
+
+// 100-nanosecond units since 1601-01-01.
+FILETIME FileTimeOf(const struct timespec& time) {
+    constexpr uint64_t kUnixEpochIn1601Seconds = 11644473600ULL;
+    const uint64_t units = (static_cast<uint64_t>(time.tv_sec) + kUnixEpochIn1601Seconds) * 10000000ULL +
+                           static_cast<uint64_t>(time.tv_nsec) / 100;
+    return FILETIME{static_cast<DWORD>(units), static_cast<DWORD>(units >> 32)};
+}
+
+}  // namespace
+
+BOOL GetFileTime(HANDLE handle, FILETIME* created, FILETIME* accessed, FILETIME* written) {
+    struct stat info;
+    if (fstat(Descriptor(handle), &info) != 0) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    if (created != nullptr) *created = FileTimeOf(info.st_ctim);
+    if (accessed != nullptr) *accessed = FileTimeOf(info.st_atim);
+    if (written != nullptr) *written = FileTimeOf(info.st_mtim);
+    return TRUE;
+}
+
+void AcquireSRWLockExclusive(SRWLOCK* lock) {
+    while (__atomic_exchange_n(&lock->Ptr, reinterpret_cast<void*>(1), __ATOMIC_ACQUIRE) != nullptr) {
+    }
+}
+
+void ReleaseSRWLockExclusive(SRWLOCK* lock) { __atomic_store_n(&lock->Ptr, nullptr, __ATOMIC_RELEASE); }
+
+LONG InterlockedIncrement(volatile LONG* value) { return __atomic_add_fetch(value, 1, __ATOMIC_SEQ_CST); }
+LONG InterlockedDecrement(volatile LONG* value) { return __atomic_sub_fetch(value, 1, __ATOMIC_SEQ_CST); }
+
 DWORD SetFilePointer(HANDLE handle, LONG distance, LONG* distanceHigh, DWORD origin) {
     // Without a high half the distance is a signed 32-bit value.
     const int64_t full = distanceHigh != nullptr

@@ -80,6 +80,11 @@ union LARGE_INTEGER {
     int64_t QuadPart;
 };
 
+struct FILETIME {
+    DWORD dwLowDateTime;
+    DWORD dwHighDateTime;
+};
+
 // Error codes.
 constexpr DWORD NO_ERROR = 0;
 constexpr LONG ERROR_SUCCESS = 0;
@@ -115,8 +120,21 @@ BOOL SetFilePointerEx(HANDLE handle, LARGE_INTEGER distance, LARGE_INTEGER* posi
 BOOL ReadFile(HANDLE handle, void* buffer, DWORD count, DWORD* done, void* overlapped);
 BOOL WriteFile(HANDLE handle, const void* buffer, DWORD count, DWORD* done, void* overlapped);
 BOOL SetEndOfFile(HANDLE handle);
+BOOL GetFileSizeEx(HANDLE handle, LARGE_INTEGER* size);
+// Creation is served by the last status change, which POSIX keeps instead.
+BOOL GetFileTime(HANDLE handle, FILETIME* created, FILETIME* accessed, FILETIME* written);
 DWORD GetLastError();
 void SetLastError(DWORD code);
+
+// Locks and counters for code shared between threads; the fuzz targets run one.
+struct SRWLOCK {
+    void* Ptr;
+};
+#define SRWLOCK_INIT {nullptr}
+void AcquireSRWLockExclusive(SRWLOCK* lock);
+void ReleaseSRWLockExclusive(SRWLOCK* lock);
+LONG InterlockedIncrement(volatile LONG* value);
+LONG InterlockedDecrement(volatile LONG* value);
 
 // Strings.
 char* lstrcpynA(char* target, const char* source, int capacity);
