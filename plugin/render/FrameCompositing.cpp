@@ -153,9 +153,8 @@ constexpr double kMaxAnchorDistance = 100000.0;
 // An anchor coordinate in single precision. Values far off the frame, which only a
 // damaged project holds, are kept at kMaxAnchorDistance: near the float range the
 // glyph path's points overflow to infinity inside GDI+, whose flattening of such a
-// path recurses until the stack is exhausted. Not a number counts as 0.
+// path recurses until the stack is exhausted.
 float AnchorCoordinate(double value) {
-    if (std::isnan(value)) return 0.0f;
     if (value > kMaxAnchorDistance) return static_cast<float>(kMaxAnchorDistance);
     if (value < -kMaxAnchorDistance) return static_cast<float>(-kMaxAnchorDistance);
     return static_cast<float>(value);
