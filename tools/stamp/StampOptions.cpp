@@ -5,7 +5,7 @@
 
 namespace {
 
-enum class ToolOption { kDump, kQuiet, kStats, kHelp, kPlugin, kSettings, kSaveSettings, kBridge, kCodec };
+enum class ToolOption { kEditSettings, kDump, kQuiet, kStats, kHelp, kPlugin, kSettings, kSaveSettings, kBridge, kCodec };
 
 struct ToolOptionInfo {
     const char* name;
@@ -18,6 +18,10 @@ const ToolOptionInfo kToolOptions[] = {
     {"dump", nullptr, "list each frame's recording date, time and tape timecode as CSV", ToolOption::kDump},
     {"settings", "FILE", "start from a saved 506-byte settings block instead of the defaults",
      ToolOption::kSettings},
+    {"edit-settings", nullptr,
+     "open the plug-in's settings dialog with a live preview of the clip's first frame on this display; "
+     "OK stamps with what it shows",
+     ToolOption::kEditSettings},
     {"save-settings", "FILE", "save the settings block used", ToolOption::kSaveSettings},
     {"codec", "NAME", "ffmpeg video encoder instead of the output type's default", ToolOption::kCodec},
     {"plugin", "FILE", "the plug-in to run (fl-Kronex.prm beside this program)", ToolOption::kPlugin},
@@ -36,6 +40,7 @@ const ToolOptionInfo* FindToolOption(const std::string& name) {
 
 void SetToolOption(ToolOption which, const std::wstring& value, StampOptions* options) {
     switch (which) {
+        case ToolOption::kEditSettings: options->editSettings = true; break;
         case ToolOption::kDump: options->dump = true; break;
         case ToolOption::kQuiet: options->quiet = true; break;
         case ToolOption::kStats: options->stats = true; break;

@@ -61,6 +61,20 @@ bool LoadSettingsBlock(const std::wstring& path, FilterSettings* settings, std::
     return true;
 }
 
+// Decodes the clip's first frame into the host's source frame for the preview.
+bool ReadFirstFrame(CProcessLauncher& launcher, const DvAviInput& input, CStampHost& host, std::string* error) {
+    std::unique_ptr<CChildProcess> decoder =
+        launcher.Start(DecoderArguments(input.childPath), ChildStream::kReadOutput, error);
+    if (!decoder) return false;
+    const size_t got = ReadFully(decoder->Stream(), host.SourcePixels(), host.FrameBytes());
+    decoder->Kill();
+    if (got != host.FrameBytes()) {
+        *error = "ffmpeg delivered no first frame of " + Utf8FromWide(input.fullPath);
+        return false;
+    }
+    return true;
+}
+
 void PrintTimes(const PumpTimes& times, uint32_t frames) {
     const double total = times.total > 0.0 ? times.total : 1.0;
     char text[400];
@@ -116,6 +130,10 @@ int RunStamp(const StampOptions& options) {
         if (!edit.option->apply(edit.value, settings, &error)) {
             return Fail(std::string("--") + edit.option->name + ": " + error);
         }
+    }
+    if (options.editSettings) {
+        if (!ReadFirstFrame(*launcher, input, host, &error) || !host.EditSettings(&error)) return Fail(error);
+        settings = host.Settings();  // the dialog's host may have moved the block
     }
     if (!options.settingsOut.empty() &&
         !WriteWholeFile(FullPathOf(options.settingsOut), Utf8FromWide(options.settingsOut), settings,
