@@ -1,10 +1,13 @@
 // Plays the user of the settings dialog that another program of this Wine
 // session shows: waits for it, types a show-duration, presses OK, and prints
-// what the preview showed as the share of its pixels that are not black.
+// what the preview showed as the share of its pixels that are not black. With
+// KRONEX_SHOTS naming a folder, the dialog's picture is saved there first.
 // usage: SettingsDialogUser.exe SECONDS
 #include <windows.h>
 
 #include <cstdio>
+
+#include "tests/support/DialogDriver.h"
 
 namespace {
 
@@ -43,6 +46,7 @@ int main(int argc, char** argv) {
     }
     Sleep(500);  // the first paint of the preview
     std::printf("preview lit %.2f\n", LitShare(GetDlgItem(dialog, kPreviewControl)));
+    SaveShot(dialog, "settings-dialog");
     SendDlgItemMessageA(dialog, kShowDurationEdit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(argv[1]));
     SendDlgItemMessageA(dialog, IDOK, BM_CLICK, 0, 0);
     return 0;
