@@ -275,6 +275,9 @@ class StampToolTest(unittest.TestCase):
         self.assertGreater(float(user.stdout.split()[-1]), 0.5)
         with open(block, "rb") as saved:
             self.assertEqual(int.from_bytes(saved.read()[482:486], "little", signed=True), 1)  # showduration
+        # OK with "Save as default" cleared stores its state and no defaults.
+        self.assertIn("0x0", wine_reg("query", SETTINGS_KEY, "/v", "sad").stdout)
+        self.assertNotIn("showduration", wine_reg("query", SETTINGS_KEY).stdout)
         video, = streams(probe(self.path("edited.mkv")), "video")
         source_video, = streams(probe(os.path.join(SAMPLES, "pal.avi")), "video")
         self.assertEqual(video["nb_read_frames"], source_video["nb_read_frames"])
