@@ -19,16 +19,22 @@ $(WIN32_DIR)/CMakeCache.txt:
 $(WIN64_DIR)/CMakeCache.txt:
 	cmake -S . -B $(WIN64_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-x86_64.cmake -DCMAKE_BUILD_TYPE=Release >/dev/null
 
-build32: setup $(WIN32_DIR)/CMakeCache.txt
+# Each tree's installer carries the plug-ins of both architectures, so the
+# 32-bit plug-ins come first, then the whole 64-bit tree, then the 32-bit one.
+PAYLOAD_PARTS := fl-Kronex fl-Kronex-ru kronex-lng-409 kronex-lng-419
+
+build32: setup $(WIN32_DIR)/CMakeCache.txt $(WIN64_DIR)/CMakeCache.txt
+	cmake --build $(WIN64_DIR) -j$(JOBS) --target fl-Kronex kronex-lng-409 kronex-lng-419
 	cmake --build $(WIN32_DIR) -j$(JOBS)
 
-build64: setup $(WIN64_DIR)/CMakeCache.txt
+build64: setup $(WIN32_DIR)/CMakeCache.txt $(WIN64_DIR)/CMakeCache.txt
+	cmake --build $(WIN32_DIR) -j$(JOBS) --target $(PAYLOAD_PARTS)
 	cmake --build $(WIN64_DIR) -j$(JOBS)
 
-build: build32 build64
+build: build64 build32
 
 check-deliverable: build32
-	/usr/bin/python3 scripts/check_deliverable.py $(WIN32_DIR)/fl-Kronex.prm
+	/usr/bin/python3 scripts/check_deliverable.py $(WIN32_DIR)/fl-Kronex.prm $(WIN32_DIR)/KronexSetup.exe
 
 samples: setup
 	@bash scripts/make-sample-dv.sh $(WIN64_DIR)/samples

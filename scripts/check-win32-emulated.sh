@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Runs the real 32-bit plug-in once, under CPU emulation: HostCheck built for
-# 32 bits loads build/win32/fl-Kronex.prm under 32-bit Wine, the same program
-# built for 64 bits runs under 64-bit Wine, and both outputs must agree line by
-# line. Not part of `make test`: the kernel here cannot execute 32-bit x86 code,
+# Runs the real 32-bit deliverables once, under CPU emulation: HostCheck built
+# for 32 bits loads build/win32/fl-Kronex.prm under 32-bit Wine, and SetupCheck
+# built for 32 bits drives build/win32/KronexSetup.exe through every page into
+# a fake host; the same programs built for 64 bits run under 64-bit Wine, and
+# each pair of outputs must agree line by line. Not part of `make test`: the kernel here cannot execute 32-bit x86 code,
 # so every 32-bit Wine process runs in qemu's user-mode i386 emulator and costs
 # about a minute of CPU (the first run also creates the 32-bit prefix).
 #
@@ -98,11 +99,11 @@ make_wine32_prefix() {
   stop_wine32
 }
 
-build() {
+configure() {
   local dir="$1" toolchain="$2"
   [ -f "$dir/CMakeCache.txt" ] ||
-    cmake -S "$root" -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/$toolchain" -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build "$dir" -j2 --target HostCheck >/dev/null
+    cmake -S "$root" -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/$toolchain" -DCMAKE_BUILD_TYPE=Release \
+      -DKRONEX_PEER_BUILD_DIR="$([ "$dir" = "$WIN32_DIR" ] && echo "$WIN64_DIR" || echo "$WIN32_DIR")" >/dev/null
 }
 
 seconds_since() { echo $(( $(date +%s) - $1 )); }
@@ -110,9 +111,13 @@ seconds_since() { echo $(( $(date +%s) - $1 )); }
 install_emulation
 bash scripts/setup.sh
 make_wine32_prefix
-step "building HostCheck and fl-Kronex.prm for 32 and 64 bits"
-build "$WIN32_DIR" toolchain-i686.cmake
-build "$WIN64_DIR" toolchain-x86_64.cmake
+step "building HostCheck, SetupCheck, fl-Kronex.prm and KronexSetup.exe for 32 and 64 bits"
+configure "$WIN32_DIR" toolchain-i686.cmake
+configure "$WIN64_DIR" toolchain-x86_64.cmake
+# Each installer carries the plug-ins of both trees: the 32-bit ones first.
+cmake --build "$WIN32_DIR" -j2 --target fl-Kronex fl-Kronex-ru kronex-lng-409 kronex-lng-419 >/dev/null
+cmake --build "$WIN64_DIR" -j2 --target HostCheck SetupCheck >/dev/null
+cmake --build "$WIN32_DIR" -j2 --target HostCheck SetupCheck >/dev/null
 bash scripts/make-sample-dv.sh "$WIN64_DIR/samples"
 sample="Z:${WIN64_DIR//\//\\}\\samples\\pal.avi"
 
@@ -120,28 +125,51 @@ out="$(mktemp -d)"
 trap 'rm -rf "$out"' EXIT
 status=0
 
-step "64-bit HostCheck under 64-bit Wine"
+winpath() { echo "Z:${1//\//\\}"; }
+
+# compare NAME: the outputs $out/NAME-32.txt and $out/NAME-64.txt must agree.
+compare() {
+  local name="$1"
+  echo "---- $name, 32-bit output ----"
+  cat "$out/$name-32.txt"
+  for bits in 32 64; do
+    if [ -s "$out/$name-$bits.err" ]; then echo "---- $name, $bits-bit messages ----"; cat "$out/$name-$bits.err"; fi
+  done
+  echo "---- $name, 32-bit versus 64-bit ----"
+  if diff "$out/$name-32.txt" "$out/$name-64.txt"; then
+    echo "the outputs agree"
+  else
+    echo "the outputs differ (< 32-bit, > 64-bit)"
+    status=1
+  fi
+}
+
+step "64-bit HostCheck and SetupCheck under 64-bit Wine"
 start=$(date +%s)
-scripts/wine-run.sh "$WIN64_DIR/HostCheck.exe" "$sample" >"$out/win64.txt" 2>"$out/win64.err" || status=1
+scripts/wine-run.sh "$WIN64_DIR/HostCheck.exe" "$sample" >"$out/HostCheck-64.txt" 2>"$out/HostCheck-64.err" || status=1
+mkdir -p "$out/host64" "$out/host32"
+scripts/wine-run.sh "$WIN64_DIR/SetupCheck.exe" "$(winpath "$WIN64_DIR/KronexSetup.exe")" \
+  "$(winpath "$WIN64_DIR/installer/generated/payload-sources.txt")" "$(winpath "$out/host64")" \
+  >"$out/SetupCheck-64.txt" 2>"$out/SetupCheck-64.err" || status=1
 step "  done in $(seconds_since "$start") s"
 
 step "32-bit HostCheck under 32-bit Wine, emulated"
 start=$(date +%s)
 ( wine32_env
-  exec timeout 1800 /usr/lib/wine/wine "$WIN32_DIR/HostCheck.exe" "$sample" ) >"$out/win32.txt" 2>"$out/win32.err" || status=1
+  exec timeout 1800 /usr/lib/wine/wine "$WIN32_DIR/HostCheck.exe" "$sample" ) >"$out/HostCheck-32.txt" 2>"$out/HostCheck-32.err" || status=1
+step "  done in $(seconds_since "$start") s"
+
+# The wizard needs a display: the one wine-run.sh started for the 64-bit run.
+step "32-bit SetupCheck driving the 32-bit KronexSetup under 32-bit Wine, emulated"
+start=$(date +%s)
+( wine32_env
+  export DISPLAY=:99
+  exec timeout 3600 /usr/lib/wine/wine "$WIN32_DIR/SetupCheck.exe" "$(winpath "$WIN32_DIR/KronexSetup.exe")" \
+    "$(winpath "$WIN32_DIR/installer/generated/payload-sources.txt")" "$(winpath "$out/host32")" 60 ) \
+  >"$out/SetupCheck-32.txt" 2>"$out/SetupCheck-32.err" || status=1
 step "  done in $(seconds_since "$start") s"
 stop_wine32
 
-echo "---- 32-bit output ----"
-cat "$out/win32.txt"
-for bits in 32 64; do
-  if [ -s "$out/win$bits.err" ]; then echo "---- $bits-bit messages ----"; cat "$out/win$bits.err"; fi
-done
-echo "---- 32-bit versus 64-bit ----"
-if diff "$out/win32.txt" "$out/win64.txt"; then
-  echo "the outputs agree"
-else
-  echo "the outputs differ (< 32-bit, > 64-bit)"
-  status=1
-fi
+compare HostCheck
+compare SetupCheck
 exit "$status"

@@ -1,11 +1,24 @@
 #!/usr/bin/python3
-"""Checks the 32-bit plug-in without running it: an i386 DLL with the single
-export xFilter, importing only DLLs that come with Windows, carrying the PIPL
-resource 16000 (language 1033) with the expected bytes, ProductVersion
-3.11.1.67 in block 040904b0, the settings dialog 101 and about box 109 with
-their Russian twins 116 and 114, the hand cursor 111 and the about picture 110."""
+"""Checks the 32-bit deliverables without running them.
+
+fl-Kronex.prm: an i386 DLL with the single export xFilter, importing only DLLs
+that come with Windows, carrying the PIPL resource 16000 (language 1033) with
+the expected bytes, ProductVersion 3.11.1.67 in block 040904b0, the settings
+dialog 101 and about box 109 with their Russian twins 116 and 114, the hand
+cursor 111 and the about picture 110.
+
+KronexSetup.exe: an i386 GUI program importing only DLLs that come with
+Windows, whose manifest asks for administrator rights, common controls 6 and
+DPI awareness, with version block 1.0.3.4, pages 129-136, strings 131-146,
+header bitmap 133 (49 x 49, 24-bit), icon 132 (16, 32, 48, 256), licence texts
+"TXT" 134 and 135, and "DATA" 136 a valid zip archive of entries 01 to 18.
+
+    check_deliverable.py FILE...
+"""
+import io
 import struct
 import sys
+import zipfile
 
 import pefile
 
@@ -75,7 +88,7 @@ DIALOGS = {
 }
 
 
-def resources_of_type(pe, type_id, res_id):
+def resource_data(pe, type_id, res_id):
     for entry in pe.DIRECTORY_ENTRY_RESOURCE.entries:
         if entry.id != type_id:
             continue
@@ -125,7 +138,7 @@ def parse_dialog(data):
 
 def check_dialogs_and_pictures(pe, errors):
     for dialog_id, (caption, size, controls) in DIALOGS.items():
-        data = resources_of_type(pe, RT_DIALOG, dialog_id)
+        data = resource_data(pe, RT_DIALOG, dialog_id)
         if data is None:
             errors.append(f"dialog {dialog_id} is missing")
             continue
@@ -139,15 +152,15 @@ def check_dialogs_and_pictures(pe, errors):
                 errors.append(f"dialog {dialog_id} lacks control {control_id}")
             elif text is not None and shown_controls[control_id] != text:
                 errors.append(f"dialog {dialog_id} control {control_id} reads {shown_controls[control_id]!r}")
-    group = resources_of_type(pe, RT_GROUP_CURSOR, 111)
-    cursor = resources_of_type(pe, RT_CURSOR, struct.unpack_from("<H", group, 18)[0]) if group else None
+    group = resource_data(pe, RT_GROUP_CURSOR, 111)
+    cursor = resource_data(pe, RT_CURSOR, struct.unpack_from("<H", group, 18)[0]) if group else None
     if cursor is None:
         errors.append("cursor 111 is missing")
     else:
         hot_x, hot_y, _size, width, height, _planes, bits = struct.unpack_from("<HHIiiHH", cursor, 0)
         if (hot_x, hot_y, width, height // 2, bits) != (5, 0, 32, 32, 1):
             errors.append(f"cursor 111: hot spot {hot_x},{hot_y}, {width}x{height // 2}, {bits} bit")
-    bitmap = resources_of_type(pe, RT_BITMAP, 110)
+    bitmap = resource_data(pe, RT_BITMAP, 110)
     if bitmap is None:
         errors.append("bitmap 110 is missing")
     else:
@@ -156,7 +169,7 @@ def check_dialogs_and_pictures(pe, errors):
             errors.append(f"bitmap 110 is {width}x{height} with {bits} bits, expected 230x176 with 8")
 
 
-def main(path):
+def check_plugin(path):
     errors = []
     pe = pefile.PE(path)
     if pe.FILE_HEADER.Machine != pefile.MACHINE_TYPE["IMAGE_FILE_MACHINE_I386"]:
@@ -181,12 +194,7 @@ def main(path):
     elif pipl[0][1] != expected_pipl():
         errors.append("PIPL 16000 bytes differ from the property list")
 
-    version = None
-    for file_info in getattr(pe, "FileInfo", []):
-        for info in file_info:
-            for table in getattr(info, "StringTable", []):
-                if table.LangID.decode().lower() == "040904b0":
-                    version = table.entries.get(b"ProductVersion", b"").decode()
+    version = version_strings(pe).get("ProductVersion")
     if version != PRODUCT_VERSION:
         errors.append(f"ProductVersion in 040904b0 is {version!r}, expected {PRODUCT_VERSION!r}")
 
@@ -199,5 +207,165 @@ def main(path):
     return 1 if errors else 0
 
 
+def version_strings(pe):
+    """The string table of block 040904b0 of the version resource."""
+    for file_info in getattr(pe, "FileInfo", []):
+        for info in file_info:
+            for table in getattr(info, "StringTable", []):
+                if table.LangID.decode().lower() == "040904b0":
+                    return {k.decode(): v.decode() for k, v in table.entries.items()}
+    return {}
+
+
+def resources_of_type(pe, type_key):
+    """{id: bytes} of a resource type given by number or by name."""
+    found = {}
+    for entry in pe.DIRECTORY_ENTRY_RESOURCE.entries:
+        key = str(entry.name) if entry.name is not None else entry.id
+        if key != type_key:
+            continue
+        for ident in entry.directory.entries:
+            for lang in ident.directory.entries:
+                found[ident.id] = pe.get_data(lang.data.struct.OffsetToData, lang.data.struct.Size)
+    return found
+
+
+def string_table(pe):
+    """{id: text} from the RT_STRING blocks (16 counted UTF-16 strings each)."""
+    strings = {}
+    for block, data in resources_of_type(pe, 6).items():
+        offset = 0
+        for index in range(16):
+            (length,) = struct.unpack_from("<H", data, offset)
+            offset += 2
+            if length:
+                strings[(block - 1) * 16 + index] = data[offset:offset + 2 * length].decode("utf-16-le")
+            offset += 2 * length
+    return strings
+
+
+INSTALLER_VERSION = "1.0.3.4"
+INSTALLER_STRINGS = {
+    131: "Kronex Setup",
+    132: "Adobe Premiere Pro 1.0",
+    133: "Adobe Premiere Pro 1.5, 2.0, CS3",
+    134: "Adobe Premiere Pro CS5, CS5.5 (64 bit)",
+    135: "Adobe Premiere Elements 2.0, 3.0, 4.0 or 7.0",
+    136: "Adobe Premiere Elements 9.0",
+    137: "Adobe Premiere Elements 10.0, 11.0 (32 bit)",
+    138: "Adobe Premiere Elements 10.0, 11.0 (64 bit)",
+    139: "Unable to create folder '%s'.",
+    140: "Error #%s.",
+    141: "Memory error.",
+    145: "Adobe Premiere Application not found!",
+    146: "Adobe Premiere Pro CS6 (64 bit)",
+}
+
+
+def check_licence(errors, name, data, encoding):
+    if not data.endswith(b"\0") or b"\0" in data[:-1]:
+        errors.append(f"{name} does not end in its only zero byte")
+    text = data[:-1]
+    if text.replace(b"\r\n", b"").count(b"\n") or text.replace(b"\r\n", b"").count(b"\r"):
+        errors.append(f"{name} has line ends other than CR LF")
+    try:
+        decoded = text.decode(encoding)
+    except UnicodeDecodeError:
+        errors.append(f"{name} is not {encoding}")
+        return
+    if encoding == "cp1251" and not any("\u0400" <= ch <= "\u04ff" for ch in decoded):
+        errors.append(f"{name} holds no Cyrillic text")
+
+
+def check_payload(errors, data):
+    try:
+        archive = zipfile.ZipFile(io.BytesIO(data))
+    except zipfile.BadZipFile as error:
+        errors.append(f"DATA 136 is not a zip archive: {error}")
+        return
+    names = archive.namelist()
+    if names != [f"{n:02d}" for n in range(1, 19)]:
+        errors.append(f"DATA 136 entries {names}, expected 01 to 18")
+    bad = archive.testzip()
+    if bad:
+        errors.append(f"DATA 136 entry {bad} fails its checksum")
+    for info in archive.infolist():
+        expected = zipfile.ZIP_STORED if info.filename == "17" else zipfile.ZIP_DEFLATED
+        if info.compress_type != expected:
+            errors.append(f"DATA 136 entry {info.filename} has method {info.compress_type}, expected {expected}")
+        if info.date_time[0] < 1981 or info.is_dir():
+            errors.append(f"DATA 136 entry {info.filename} has no stored date or is a folder")
+    if "17" in names and not archive.read("17").startswith(b"\x89PNG\r\n\x1a\n"):
+        errors.append("DATA 136 entry 17 is not a PNG image")
+
+
+def check_installer(path):
+    errors = []
+    pe = pefile.PE(path)
+    if pe.FILE_HEADER.Machine != pefile.MACHINE_TYPE["IMAGE_FILE_MACHINE_I386"]:
+        errors.append("not an i386 image")
+    if pe.is_dll() or pe.OPTIONAL_HEADER.Subsystem != pefile.SUBSYSTEM_TYPE["IMAGE_SUBSYSTEM_WINDOWS_GUI"]:
+        errors.append("not a graphical program")
+    imports = sorted(i.dll.decode().lower() for i in getattr(pe, "DIRECTORY_ENTRY_IMPORT", []))
+    foreign = [name for name in imports if name not in SYSTEM_DLLS]
+    if foreign:
+        errors.append(f"imports DLLs that are not part of Windows: {foreign}")
+
+    manifest = resources_of_type(pe, 24).get(1, b"").decode("utf-8", "replace")
+    for needed in ('level="requireAdministrator"', 'uiAccess="false"', 'name="Microsoft.Windows.Common-Controls"',
+                   'version="6.0.0.0"', 'processorArchitecture="x86"', ">true</dpiAware>"):
+        if needed not in manifest:
+            errors.append(f"manifest 1 lacks {needed}")
+
+    fixed = pe.VS_FIXEDFILEINFO[0] if hasattr(pe, "VS_FIXEDFILEINFO") else None
+    packed = (1 << 16 | 0, 3 << 16 | 4)
+    if not fixed or (fixed.FileVersionMS, fixed.FileVersionLS) != packed or \
+            (fixed.ProductVersionMS, fixed.ProductVersionLS) != packed:
+        errors.append("fixed file and product versions are not 1.0.3.4")
+    strings = version_strings(pe)
+    for key, value in (("FileVersion", INSTALLER_VERSION), ("ProductVersion", INSTALLER_VERSION),
+                       ("FileDescription", "Kronex Setup"), ("ProductName", "Kronex Setup"),
+                       ("InternalName", "KronexSetup.exe"), ("OriginalFilename", "KronexSetup.exe")):
+        if strings.get(key) != value:
+            errors.append(f"version {key} is {strings.get(key)!r}, expected {value!r}")
+
+    dialogs = sorted(resources_of_type(pe, 5))
+    if dialogs != list(range(129, 137)):
+        errors.append(f"dialogs {dialogs}, expected 129 to 136")
+    table = string_table(pe)
+    if sorted(table) != list(range(131, 147)):
+        errors.append(f"strings {sorted(table)}, expected 131 to 146")
+    for ident, text in INSTALLER_STRINGS.items():
+        if table.get(ident) != text:
+            errors.append(f"string {ident} is {table.get(ident)!r}, expected {text!r}")
+
+    header = resources_of_type(pe, 2).get(133, b"")
+    if len(header) < 40 or struct.unpack_from("<iiHH", header, 4) != (49, 49, 1, 24):
+        errors.append("bitmap 133 is not 49 x 49 with 24 bits per pixel")
+    group = resources_of_type(pe, 14).get(132, b"")
+    sizes = sorted(group[6 + 14 * i] or 256 for i in range(struct.unpack_from("<H", group, 4)[0])) if group else []
+    if sizes != [16, 32, 48, 256]:
+        errors.append(f"icon 132 sizes {sizes}, expected 16, 32, 48, 256")
+
+    texts = resources_of_type(pe, "TXT")
+    check_licence(errors, "TXT 134", texts.get(134, b""), "ascii")
+    check_licence(errors, "TXT 135", texts.get(135, b""), "cp1251")
+    check_payload(errors, resources_of_type(pe, "DATA").get(136, b""))
+
+    for error in errors:
+        print(f"{path}: {error}")
+    if not errors:
+        print(f"{path}: i386 GUI program, imports {', '.join(imports)}, manifest, version 1.0.3.4, pages, strings, "
+              "bitmap, icon, licence texts and an 18-entry payload as expected")
+    return 1 if errors else 0
+
+
+def main(paths):
+    status = 0
+    for path in paths:
+        status |= check_installer(path) if path.lower().endswith(".exe") else check_plugin(path)
+    return status
+
+
 if __name__ == "__main__":
-    sys.exit(main(sys.argv[1]))
+    sys.exit(main(sys.argv[1:]))

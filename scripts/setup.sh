@@ -7,6 +7,7 @@ cd "$(dirname "$0")/.."
 packages=(
   make cmake python3 python3-pefile
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64 libz-mingw-w64-dev googletest
+  dpkg-dev
   wine wine64 xvfb xauth fonts-liberation
   ffmpeg mediainfo imagemagick fp-utils
 )
@@ -19,6 +20,25 @@ if [ ${#missing[@]} -gt 0 ]; then
   SUDO=""; [ "$(id -u)" -eq 0 ] || SUDO=sudo
   $SUDO apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+# minizip (zlib's contrib/minizip) has no Windows package: its source comes
+# from Debian's zlib source package, fetched through an apt configuration of
+# our own under build/ so that the machine's apt sources stay as they are.
+zlib_dir=build/zlib-source
+if ! compgen -G "$zlib_dir/zlib-*/contrib/minizip/unzip.c" >/dev/null; then
+  echo "setup: fetching Debian's zlib source into $zlib_dir"
+  rm -rf "$zlib_dir"
+  mkdir -p "$zlib_dir/apt/lists/partial" "$zlib_dir/apt/cache/archives/partial"
+  apt_root="$(pwd)/$zlib_dir/apt"
+  echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.debian.org/debian bookworm main" \
+    > "$apt_root/sources.list"
+  apt_opts=(-q -o "Dir::Etc::sourcelist=$apt_root/sources.list" -o Dir::Etc::sourceparts=-
+            -o "Dir::State::Lists=$apt_root/lists" -o "Dir::Cache=$apt_root/cache"
+            -o APT::Sandbox::User=root)
+  apt-get "${apt_opts[@]}" update >/dev/null
+  (cd "$zlib_dir" && apt-get "${apt_opts[@]}" source zlib >/dev/null 2>&1)
+  compgen -G "$zlib_dir/zlib-*/contrib/minizip/unzip.c" >/dev/null || { echo "setup: zlib source missing" >&2; exit 1; }
 fi
 
 source scripts/wine-env.sh

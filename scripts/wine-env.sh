@@ -13,3 +13,6 @@ export PATH="/usr/lib/wine:$PATH"
 # msvcrt misreads Linux zone names, so a test that wants a zone asks for it with
 # KRONEX_TZ: Wine takes it from TZ, and the program clears TZ inside itself.
 if [ -n "${KRONEX_TZ:-}" ]; then export TZ="$KRONEX_TZ"; else unset TZ; fi
+# A test that wants another system locale (the installer's language default)
+# asks for it with KRONEX_LOCALE; Wine takes it from LC_ALL.
+if [ -n "${KRONEX_LOCALE:-}" ]; then export LC_ALL="$KRONEX_LOCALE"; fi

@@ -94,9 +94,8 @@ bool CDvAviReader::Open(const char* filePath) {
 
 void CDvAviReader::Close() {
     CRawFile::Close();
-    free(frameoffsets);
-    frameoffsets = nullptr;
-    frameoffsetcount = 0;
+    ReleaseLegacyIndexTable(legacyindex);
+    legacyindex = nullptr;
     free(superindex);
     superindex = nullptr;
     superindexsize = 0;
@@ -237,21 +236,43 @@ bool CDvAviReader::LoadLegacyIndex() {
     const uint64_t entries = readable / kIdx1EntrySize;
     if (entries == 0) return TraceError(kDvErrorIndex);
     const uint64_t rows = entries < totalFrames ? entries : totalFrames;
-    frameoffsets = static_cast<uint32_t*>(malloc(static_cast<size_t>(rows) * sizeof(uint32_t)));
-    if (frameoffsets == nullptr) return TraceError(kDvErrorMemory);
+
+    // A table built from this very file before serves again; the file cannot have
+    // changed in between without its size or last-write time changing.
+    LegacyIndexKey key;
+    const bool keyed = MakeLegacyIndexKey(handle, path, moviPos, U32(head + 4), totalFrames, &key);
+    if (keyed) {
+        legacyindex = FindLegacyIndexTable(key);
+        if (legacyindex != nullptr) return true;
+    }
+    LegacyIndexTable* table = NewLegacyIndexTable(static_cast<uint32_t>(rows));
+    if (table == nullptr) return TraceError(kDvErrorMemory);
+    if (!ReadLegacyIndex(moviPos, entriesPos, entries, totalFrames, table)) {
+        ReleaseLegacyIndexTable(table);
+        return false;
+    }
+    legacyindex = table;
+    if (keyed) {
+        table->key = key;
+        KeepLegacyIndexTable(table);
+    }
+    return true;
+}
+
+bool CDvAviReader::ReadLegacyIndex(uint64_t moviPos, uint64_t entriesPos, uint64_t entries, uint32_t totalFrames,
+                                   LegacyIndexTable* table) {
     ScopedBlock batch(kIndexBatchSize);
     if (batch.data == nullptr) return TraceError(kDvErrorMemory);
-
     uint32_t base = 0;
     bool baseKnown = false;
     uint64_t done = 0;
-    while (frameoffsetcount < totalFrames) {
+    while (table->count < totalFrames) {
         // Running out of entries before every frame is found fails the index.
         if (done == entries) return TraceError(kDvErrorIndex);
         const uint64_t left = (entries - done) * kIdx1EntrySize;
         const DWORD bytes = left < kIndexBatchSize ? static_cast<DWORD>(left) : kIndexBatchSize;
         if (!ReadAt(entriesPos + done * kIdx1EntrySize, batch.data, bytes)) return TraceError(kDvErrorIndex);
-        for (DWORD at = 0; at < bytes && frameoffsetcount < totalFrames; at += kIdx1EntrySize) {
+        for (DWORD at = 0; at < bytes && table->count < totalFrames; at += kIdx1EntrySize) {
             // Video chunks ("00dc", "00db") have a 'd' as third character; audio ("01wb") not.
             const uint8_t* entry = batch.data + at;
             if (entry[2] != 'd') continue;
@@ -259,7 +280,7 @@ bool CDvAviReader::LoadLegacyIndex() {
                 base = LegacyIndexBase(moviPos, entry);
                 baseKnown = true;
             }
-            frameoffsets[frameoffsetcount++] = U32(entry + 8) + base;
+            table->offsets[table->count++] = U32(entry + 8) + base;
         }
         done += bytes / kIdx1EntrySize;
     }
@@ -295,7 +316,7 @@ bool CDvAviReader::ProbeVideoSystem() {
 
 int64_t CDvAviReader::FrameOffset(uint32_t frame) {
     if (!IsOpen() || indexkind == 0 || frame >= framecount) return -1;
-    if (indexkind == 1) return frame < frameoffsetcount ? frameoffsets[frame] : -1;
+    if (indexkind == 1) return legacyindex != nullptr && frame < legacyindex->count ? legacyindex->offsets[frame] : -1;
     return StandardIndexOffset(frame);
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "plugin/dv/LegacyIndexCache.h"
 #include "plugin/dv/RawFile.h"
 
 // A DIF sequence: 150 DIF blocks of 80 bytes; a frame holds 10 (525/60) or 12 (625/50).
@@ -55,6 +56,8 @@ private:
     bool ParseHeaders();
     bool ParseHeaderList(const uint8_t* block, uint32_t blockSize);
     bool LoadLegacyIndex();
+    bool ReadLegacyIndex(uint64_t moviPos, uint64_t entriesPos, uint64_t entries, uint32_t totalFrames,
+                         LegacyIndexTable* table);
     // What to add to an "idx1" offset to reach the chunk's data.
     uint32_t LegacyIndexBase(uint64_t moviPos, const uint8_t* firstVideoEntry);
     bool ProbeVideoSystem();
@@ -64,8 +67,7 @@ private:
     uint8_t streamheader[68] = {};  // chosen "strh" from its size field on
     uint8_t formatheader[40] = {};  // "strf" data of a type-2 stream
     int32_t indexkind = 0;          // 0 none, 1 "idx1", 2 OpenDML super index
-    uint32_t* frameoffsets = nullptr;  // "idx1": absolute data offset of each video frame
-    uint32_t frameoffsetcount = 0;
+    LegacyIndexTable* legacyindex = nullptr;  // "idx1": absolute data offset of each video frame
     uint8_t* superindex = nullptr;  // OpenDML: the "indx" chunk data
     uint32_t superindexsize = 0;
     uint8_t sequence[kDifSequenceSize] = {};

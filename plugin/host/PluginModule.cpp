@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "plugin/caption/FormatLists.h"
+#include "plugin/dv/LegacyIndexCache.h"
 #include "plugin/resources/resource.h"
 
 UINT codePage = 0;
@@ -48,7 +49,9 @@ void PluginDetach(bool processTerminating) {
     // gone: nothing is given back. On an unload by FreeLibrary, GDI+ runs no thread
     // of its own (see StartGdiplus), so shutting it down waits for nothing while the
     // loader lock is held.
-    if (processTerminating || gdiplusToken == 0) return;
+    if (processTerminating) return;
+    ForgetLegacyIndexTable();
+    if (gdiplusToken == 0) return;
     gdiplusHooks.NotificationUnhook(gdiplusHookToken);
     Gdiplus::GdiplusShutdown(gdiplusToken);
     gdiplusToken = 0;

@@ -1,10 +1,10 @@
 #include "plugin/render/CaptionRenderer.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cwchar>
 
 #include "plugin/host/FilterSettings.h"
-#include "plugin/render/GdiplusObjects.h"
 
 using namespace Gdiplus;
 using namespace Gdiplus::DllExports;
@@ -87,36 +87,42 @@ GpRect BackgroundBox(GpPath* path, const FilterSettings& settings, REAL shadowOf
     return GpRect(Saturate(x), Saturate(y), Saturate(width), Saturate(height));
 }
 
+// Rows far outside any surface are kept well inside int32_t, so that callers can
+// add and subtract surface heights.
+int32_t FloorToRow(double value) {
+    constexpr double kFarRow = 1 << 30;
+    const double row = std::floor(value);
+    if (!(row < kFarRow)) return static_cast<int32_t>(kFarRow);
+    if (!(row > -kFarRow)) return static_cast<int32_t>(-kFarRow);
+    return static_cast<int32_t>(row);
+}
+
 }  // namespace
+
+void DrawCaption(const CaptionDrawArgs& args) {
+    CCaptionLayout layout(args);
+    layout.Paint(args);
+}
 
 // GDI+ failures are deliberately not checked: a failed step draws nothing and the
 // rest of the sequence still runs.
-void DrawCaption(const CaptionDrawArgs& args) {
+CCaptionLayout::CCaptionLayout(const CaptionDrawArgs& args) {
     const FilterSettings& settings = *args.settings;
-    GpGraphics* graphics = args.graphics;
-
     ScopedGpStringFormat format;
     GdipCreateStringFormat(0, LANG_NEUTRAL, format.Receive());
-    REAL emSize = 0.0f;
-    GdipGetFontSize(args.font, &emSize);
-    const uint8_t alpha = CaptionAlpha(settings.transp);
-    const uint8_t shadowAlpha = static_cast<uint8_t>(alpha * 0.5);
-    const REAL shadowOffset = ShadowOffset(emSize);
-
-    GdipSetSmoothingMode(graphics, SmoothingModeAntiAlias);
+    GdipGetFontSize(args.font, &emSize_);
     GdipSetStringFormatAlign(format.get(), static_cast<StringAlignment>(settings.align));
 
     ScopedGpFontFamily family;
     GdipGetFamily(args.font, family.Receive());
     INT style = FontStyleRegular;
     GdipGetFontStyle(args.font, &style);
-    ScopedGpPath path;
-    GdipCreatePath(FillModeAlternate, path.Receive());
-    AddCaptionLines(path.get(), args.text, family.get(), style, emSize, args.anchor, format.get());
-    // No glyphs (an empty caption, or blanks only): nothing is drawn, not even the box.
+    GdipCreatePath(FillModeAlternate, path_.Receive());
+    AddCaptionLines(path_.get(), args.text, family.get(), style, emSize_, args.anchor, format.get());
     INT points = 0;
-    GdipGetPointCount(path.get(), &points);
-    if (points == 0) return;
+    GdipGetPointCount(path_.get(), &points);
+    empty_ = points == 0;
+    if (empty_) return;
 
     // Turns the text about the anchor, clockwise on screen for positive angles.
     ScopedGpMatrix matrix;
@@ -124,10 +130,46 @@ void DrawCaption(const CaptionDrawArgs& args) {
     GdipTranslateMatrix(matrix.get(), args.anchor.X, args.anchor.Y, MatrixOrderPrepend);
     GdipRotateMatrix(matrix.get(), static_cast<REAL>(settings.angle), MatrixOrderPrepend);
     GdipTranslateMatrix(matrix.get(), -args.anchor.X, -args.anchor.Y, MatrixOrderPrepend);
-    GdipTransformPath(path.get(), matrix.get());
+    GdipTransformPath(path_.get(), matrix.get());
+}
+
+void CCaptionLayout::ReachRows(int32_t* top, int32_t* bottom) const {
+    *top = 0;
+    *bottom = 0;
+    if (empty_) return;
+    GpRectF bounds(0.0f, 0.0f, 0.0f, 0.0f);
+    // Far outside any surface (only a damaged project puts a caption there) the
+    // integer box bounds no longer follow the outline: every row then counts.
+    constexpr double kFarCoordinate = 1e6;
+    const bool nearby = GdipGetPathWorldBounds(path_.get(), &bounds, nullptr, nullptr) == Ok &&
+                      std::fabs(bounds.X) < kFarCoordinate && std::fabs(bounds.Y) < kFarCoordinate &&
+                      std::fabs(bounds.Width) < kFarCoordinate && std::fabs(bounds.Height) < kFarCoordinate;
+    if (!nearby) {
+        // Unknown reach: every row.
+        *top = FloorToRow(-HUGE_VAL);
+        *bottom = FloorToRow(HUGE_VAL);
+        return;
+    }
+    // Beyond the outline's bounds: the box's pixel, the outline's half stroke and
+    // anti-aliasing above; the shadow, its box growth and the same below.
+    const double margin = 4.0 + std::ceil(ShadowOffset(emSize_));
+    *top = FloorToRow(bounds.Y - margin);
+    *bottom = FloorToRow(static_cast<double>(bounds.Y) + bounds.Height + margin) + 1;
+}
+
+void CCaptionLayout::Paint(const CaptionDrawArgs& args) {
+    const FilterSettings& settings = *args.settings;
+    GpGraphics* graphics = args.graphics;
+    const uint8_t alpha = CaptionAlpha(settings.transp);
+    const uint8_t shadowAlpha = static_cast<uint8_t>(alpha * 0.5);
+    const REAL shadowOffset = ShadowOffset(emSize_);
+
+    GdipSetSmoothingMode(graphics, SmoothingModeAntiAlias);
+    if (empty_) return;
+    GpPath* path = path_.get();
 
     if (settings.bkground != 0) {
-        const GpRect box = BackgroundBox(path.get(), settings, shadowOffset);
+        const GpRect box = BackgroundBox(path, settings, shadowOffset);
         ScopedGpSolidFill boxBrush;
         GdipCreateSolidFill(ColorToArgb(settings.colorbkground, alpha), boxBrush.Receive());
         GdipFillRectangleI(graphics, boxBrush.get(), box.X, box.Y, box.Width, box.Height);
@@ -135,25 +177,25 @@ void DrawCaption(const CaptionDrawArgs& args) {
 
     ScopedGpSolidFill textBrush;
     GdipCreateSolidFill(ColorToArgb(settings.color, alpha), textBrush.Receive());
-    GdipFillPath(graphics, textBrush.get(), path.get());
+    GdipFillPath(graphics, textBrush.get(), path);
 
     // Merges overlapping glyph parts into one boundary for the pen and the clip.
     // Some GDI+ implementations lack it; the glyph path then serves as it is.
-    GdipWindingModeOutline(path.get(), nullptr, kOutlineFlatness);
+    GdipWindingModeOutline(path, nullptr, kOutlineFlatness);
 
     if (settings.drawoutline != 0) {
         ScopedGpPen pen;
         GdipCreatePen1(ColorToArgb(settings.outlinecolor, alpha), kOutlineWidth, UnitWorld, pen.Receive());
-        GdipDrawPath(graphics, pen.get(), path.get());
+        GdipDrawPath(graphics, pen.get(), path);
     }
 
     // The shadow is the glyph shape moved right and down, kept outside the glyphs.
     if (settings.drawshadow != 0) {
-        GdipSetClipPath(graphics, path.get(), CombineModeExclude);
+        GdipSetClipPath(graphics, path, CombineModeExclude);
         GdipTranslateWorldTransform(graphics, shadowOffset, shadowOffset, MatrixOrderPrepend);
         ScopedGpSolidFill shadowBrush;
         GdipCreateSolidFill(ColorToArgb(settings.colorshadow, shadowAlpha), shadowBrush.Receive());
-        GdipFillPath(graphics, shadowBrush.get(), path.get());
+        GdipFillPath(graphics, shadowBrush.get(), path);
         GdipResetClip(graphics);
     }
 }

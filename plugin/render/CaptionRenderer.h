@@ -9,6 +9,9 @@
 #include <gdiplus.h>
 
 #include <cstddef>
+#include <cstdint>
+
+#include "plugin/render/GdiplusObjects.h"
 
 struct FilterSettings;
 
@@ -26,3 +29,27 @@ struct CaptionDrawArgs {
 // Leaves the graphics' clip reset and, after a shadow, its world transform moved
 // by the shadow offset; the caller deletes the graphics object.
 void DrawCaption(const CaptionDrawArgs& args);
+
+// DrawCaption in two steps, for a caller that wants to know which rows the
+// caption reaches before it prepares the surface: the glyph outline laid out and
+// turned about the anchor (args.graphics is not used), then painted.
+class CCaptionLayout {
+public:
+    explicit CCaptionLayout(const CaptionDrawArgs& args);
+    CCaptionLayout(const CCaptionLayout&) = delete;
+    CCaptionLayout& operator=(const CCaptionLayout&) = delete;
+
+    // No glyphs (an empty caption, or blanks only): painting draws nothing.
+    bool Empty() const { return empty_; }
+    // Rows [top, bottom) of the surface, counted from its top line, that painting
+    // can change: the outline's bounds with room for the outline stroke, the
+    // box's margin, the shadow and anti-aliasing. Empty layouts reach no row.
+    void ReachRows(int32_t* top, int32_t* bottom) const;
+    // Paints on args.graphics with the args the layout was made from.
+    void Paint(const CaptionDrawArgs& args);
+
+private:
+    ScopedGpPath path_;
+    float emSize_ = 0.0f;
+    bool empty_ = true;
+};

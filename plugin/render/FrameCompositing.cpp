@@ -5,6 +5,7 @@
 #include <objidl.h>
 #include <gdiplus.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -93,24 +94,55 @@ struct DibHeader {
     RGBQUAD colors[256];
 };
 
+// The image row (lowest line first) that holds a row of the host's buffers: with
+// one field per call the field's rows sit on every other row of the image;
+// otherwise image and buffer rows match one to one.
+int32_t ImageRowOf(const FrameLayout& layout, int32_t row) {
+    if (layout.fieldFactor != 2) return row;
+    return 2 * row + (layout.fieldOnEvenRows ? 0 : 1);
+}
+
+uint32_t* SourceRow(const FrameLayout& layout, int32_t row) {
+    return layout.sourcePixels + static_cast<size_t>(row) * (layout.width + layout.padding);
+}
+
+uint32_t* DestRow(const FrameLayout& layout, int32_t row) {
+    return layout.destPixels + static_cast<size_t>(row) * (layout.width + layout.padding);
+}
+
+// Image rows [first, end), lowest line first, held in a block from its start.
+struct ImageBand {
+    uint32_t* pixels;
+    int32_t first;
+    int32_t end;
+};
+
 enum class CopyDirection { kIntoImage, kOutOfImage };
 
-// With one field per call, the field's rows sit on every other row of the image;
-// otherwise image and buffer rows match one to one. The buffers' padding pixels
-// are neither read nor written.
-void CopyFrameRows(const FrameLayout& layout, uint32_t* image, CopyDirection direction) {
-    uint32_t* frame = direction == CopyDirection::kIntoImage ? layout.sourcePixels : layout.destPixels;
+// Copies the buffer rows that fall into the band between the frame and the band;
+// the rows of the band that belong to the other field are neither read nor
+// written, and neither are the buffers' padding pixels.
+void CopyBandRows(const FrameLayout& layout, const ImageBand& band, CopyDirection direction) {
     const size_t rowBytes = static_cast<size_t>(layout.width) * kBytesPerPixel;
     for (int32_t row = 0; row < layout.height; ++row) {
-        if (layout.fieldFactor == 2 && !layout.fieldOnEvenRows) image += layout.width;
+        const int32_t imageRow = ImageRowOf(layout, row);
+        if (imageRow < band.first || imageRow >= band.end) continue;
+        uint32_t* image = band.pixels + static_cast<size_t>(imageRow - band.first) * layout.width;
         if (direction == CopyDirection::kIntoImage) {
-            std::memcpy(image, frame, rowBytes);
+            std::memcpy(image, SourceRow(layout, row), rowBytes);
         } else {
-            std::memcpy(frame, image, rowBytes);
+            std::memcpy(DestRow(layout, row), image, rowBytes);
         }
-        image += layout.width;
-        frame += layout.width + layout.padding;
-        if (layout.fieldFactor == 2 && layout.fieldOnEvenRows) image += layout.width;
+    }
+}
+
+// Rows the caption cannot reach go from source to destination unchanged.
+void CopyRowsOutsideBand(const FrameLayout& layout, const ImageBand& band) {
+    const size_t rowBytes = static_cast<size_t>(layout.width) * kBytesPerPixel;
+    for (int32_t row = 0; row < layout.height; ++row) {
+        const int32_t imageRow = ImageRowOf(layout, row);
+        if (imageRow >= band.first && imageRow < band.end) continue;
+        std::memcpy(DestRow(layout, row), SourceRow(layout, row), rowBytes);
     }
 }
 
@@ -152,39 +184,33 @@ void ConvertCaption(const char* caption, UINT codePage, wchar_t* text) {
     text[kept] = L'\0';
 }
 
-void DrawCaptionOnSurface(const FilterSettings& settings, const CMemBm& surface, int32_t width, int32_t height,
-                          uint32_t fontReferenceHeight, const char* caption) {
+CCaptionText::CCaptionText(const FilterSettings& settings, HDC dc, int32_t width, int32_t height,
+                           uint32_t fontReferenceHeight, const char* caption) {
     LOGFONTA font = settings.font;
     // The face name comes from the project and need not be terminated.
     font.lfFaceName[LF_FACESIZE - 1] = '\0';
-    font.lfHeight = ScaledFontHeight(settings.font.lfHeight, height, fontReferenceHeight,
-                                     GetDeviceCaps(surface.dc(), LOGPIXELSY));
+    font.lfHeight = ScaledFontHeight(settings.font.lfHeight, height, fontReferenceHeight, GetDeviceCaps(dc, LOGPIXELSY));
+    GdipCreateFontFromLogfontA(dc, &font, font_.Receive());
+    ConvertCaption(caption, codePage, text_);
+    args.settings = &settings;
+    args.font = font_.get();
+    args.anchor = Gdiplus::PointF(ToSingle(width * settings.x), ToSingle(height * settings.y));
+    args.text = text_;
+}
+
+void DrawCaptionOnSurface(const FilterSettings& settings, const CMemBm& surface, int32_t width, int32_t height,
+                          uint32_t fontReferenceHeight, const char* caption) {
+    CCaptionText prepared(settings, surface.dc(), width, height, fontReferenceHeight, caption);
     ScopedGpGraphics graphics;
     GdipCreateFromHDC(surface.dc(), graphics.Receive());
-    ScopedGpFont gpFont;
-    GdipCreateFontFromLogfontA(surface.dc(), &font, gpFont.Receive());
-
-    wchar_t text[kCaptionUnits];
-    ConvertCaption(caption, codePage, text);
-    CaptionDrawArgs args = {};
-    args.settings = &settings;
-    args.graphics = graphics.get();
-    args.font = gpFont.get();
-    args.anchor = Gdiplus::PointF(ToSingle(width * settings.x), ToSingle(height * settings.y));
-    args.text = text;
-    DrawCaption(args);
+    prepared.args.graphics = graphics.get();
+    DrawCaption(prepared.args);
 }
 
 void PassThroughCopy(HostRecordHandle record) {
     FrameLayout layout;
     if (!ReadFrameLayout(record, &layout)) return;
-    const uint32_t* source = layout.sourcePixels;
-    uint32_t* dest = layout.destPixels;
-    for (int32_t row = 0; row < layout.height; ++row) {
-        std::memcpy(dest, source, static_cast<size_t>(layout.width) * kBytesPerPixel);
-        source += layout.width + layout.padding;
-        dest += layout.width + layout.padding;
-    }
+    CopyRowsOutsideBand(layout, ImageBand{nullptr, 0, 0});
 }
 
 int32_t DrawCaptionOnFrame(HostRecordHandle record, const char* caption) {
@@ -215,14 +241,60 @@ int32_t DrawCaptionOnFrame(HostRecordHandle record, const char* caption) {
     const FilterSettings& settings = *settingsBlock;
     StartGdiplus();
 
-    CopyFrameRows(layout, image, CopyDirection::kIntoImage);
+    // Only the rows the caption can reach make the round trip through the work
+    // buffer and the bitmap; the rest of the frame is copied straight across. The
+    // band's rows sit at the start of the work buffer, so that a frame touches no
+    // more of it than the caption needs.
     // GDI and GDI+ failures are deliberately ignored: the copy back still runs and
     // the destination then receives the source rows.
     CMemBm surface;
     surface.Create(nullptr, layout.width, imageHeight, 1, layout.bitsPerPixel, nullptr);
-    SetDIBits(surface.dc(), surface.bitmap(), 0, imageHeight, image, info, DIB_RGB_COLORS);
-    DrawCaptionOnSurface(settings, surface, layout.width, imageHeight, settings.fontrefheight, caption);
-    GetDIBits(surface.dc(), surface.bitmap(), 0, imageHeight, image, info, DIB_RGB_COLORS);
-    CopyFrameRows(layout, image, CopyDirection::kOutOfImage);
+    {
+        CCaptionText prepared(settings, surface.dc(), layout.width, imageHeight, settings.fontrefheight, caption);
+        CaptionDrawArgs& args = prepared.args;
+        CCaptionLayout caption(args);
+
+        int32_t top = 0;
+        int32_t bottom = 0;
+        caption.ReachRows(&top, &bottom);
+        top = std::clamp(top, 0, imageHeight);
+        bottom = std::clamp(bottom, top, imageHeight);
+        // The caption's top-down rows as rows of the bottom-up image.
+        const ImageBand band = {image, imageHeight - bottom, imageHeight - top};
+        const UINT bandRows = static_cast<UINT>(band.end - band.first);
+
+        CopyRowsOutsideBand(layout, band);
+        if (bandRows == 0) return kFilterOk;
+        // A whole frame of unpadded 32-bit rows is laid out as the image already:
+        // the bitmap then takes the band from the source and gives it back to the
+        // destination without the work buffer's detour.
+        const bool framesAreImage = layout.fieldFactor == 1 && layout.padding == 0 && layout.bitsPerPixel == 32;
+        const size_t bandOffset = static_cast<size_t>(band.first) * layout.width;
+        if (framesAreImage) {
+            SetDIBits(surface.dc(), surface.bitmap(), static_cast<UINT>(band.first), bandRows,
+                      layout.sourcePixels + bandOffset, info, DIB_RGB_COLORS);
+        } else {
+            CopyBandRows(layout, band, CopyDirection::kIntoImage);
+            SetDIBits(surface.dc(), surface.bitmap(), static_cast<UINT>(band.first), bandRows, image, info,
+                      DIB_RGB_COLORS);
+        }
+        {
+            ScopedGpGraphics graphics;
+            GdipCreateFromHDC(surface.dc(), graphics.Receive());
+            args.graphics = graphics.get();
+            caption.Paint(args);
+        }
+        if (framesAreImage) {
+            uint32_t* dest = layout.destPixels + bandOffset;
+            if (GetDIBits(surface.dc(), surface.bitmap(), static_cast<UINT>(band.first), bandRows, dest, info,
+                          DIB_RGB_COLORS) != static_cast<int>(bandRows)) {
+                std::memcpy(dest, layout.sourcePixels + bandOffset, bandRows * layout.width * size_t{kBytesPerPixel});
+            }
+        } else {
+            GetDIBits(surface.dc(), surface.bitmap(), static_cast<UINT>(band.first), bandRows, image, info,
+                      DIB_RGB_COLORS);
+            CopyBandRows(layout, band, CopyDirection::kOutOfImage);
+        }
+    }
     return kFilterOk;
 }

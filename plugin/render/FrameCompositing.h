@@ -19,9 +19,25 @@ void PassThroughCopy(HostRecordHandle record);
 // or kFilterNoSettings. An empty caption leaves the frame as it is.
 int32_t DrawCaptionOnFrame(HostRecordHandle record, const char* caption);
 
-// Draws the ANSI caption onto a surface of width x height pixels as every frame
-// gets it: the font scaled from fontReferenceHeight rows to height, the anchor at
-// (width x x, height x y). The frame path and the settings preview share it.
+// The caption as the renderer takes it on a surface of width x height pixels:
+// the font scaled from fontReferenceHeight rows to height on dc, the anchor at
+// (width x x, height x y), the text in UTF-16. args.graphics is left to the caller.
+class CCaptionText {
+public:
+    CCaptionText(const FilterSettings& settings, HDC dc, int32_t width, int32_t height, uint32_t fontReferenceHeight,
+                 const char* caption);
+    CCaptionText(const CCaptionText&) = delete;
+    CCaptionText& operator=(const CCaptionText&) = delete;
+
+    CaptionDrawArgs args = {};
+
+private:
+    ScopedGpFont font_;
+    wchar_t text_[kCaptionUnits];
+};
+
+// Draws the ANSI caption onto a whole surface as every frame gets it. The frame
+// path and the settings preview share the caption's preparation above.
 void DrawCaptionOnSurface(const FilterSettings& settings, const CMemBm& surface, int32_t width, int32_t height,
                           uint32_t fontReferenceHeight, const char* caption);
 

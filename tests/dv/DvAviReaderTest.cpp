@@ -296,6 +296,44 @@ TEST(DvAviReaderTest, LegacyIndexMustHoldEveryFrame) {
     EXPECT_EQ(reader.lasterror, kDvErrorIndex);
 }
 
+// The table built from a legacy index serves later readers of the same file, and
+// only of that file as it is now: readers open at the same time share it, and a
+// file written anew under the same name is read anew.
+TEST(DvAviReaderTest, LegacyIndexTableFollowsTheFile) {
+    Written first;
+    Write(&first, DvAviOptions{}, 6);
+    DvAviOptions other;
+    other.audioFirst = true;
+    other.moviPadding = 4096;
+    Written second;
+    Write(&second, other, 6);
+    ASSERT_NE(first.layout.frameOffsets[3], second.layout.frameOffsets[3]);
+
+    auto expectOffsets = [](CDvAviReader& reader, const DvAviLayout& layout) {
+        for (uint32_t f = 0; f < 6; ++f) {
+            SCOPED_TRACE(f);
+            EXPECT_EQ(reader.FrameOffset(f), static_cast<int64_t>(layout.frameOffsets[f]));
+        }
+    };
+    CDvAviReader a;
+    CDvAviReader b;
+    ASSERT_TRUE(a.Open(first.file.path()));
+    ASSERT_TRUE(b.Open(first.file.path()));
+    expectOffsets(a, first.layout);
+    expectOffsets(b, first.layout);
+    // Another file's table takes the kept place while a still reads the first.
+    ASSERT_TRUE(b.Open(second.file.path()));
+    expectOffsets(b, second.layout);
+    expectOffsets(a, first.layout);
+    a.Close();
+    b.Close();
+
+    // The second file's bytes under the first one's name.
+    ASSERT_TRUE(CopyFileA(second.file.path(), first.file.path(), FALSE));
+    ASSERT_TRUE(a.Open(first.file.path()));
+    expectOffsets(a, second.layout);
+}
+
 TEST(DvAviReaderTest, LegacyIndexKeepsOnlyVideoEntries) {
     // Audio first: entries alternate "01dc" and "00wb"; the wb entries are not frames.
     DvAviOptions options;

@@ -118,14 +118,18 @@ int main(int argc, char** argv) {
         printf("%-42s %12.1f %10.2f\n", "caption compositing alone", draw, draw / copy);
         PluginDetach(false);
     }
-    for (const auto& file : files) {
+    double executeTimes[3] = {};
+    for (size_t i = 0; i < 3; ++i) {
         TempFile path;
-        if (!WriteSparseDvFile(path.path(), *file.kind, file.frames, &layout)) return 2;
+        if (!WriteSparseDvFile(path.path(), *files[i].kind, files[i].frames, &layout)) return 2;
         BenchHost bench;
         if (!bench.Start(path.path())) return 2;
-        const double execute = bench.Render(SparseFrames(count, file.frames), &failures);
-        printf("%-42s %12.1f %10.2f\n", file.name, execute, execute / copy);
+        executeTimes[i] = bench.Render(SparseFrames(count, files[i].frames), &failures);
+        printf("%-42s %12.1f %10.2f\n", files[i].name, executeTimes[i], executeTimes[i] / copy);
     }
+    // What a long file costs per frame against a short one.
+    printf("%-42s %23.2f\n", "1 h idx1-only against 10 s (x)", executeTimes[2] / executeTimes[0]);
+    printf("%-42s %23.2f\n", "1 h OpenDML against 10 s (x)", executeTimes[1] / executeTimes[0]);
     if (failures != 0) fprintf(stderr, "%d calls failed\n", failures);
     return failures == 0 ? 0 : 1;
 }

@@ -34,10 +34,13 @@ ffmpeg -nostdin -loglevel error -y -i "$clip" -map 0:v -map '0:a?' -map_metadata
   -c:v ffv1 -level 3 -slices 4 -pix_fmt yuv420p -c:a flac -f matroska "$work/drawtext.mkv"
 end=$(now)
 echo "ffmpeg drawtext:  $(rate "$frames" "$start" "$end")"
+drawtext_seconds=$(/usr/bin/python3 -c "import sys; print(float(sys.argv[2]) - float(sys.argv[1]))" "$start" "$end")
 
 export KRONEX_BUILD_DIR="$build"
 start=$(now)
 "$root/scripts/kronex-stamp" --quiet --stats "$clip" "$work/stamped.mkv" 2> "$work/stats.txt"
 end=$(now)
 echo "kronex-stamp:     $(rate "$frames" "$start" "$end"), Wine start-up and probing included"
+/usr/bin/python3 -c "import sys; print('kronex-stamp against drawtext: %.2f x' % (float(sys.argv[1]) / (float(sys.argv[3]) - float(sys.argv[2]))))" \
+  "$drawtext_seconds" "$start" "$end"
 sed 's/^/  /' "$work/stats.txt"

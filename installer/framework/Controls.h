@@ -1,0 +1,42 @@
+// Thin views of the common controls a page binds by data exchange. They
+// borrow the window: the dialog owns and destroys its controls.
+#pragma once
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <string>
+
+class CWnd {
+public:
+    HWND m_hWnd = nullptr;
+
+    void SetWindowText(const std::wstring& text) const { ::SetWindowTextW(m_hWnd, text.c_str()); }
+    LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const {
+        return ::SendMessageW(m_hWnd, message, wParam, lParam);
+    }
+};
+
+class CButton : public CWnd {
+public:
+    int GetCheck() const { return static_cast<int>(SendMessage(BM_GETCHECK)); }
+    void SetCheck(int state) const { SendMessage(BM_SETCHECK, static_cast<WPARAM>(state)); }
+};
+
+class CComboBox : public CWnd {
+public:
+    int GetCurSel() const { return static_cast<int>(SendMessage(CB_GETCURSEL)); }
+    int SetCurSel(int index) const { return static_cast<int>(SendMessage(CB_SETCURSEL, static_cast<WPARAM>(index))); }
+    int AddString(const std::wstring& text) const {
+        return static_cast<int>(SendMessage(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str())));
+    }
+    void ResetContent() const { SendMessage(CB_RESETCONTENT); }
+};
+
+class CEdit : public CWnd {};
+
+class CProgressCtrl : public CWnd {
+public:
+    void SetRange(int low, int high) const { SendMessage(PBM_SETRANGE, 0, MAKELPARAM(low, high)); }
+    void SetPos(int position) const { SendMessage(PBM_SETPOS, static_cast<WPARAM>(position)); }
+};

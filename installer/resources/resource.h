@@ -1,0 +1,51 @@
+// Resource identifiers of KronexSetup.
+#pragma once
+
+#define IDR_MANIFEST 1
+
+// Wizard pages, in the order the sheet shows them.
+#define IDD_WELCOME 129
+#define IDD_SEL_LANGUAGE 130
+#define IDD_LICENSE 131
+#define IDD_SEL_TARGET 132
+#define IDD_CONFIRM 133
+#define IDD_INSTALATION 134
+#define IDD_FINISH_SUCC 135
+#define IDD_FINISH_FAIL 136
+
+#define IDI_SETUP 132
+#define IDB_HEADER 133
+#define IDR_LICENSE_EN 134
+#define IDR_LICENSE_RU 135
+#define IDR_PAYLOAD 136
+
+// Strings. The target names are the targets' ids (132 to 138, and 146).
+#define IDS_SETUP_CAPTION 131
+#define IDS_TARGET_PRO_10 132
+#define IDS_TARGET_PRO_15 133
+#define IDS_TARGET_PRO_CS5 134
+#define IDS_TARGET_ELEMENTS_2 135
+#define IDS_TARGET_ELEMENTS_9 136
+#define IDS_TARGET_ELEMENTS_10_32 137
+#define IDS_TARGET_ELEMENTS_10_64 138
+#define IDS_CREATE_FOLDER_ERROR 139
+#define IDS_ERROR_NUMBER 140
+#define IDS_MEMORY_ERROR 141
+#define IDS_NOT_ADMIN 142
+#define IDS_PLEASE_WAIT 143
+#define IDS_INSTALL_FOLDER 144
+#define IDS_HOST_NOT_FOUND 145
+#define IDS_TARGET_PRO_CS6 146
+
+// Controls.
+#define IDC_STATIC (-1)
+#define IDC_ENGLISH 1003
+#define IDC_RUSSIAN 1004
+#define IDC_LICENSE_TEXT 1004
+#define IDC_DISAGREE 1005
+#define IDC_AGREE 1006
+#define IDC_TARGET_COMBO 1006
+#define IDC_FOLDER 1007
+#define IDC_BROWSE 1008
+#define IDC_DESCRIPTION 1010
+#define IDC_PROGRESS 1011

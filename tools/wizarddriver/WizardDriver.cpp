@@ -1,0 +1,201 @@
+#include "tools/wizarddriver/WizardDriver.h"
+
+#include <commctrl.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// Button ids of the system's wizard.
+constexpr int kBackButton = 0x3023;
+constexpr int kNextButton = 0x3024;
+constexpr int kFinishButton = 0x3025;
+constexpr int kMessageTextId = 0xFFFF;
+
+// WM_GETTEXT rather than GetWindowText, which gives only the creation text
+// of another process's controls.
+std::wstring WindowText(HWND window) {
+    const LRESULT length = SendMessageW(window, WM_GETTEXTLENGTH, 0, 0);
+    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+    const LRESULT copied = SendMessageW(window, WM_GETTEXT, static_cast<WPARAM>(length + 1),
+                                        reinterpret_cast<LPARAM>(&text[0]));
+    text.resize(static_cast<size_t>(copied > 0 ? copied : 0));
+    return text;
+}
+
+struct FindArgs {
+    DWORD process;
+    HWND exclude;
+    HWND found;
+    bool messageBox;
+};
+
+BOOL CALLBACK FindTopDialog(HWND window, LPARAM lParam) {
+    auto* args = reinterpret_cast<FindArgs*>(lParam);
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    wchar_t className[16] = {};
+    GetClassNameW(window, className, 16);
+    if (process != args->process || window == args->exclude || !IsWindowVisible(window) ||
+        lstrcmpW(className, L"#32770") != 0) {
+        return TRUE;
+    }
+    // A message box has its text in control 0xFFFF; the sheet has pages instead.
+    const bool isBox = GetDlgItem(window, kMessageTextId) != nullptr;
+    if (isBox != args->messageBox) return TRUE;
+    args->found = window;
+    return FALSE;
+}
+
+}  // namespace
+
+bool WizardDriver::WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs) const {
+    const DWORD start = GetTickCount();
+    while (!condition()) {
+        if (GetTickCount() - start > timeoutMs * patience_) return false;
+        Sleep(10);
+    }
+    return true;
+}
+
+HWND WizardDriver::FindMessageBox() const {
+    FindArgs args{process_, sheet_, nullptr, true};
+    EnumWindows(FindTopDialog, reinterpret_cast<LPARAM>(&args));
+    return args.found;
+}
+
+bool WizardDriver::WaitForSheet() {
+    return WaitUntil(
+        [this] {
+            FindArgs args{process_, nullptr, nullptr, false};
+            EnumWindows(FindTopDialog, reinterpret_cast<LPARAM>(&args));
+            sheet_ = args.found;
+            return sheet_ != nullptr && Page() != nullptr;
+        },
+        10000);
+}
+
+HWND WizardDriver::Page() const {
+    return IsWindow(sheet_) ? reinterpret_cast<HWND>(SendMessageW(sheet_, PSM_GETCURRENTPAGEHWND, 0, 0)) : nullptr;
+}
+
+int WizardDriver::CurrentPage() const {
+    HWND page = Page();
+    return page ? static_cast<int>(SendMessageW(sheet_, PSM_HWNDTOINDEX, reinterpret_cast<WPARAM>(page), 0)) : -1;
+}
+
+bool WizardDriver::WaitForPage(int index, DWORD timeoutMs) {
+    return WaitUntil([&] { return CurrentPage() == index; }, timeoutMs);
+}
+
+void WizardDriver::Press(int psbtn) { PostMessageW(sheet_, PSM_PRESSBUTTON, static_cast<WPARAM>(psbtn), 0); }
+
+int WizardDriver::Buttons() const {
+    auto shown = [this](int id) {
+        HWND button = GetDlgItem(sheet_, id);
+        return button && IsWindowVisible(button);
+    };
+    auto enabled = [this, &shown](int id) { return shown(id) && IsWindowEnabled(GetDlgItem(sheet_, id)); };
+    int state = 0;
+    if (enabled(kBackButton)) state |= kBack;
+    if (enabled(kNextButton)) state |= kNext;
+    if (enabled(kFinishButton)) state |= kFinish;
+    if (shown(kFinishButton) && !enabled(kFinishButton)) state |= kDisabledFinish;
+    if (enabled(IDCANCEL)) state |= kCancel;
+    return state;
+}
+
+int WizardDriver::WaitForButtons(int expected) {
+    WaitUntil([&] { return Buttons() == expected; }, 3000);
+    return Buttons();
+}
+
+void WizardDriver::Click(int id) { SendMessageW(Control(id), BM_CLICK, 0, 0); }
+
+void WizardDriver::SelectLine(int comboId, int index) {
+    HWND combo = Control(comboId);
+    SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    // A selection made with the mouse reports itself to the page.
+    SendMessageW(Page(), WM_COMMAND, MAKEWPARAM(comboId, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+}
+
+bool WizardDriver::IsChecked(int id) const { return SendMessageW(Control(id), BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
+std::wstring WizardDriver::Text(int id) const { return WindowText(Control(id)); }
+
+std::vector<std::wstring> WizardDriver::ComboLines(int id) const {
+    std::vector<std::wstring> lines;
+    HWND combo = Control(id);
+    const int count = static_cast<int>(SendMessageW(combo, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        wchar_t line[256] = {};
+        if (SendMessageW(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0) < 256) {
+            SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(line));
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+AnsweredBox WizardDriver::AnswerMessageBox(DWORD timeoutMs) {
+    HWND box = nullptr;
+    if (!WaitUntil([&] { return (box = FindMessageBox()) != nullptr; }, timeoutMs)) return {};
+    Sleep(100);  // let it paint, for a screenshot taken meanwhile
+    AnsweredBox answered{WindowText(box), WindowText(GetDlgItem(box, kMessageTextId))};
+    SendMessageW(box, WM_COMMAND, IDOK, 0);
+    WaitUntil([&] { return !IsWindow(box) || !IsWindowVisible(box); }, 5000);
+    return answered;
+}
+
+void WizardDriver::Shot(const char* name) const {
+    const char* folder = std::getenv("KRONEX_SHOT_DIR");
+    if (!folder || !*folder || !IsWindow(sheet_)) return;
+    Sleep(400);  // the page and the posted button changes have painted
+    RECT rect = {};
+    GetWindowRect(sheet_, &rect);
+    const int width = rect.right - rect.left;
+    const int height = rect.bottom - rect.top;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
+    GdiFlush();
+    const DWORD stride = (static_cast<DWORD>(width) * 3 + 3) & ~3u;
+    const DWORD imageSize = stride * static_cast<DWORD>(height);
+    BITMAPFILEHEADER file = {};
+    file.bfType = 0x4D42;
+    file.bfOffBits = sizeof(file) + sizeof(info.bmiHeader);
+    file.bfSize = file.bfOffBits + imageSize;
+    char path[MAX_PATH];
+    std::snprintf(path, MAX_PATH, "%s\\%s.bmp", folder, name);
+    if (FILE* out = std::fopen(path, "wb")) {
+        std::fwrite(&file, sizeof(file), 1, out);
+        std::fwrite(&info.bmiHeader, sizeof(info.bmiHeader), 1, out);
+        std::fwrite(bits, 1, imageSize, out);
+        std::fclose(out);
+    }
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+}
+
+void WizardDriver::CloseSheet() {
+    WaitUntil(
+        [this] {
+            if (HWND box = FindMessageBox()) SendMessageW(box, WM_COMMAND, IDOK, 0);
+            if (IsWindow(sheet_)) PostMessageW(sheet_, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+            Sleep(50);
+            return !IsWindow(sheet_);
+        },
+        10000);
+}
