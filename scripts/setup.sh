@@ -33,3 +33,11 @@ if [ ! -f "$WINEPREFIX/.kronex-ready" ]; then
   wineserver -w
   touch "$WINEPREFIX/.kronex-ready"
 fi
+# Without a window manager on the virtual display, Wine waits two seconds for
+# every managed window it hides (each dialog that closes). Unmanaged windows
+# close at once; prefixes made before this step get it once.
+if [ ! -f "$WINEPREFIX/.kronex-unmanaged" ]; then
+  wine64 reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+  wineserver -w
+  touch "$WINEPREFIX/.kronex-unmanaged"
+fi
