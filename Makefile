@@ -36,7 +36,7 @@ samples: setup
 test: build check-deliverable samples
 	cd $(WIN64_DIR) && ctest --output-on-failure -j$(JOBS)
 
-demo: build64
+demo: setup
 	@bash scripts/demo.sh
 
 clean:

@@ -5,15 +5,15 @@
 #   out/pal-timecode.mp4  .png   PAL, timecodes of timeline, clip and tape
 #   out/ntsc-datetime.mp4 .png   NTSC, date and time
 #   out/ntsc-timecode.mp4 .png   NTSC, timecodes
-# Sets up what is missing first (packages, Wine prefix, the 64-bit build).
+# Sets up what is missing first (packages, Wine prefix), then builds only the
+# 64-bit plug-in and the stamping tool: the test programs are not needed here.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 bash scripts/setup.sh
 build="$root/build/win64"
-if [ ! -f "$build/kronex-stamp.exe" ] || [ ! -f "$build/fl-Kronex.prm" ]; then
-  make -s build64
-fi
+make -s build/win64/CMakeCache.txt
+cmake --build "$build" --target kronex-stamp fl-Kronex -j"${JOBS:-2}" >/dev/null
 bash scripts/make-sample-dv.sh "$build/samples"
 mkdir -p out
 export KRONEX_BUILD_DIR="$build"
@@ -24,10 +24,11 @@ still() {  # one stamped frame as a picture
 
 for clip in pal ntsc; do
   for mode in datetime timecode; do
-    option=date
-    [ "$mode" = timecode ] && option=timecode
+    settings=(--mode date)
+    # Three timecode lines need more room below the anchor than two date lines.
+    [ "$mode" = timecode ] && settings=(--mode timecode --position 0.08,0.62)
     echo "demo: stamping $clip.avi in $mode mode"
-    scripts/kronex-stamp --quiet --mode "$option" "$build/samples/$clip.avi" "out/$clip-$mode.mp4"
+    scripts/kronex-stamp --quiet "${settings[@]}" "$build/samples/$clip.avi" "out/$clip-$mode.mp4"
     still "out/$clip-$mode.mp4" "out/$clip-$mode.png"
   done
 done

@@ -1,6 +1,5 @@
 #include "plugin/caption/DateTimeCaption.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -23,12 +22,6 @@ constexpr int kMinuteCountLimit = 90;
 // Hosts above this interface version do not run the clip locator, so the
 // settings hold no source file to name.
 constexpr int32_t kLastLocatingHost = 8;
-
-// The highest valid index of a list holding count entries. Index 0 (no element)
-// stays valid even for lists that were never loaded.
-uint32_t LastFormatIndex(uint32_t count) {
-    return count == 0 ? 0 : std::min<uint32_t>(count, kFormatSlots) - 1;
-}
 
 // Applies the user's clock correction held in the packed adjustment fields.
 void AdjustRecordingTime(const FilterSettings& settings, SYSTEMTIME* time) {
@@ -119,8 +112,8 @@ void ComposeDateTimeCaption(FilterSettings* settings, const SYSTEMTIME& recorded
 
     ExpandTitle(*settings, text, capacity);
 
-    settings->timeformat = std::min(settings->timeformat, LastFormatIndex(timeFormatCount));
-    settings->dateformat = std::min(settings->dateformat, LastFormatIndex(dateFormatCount));
+    settings->timeformat = ClampFormatIndex(settings->timeformat, timeFormatCount);
+    settings->dateformat = ClampFormatIndex(settings->dateformat, dateFormatCount);
 
     // A picture the platform refuses (such as 31 February after an adjustment)
     // leaves that element empty; the rest of the caption is still composed.

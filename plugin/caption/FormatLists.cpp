@@ -42,6 +42,11 @@ void SaveList(const char (&list)[kFormatSlots][kFormatSize], uint32_t count, cha
 
 }  // namespace
 
+uint32_t ClampFormatIndex(uint32_t index, uint32_t count) {
+    const uint32_t last = count == 0 ? 0 : (count < kFormatSlots ? count : kFormatSlots) - 1;
+    return index < last ? index : last;
+}
+
 void LoadFormatLists() {
     LoadList(dateFormats, dateFormatCount, "dd.MM.yy", 'd');
     LoadList(timeFormats, timeFormatCount, "HH':'mm':'ss", 't');

@@ -207,7 +207,7 @@ bool CDvAviReader::LoadLegacyIndex() {
     // Walk the top level of the first RIFF part to the movie list.
     const uint64_t fileSize = GetSize();
     uint64_t pos = 12;
-    uint64_t moviBase = 0;
+    uint64_t moviPos = 0;
     for (int chunk = 0;; ++chunk) {
         if (chunk == kMaxTopLevelChunks) return TraceError(kDvErrorIndex);
         uint8_t head[12];
@@ -218,8 +218,7 @@ bool CDvAviReader::LoadLegacyIndex() {
         const uint64_t chunkPos = pos;
         pos += 8 + static_cast<uint64_t>(chunkSize);
         if (FourccIs(head, "LIST") && FourccIs(head + 8, "movi")) {
-            // "idx1" offsets count from the "movi" FourCC and point at a chunk header.
-            moviBase = chunkPos + 16;
+            moviPos = chunkPos;
             break;
         }
     }
@@ -243,7 +242,8 @@ bool CDvAviReader::LoadLegacyIndex() {
     ScopedBlock batch(kIndexBatchSize);
     if (batch.data == nullptr) return TraceError(kDvErrorMemory);
 
-    const uint32_t base = static_cast<uint32_t>(moviBase);
+    uint32_t base = 0;
+    bool baseKnown = false;
     uint64_t done = 0;
     while (frameoffsetcount < totalFrames) {
         // Running out of entries before every frame is found fails the index.
@@ -254,11 +254,32 @@ bool CDvAviReader::LoadLegacyIndex() {
         for (DWORD at = 0; at < bytes && frameoffsetcount < totalFrames; at += kIdx1EntrySize) {
             // Video chunks ("00dc", "00db") have a 'd' as third character; audio ("01wb") not.
             const uint8_t* entry = batch.data + at;
-            if (entry[2] == 'd') frameoffsets[frameoffsetcount++] = U32(entry + 8) + base;
+            if (entry[2] != 'd') continue;
+            if (!baseKnown) {
+                base = LegacyIndexBase(moviPos, entry);
+                baseKnown = true;
+            }
+            frameoffsets[frameoffsetcount++] = U32(entry + 8) + base;
         }
         done += bytes / kIdx1EntrySize;
     }
     return true;
+}
+
+uint32_t CDvAviReader::LegacyIndexBase(uint64_t moviPos, const uint8_t* firstVideoEntry) {
+    // An "idx1" offset points at a chunk header and normally counts from the "movi"
+    // FourCC; some writers count from the start of the file instead. The first video
+    // entry's chunk id tells which: it must stand at the offset. A file where neither
+    // matches keeps the usual reading.
+    const uint64_t moviFourcc = moviPos + 8;
+    const uint32_t relativeBase = static_cast<uint32_t>(moviFourcc + 8);
+    const uint32_t offset = U32(firstVideoEntry + 8);
+    uint8_t id[4];
+    if (ReadAt(moviFourcc + offset, id, sizeof(id)) && memcmp(id, firstVideoEntry, sizeof(id)) == 0) {
+        return relativeBase;
+    }
+    if (ReadAt(offset, id, sizeof(id)) && memcmp(id, firstVideoEntry, sizeof(id)) == 0) return 8;
+    return relativeBase;
 }
 
 bool CDvAviReader::ProbeVideoSystem() {

@@ -55,6 +55,8 @@ private:
     bool ParseHeaders();
     bool ParseHeaderList(const uint8_t* block, uint32_t blockSize);
     bool LoadLegacyIndex();
+    // What to add to an "idx1" offset to reach the chunk's data.
+    uint32_t LegacyIndexBase(uint64_t moviPos, const uint8_t* firstVideoEntry);
     bool ProbeVideoSystem();
     int64_t StandardIndexOffset(uint32_t frame);
 

@@ -10,8 +10,16 @@ namespace {
 constexpr const char* kTimeSuiteName = "Premiere Time Suite";
 constexpr int32_t kTimeSuiteVersion = 1;
 constexpr int32_t kScanLimitSeconds = 360000;  // 100 hours of timeline
-// A tree from the host is walked no deeper than this, so a cycle cannot exhaust the stack.
+// A tree from the host is walked no deeper than this, so a cycle cannot exhaust the stack,
 constexpr int kMaxTreeDepth = 512;
+// and visits no more nodes than this in one walk, so that nodes whose children lead
+// back into the tree cannot make the walk take exponential time. Real timelines
+// have a few hundred nodes under one segment.
+constexpr int kMaxNodesPerWalk = 100000;
+
+struct WalkBudget {
+    int nodesLeft = kMaxNodesPerWalk;
+};
 
 int64_t cachedTicksPerFrame = 0;
 int32_t cachedRateClass = kRateClassOther;
@@ -59,8 +67,9 @@ __attribute__((noinline)) int32_t TakeMedia(const MediaNodeBody& media, HostReco
 }
 
 int32_t WalkNodeAt(TimelineSegment* segment, TimelineNode* node, HostRecordHandle record, SourceLocation* location,
-                   int32_t matched, int depth) {
-    if (!node || depth > kMaxTreeDepth) return 0;
+                   int32_t matched, int depth, WalkBudget& budget) {
+    if (!node || depth > kMaxTreeDepth || budget.nodesLeft <= 0) return 0;
+    --budget.nodesLeft;
     switch (node->kind) {
         case kNodeMedia:
             return matched ? TakeMedia(node->media, record, location) : 0;
@@ -71,16 +80,16 @@ int32_t WalkNodeAt(TimelineSegment* segment, TimelineNode* node, HostRecordHandl
                 const int64_t ticks = ticksPerFrame(record);
                 if (ticks <= 0) return 0;
                 location->clipstart = static_cast<int32_t>(effect.startTicks / ticks);
-                return WalkNodeAt(segment, effect.child, record, location, 1, depth + 1);
+                return WalkNodeAt(segment, effect.child, record, location, 1, depth + 1, budget);
             }
-            return WalkNodeAt(segment, effect.child, record, location, matched, depth + 1);
+            return WalkNodeAt(segment, effect.child, record, location, matched, depth + 1, budget);
         }
         case kNodeBranch:
-            return WalkNodeAt(segment, node->branch.first, record, location, matched, depth + 1) ||
-                   WalkNodeAt(segment, node->branch.second, record, location, matched, depth + 1);
+            return WalkNodeAt(segment, node->branch.first, record, location, matched, depth + 1, budget) ||
+                   WalkNodeAt(segment, node->branch.second, record, location, matched, depth + 1, budget);
         case kNodePair:
-            return WalkNodeAt(segment, node->pair.first, record, location, matched, depth + 1) ||
-                   WalkNodeAt(segment, node->pair.second, record, location, matched, depth + 1);
+            return WalkNodeAt(segment, node->pair.first, record, location, matched, depth + 1, budget) ||
+                   WalkNodeAt(segment, node->pair.second, record, location, matched, depth + 1, budget);
         default:
             return 0;
     }
@@ -126,7 +135,8 @@ int64_t ticksPerFrame(HostRecordHandle record) {
 
 int32_t walkNode(TimelineSegment* segment, TimelineNode* node, HostRecordHandle record, SourceLocation* location,
                  int32_t matched) {
-    return WalkNodeAt(segment, node, record, location, matched, 0);
+    WalkBudget budget;
+    return WalkNodeAt(segment, node, record, location, matched, 0, budget);
 }
 
 int32_t locateClip(HostRecordHandle record, SourceLocation* location) {
@@ -166,13 +176,18 @@ int32_t locateClip(HostRecordHandle record, SourceLocation* location) {
     return 0;
 }
 
-bool RefreshSourceLocation(HostRecordHandle record, FilterSettings* settings) {
-    SourceLocation location = settings->location;
+bool RefreshSourceLocation(HostRecordHandle record) {
+    const FilterSettings* before = SettingsOf(record);
+    if (!before) return false;
+    SourceLocation location = before->location;
     if (hostVersion > 8) {
         ShowHostVersionWarning();
     } else if (!locateClip(record, &location)) {
         return false;
     }
+    // The timeline and suite calls may have moved the block: reach it again.
+    FilterSettings* settings = SettingsOf(record);
+    if (!settings) return false;
     settings->location = location;
     return true;
 }

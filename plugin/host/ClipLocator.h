@@ -33,5 +33,6 @@ int32_t locateClip(HostRecordHandle record, SourceLocation* location);
 // The location step of the execute and setup calls. Hosts of interface 8 or
 // below: the locator runs on a copy of the block's location, which is written
 // back when the clip was found. Newer hosts get the version warning and keep the
-// saved location. False when the locator did not find the clip.
-bool RefreshSourceLocation(HostRecordHandle record, FilterSettings* settings);
+// saved location. False when the locator did not find the clip or the record
+// carries no settings.
+bool RefreshSourceLocation(HostRecordHandle record);

@@ -4,13 +4,13 @@
 
 #include "plugin/host/PluginModule.h"
 
-BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID /*reserved*/) {
+BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
     switch (reason) {
         case DLL_PROCESS_ATTACH:
             PluginAttach(instance);
             break;
         case DLL_PROCESS_DETACH:
-            PluginDetach();
+            PluginDetach(reserved != nullptr);  // non-null: the process is terminating
             break;
         default:
             break;

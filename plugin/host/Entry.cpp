@@ -21,31 +21,30 @@ enum Selector : int16_t {
 
 constexpr int32_t kCapabilityFlags = 0x4000;
 constexpr uint32_t kPixelFormatBgra = 0x61726762;  // bytes "b", "g", "r", "a" in memory
-constexpr int32_t kUnsupported = -100;
 constexpr INT_PTR kDialogOk = 1;
 
 int32_t Setup(HostRecordHandle record) {
     HostRecord& host = **record;
-    if (!host.services) return kUnsupported;
+    if (!host.services) return kFilterUnsupported;
     hostVersion = host.services->interfaceVersion;
-    FilterSettings* settings = SettingsOf(record);
-    if (!settings) return createSettings(record);
+    if (!SettingsOf(record)) return createSettings(record);
 
-    if (!RefreshSourceLocation(record, settings)) return kUnsupported;
+    if (!RefreshSourceLocation(record)) return kFilterClipNotFound;
 
     HWND parent = host.services->window && host.services->window->mainWindow ? host.services->window->mainWindow()
                                                                               : nullptr;
     FilterSettings before;
-    std::memcpy(&before, settings, sizeof(before));
+    std::memcpy(&before, SettingsOf(record), sizeof(before));
+    StartGdiplus();  // for the preview
     const INT_PTR result = DialogBoxParamA(ModuleHandle(), MAKEINTRESOURCEA(IDD_SETTINGS), parent,
                                            SettingsDialogProc, reinterpret_cast<LPARAM>(record));
-    if (result != kDialogOk) return 0;
-    // The dialog may have written the block back; it can have moved only if the host did so.
-    settings = SettingsOf(record);
+    if (result != kDialogOk) return kFilterOk;
+    // The block is reached again: the host may have moved it while the dialog ran.
+    FilterSettings* settings = SettingsOf(record);
     if (settings && std::memcmp(&before, settings, sizeof(before)) != 0) {
         settings->changecount = static_cast<uint16_t>(settings->changecount + 1);
     }
-    return 0;
+    return kFilterOk;
 }
 
 }  // namespace
@@ -53,19 +52,19 @@ int32_t Setup(HostRecordHandle record) {
 extern "C" int32_t KRONEX_CDECL xFilter(int16_t selector, HostRecordHandle record) {
     switch (selector) {
         case kSelectorExecute:
-            return record && *record ? RenderFrame(record) : kUnsupported;
+            return record && *record ? RenderFrame(record) : kFilterUnsupported;
         case kSelectorSetup:
-            return record && *record ? Setup(record) : kUnsupported;
+            return record && *record ? Setup(record) : kFilterUnsupported;
         case kSelectorCapabilities:
             return kCapabilityFlags;
         case kSelectorPixelFormat:
-            if (!record || !*record) return kUnsupported;
+            if (!record || !*record) return kFilterUnsupported;
             if ((*record)->pixelFormatIndex != 0) return 1;
             (*record)->pixelFormatOut = kPixelFormatBgra;
             return 0;
         case kSelectorAcknowledge:
-            return 0;
+            return kFilterOk;
         default:
-            return kUnsupported;
+            return kFilterUnsupported;
     }
 }

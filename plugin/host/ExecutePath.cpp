@@ -33,8 +33,8 @@ bool CaptionTimeIsOver(const FilterSettings& settings, uint32_t scale, int32_t s
     return lastFrame < static_cast<uint32_t>(clipFrame);
 }
 
-// Fills caption for the source frame; the reader lives for this one frame.
-void ComposeFrameCaption(FilterSettings* settings, uint32_t sourceFrame, char* caption) {
+// Composes the caption text of the source frame; the reader lives for this one frame.
+void ComposeCaptionText(FilterSettings* settings, uint32_t sourceFrame, char* caption) {
     CDvAviReader reader;
     if (settings->sourceisdv) {
         char path[MAX_PATH];
@@ -66,26 +66,29 @@ void ComposeFrameCaption(FilterSettings* settings, uint32_t sourceFrame, char* c
 
 }  // namespace
 
+// The settings block is relocatable: it is reached through its handle again after
+// every host call that may move it, never through a pointer kept across one.
 int32_t RenderFrame(HostRecordHandle record) {
-    FilterSettings* settings = SettingsOf(record);
-    if (!settings) return -100;
+    if (!SettingsOf(record)) return kFilterNoSettings;
     HostRecord& host = **record;
     char caption[kCaptionBufferSize] = {};
 
-    if (!RefreshSourceLocation(record, settings)) {
+    if (!RefreshSourceLocation(record)) {
         lstrcpynA(caption, kReattachError, sizeof(caption));
     } else {
         uint32_t scale = 0;
         int32_t sampleSize = 0;
         const TimelineServices* timeline = host.services ? host.services->timeline : nullptr;
         if (timeline && timeline->frameRate) timeline->frameRate(host.timelineRef, &scale, &sampleSize);
+        FilterSettings* settings = SettingsOf(record);
+        if (!settings) return kFilterNoSettings;
         const int32_t clipFrame = ClipFrame(host, sampleSize);
         if (CaptionTimeIsOver(*settings, scale, sampleSize, clipFrame)) {
             PassThroughCopy(record);
-            return 0;
+            return kFilterOk;
         }
         const uint32_t sourceFrame = static_cast<uint32_t>(clipFrame) + static_cast<uint32_t>(settings->location.sourcestart);
-        ComposeFrameCaption(settings, sourceFrame, caption);
+        ComposeCaptionText(settings, sourceFrame, caption);
     }
-    return ComposeCaptionFrame(record, caption);
+    return DrawCaptionOnFrame(record, caption);
 }

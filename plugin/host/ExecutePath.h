@@ -5,6 +5,6 @@
 
 #include "plugin/host/HostInterface.h"
 
-// Returns 0, or -100 when the record carries no settings or the frame buffer
-// cannot be allocated.
+// Returns kFilterOk, kFilterNoSettings when the record carries no settings, or
+// kFilterNoWorkBuffer when the host gives no memory for the frame.
 int32_t RenderFrame(HostRecordHandle record);

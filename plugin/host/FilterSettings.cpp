@@ -41,29 +41,27 @@ void ReadAnchor(const char* name, double& value, double defaultValue) {
     if (!ReadBinary(name, &value, &size)) value = defaultValue;
 }
 
-// A stored index at or beyond the last entry of its list becomes the last entry.
-uint32_t ClampedFormatIndex(const char* name, uint32_t count) {
-    const uint32_t stored = static_cast<uint32_t>(ReadDword(name, 1));
-    return stored < count - 1 ? stored : count - 1;
-}
-
 }  // namespace
 
 int32_t createSettings(HostRecordHandle record) {
     HostRecord& host = **record;
     if (host.settingsHandle) return 0;
-    if (host.spanLength == 0) return -100;
+    if (host.spanLength == 0) return kFilterNoSettings;
     const HostServices* services = host.services;
     if (!services || !services->memory || !services->memory->allocHandle || !services->utility ||
         !services->utility->projectSetting) {
-        return -100;
+        return kFilterNoSettings;
     }
     MemoryHandle handle = services->memory->allocHandle(static_cast<int32_t>(kFilterSettingsSize));
-    if (!handle || !*handle) return -100;
+    if (!handle || !*handle) return kFilterNoSettings;
 
     FilterSettings& s = *reinterpret_cast<FilterSettings*>(*handle);
     std::memset(&s, 0, sizeof(s));
-    s.location.clipstart = host.startDivisor != 0 ? host.startValue / host.startDivisor : 0;
+    // 64-bit, so that the most negative value divided by -1 cannot trap; that one
+    // quotient wraps as the host's 32-bit arithmetic would.
+    s.location.clipstart = host.startDivisor != 0
+                               ? static_cast<int32_t>(static_cast<int64_t>(host.startValue) / host.startDivisor)
+                               : 0;
     ProjectSettingFn projectSetting = services->utility->projectSetting;
     s.framerect = {0, 0, projectSetting(kProjectFrameWidth), projectSetting(kProjectFrameHeight)};
 
@@ -80,8 +78,8 @@ int32_t createSettings(HostRecordHandle record) {
     s.transp = static_cast<uint32_t>(ReadDword("transp", 0));
     ReadAnchor("x", s.x, kDefaultAnchorX);
     ReadAnchor("y", s.y, kDefaultAnchorY);
-    s.timeformat = ClampedFormatIndex("timeformat", timeFormatCount);
-    s.dateformat = ClampedFormatIndex("dateformat", dateFormatCount);
+    s.timeformat = ClampFormatIndex(static_cast<uint32_t>(ReadDword("timeformat", 1)), timeFormatCount);
+    s.dateformat = ClampFormatIndex(static_cast<uint32_t>(ReadDword("dateformat", 1)), dateFormatCount);
     s.timeup = ReadDword("timeup", 1);
     s.lines = ReadDword("lines", 2) == 1 ? 1 : 2;
     s.bkground = ReadDword("bkground", 0);

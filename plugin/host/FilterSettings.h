@@ -124,7 +124,7 @@ static_assert(offsetof(FilterSettings, reserved498) == 498);
 FilterSettings* SettingsOf(HostRecordHandle record);
 
 // Fills a new block from the registry defaults and the host's project settings
-// and stores its handle in the record. Returns 0 or -100.
+// and stores its handle in the record. Returns kFilterOk or kFilterNoSettings.
 int32_t createSettings(HostRecordHandle record);
 
 // Packed adjustment fields read as the host stores them.

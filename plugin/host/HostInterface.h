@@ -219,6 +219,14 @@ constexpr uint16_t kFieldOrderSwap = 0x1000;
 // 2 when the host hands one field per call (its times then count fields), else 1.
 inline int32_t FieldFactor(uint16_t fieldFlags) { return (fieldFlags & (kFieldUpper | kFieldLower)) != 0 ? 2 : 1; }
 
+// xFilter's results. The host knows a single failure value; each name says which
+// failure a path reports with it.
+constexpr int32_t kFilterOk = 0;
+constexpr int32_t kFilterUnsupported = -100;    // selector not handled, or no record
+constexpr int32_t kFilterNoSettings = -100;     // no settings block, or none could be created
+constexpr int32_t kFilterNoWorkBuffer = -100;   // the host gave no memory for the frame
+constexpr int32_t kFilterClipNotFound = -100;   // setup: the clip was not found on the timeline
+
 // The single export, undecorated.
 extern "C" __declspec(dllexport) int32_t KRONEX_CDECL xFilter(int16_t selector, HostRecordHandle record);
 

@@ -16,6 +16,8 @@ namespace {
 
 HMODULE moduleHandle = nullptr;
 ULONG_PTR gdiplusToken = 0;
+ULONG_PTR gdiplusHookToken = 0;
+Gdiplus::GdiplusStartupOutput gdiplusHooks = {};
 bool versionWarned = false;
 // "Внимание!" in code page 1251. It is converted from that code page rather than
 // passed as ANSI, so that it reads right whatever the system's code page is.
@@ -36,14 +38,38 @@ UINT ReadDefaultCodePage() {
 void PluginAttach(HMODULE module) {
     moduleHandle = module;
     codePage = ReadDefaultCodePage();
-    Gdiplus::GdiplusStartupInput input;  // version 1, no debug callback, nothing suppressed
-    Gdiplus::GdiplusStartup(&gdiplusToken, &input, nullptr);
+    // Registry reads only: advapi32 is loaded before this module, so they are safe
+    // under the loader lock.
     LoadFormatLists();
 }
 
-void PluginDetach() {
-    if (gdiplusToken != 0) Gdiplus::GdiplusShutdown(gdiplusToken);
+void PluginDetach(bool processTerminating) {
+    // At process exit the system reclaims everything, and other threads are already
+    // gone: nothing is given back. On an unload by FreeLibrary, GDI+ runs no thread
+    // of its own (see StartGdiplus), so shutting it down waits for nothing while the
+    // loader lock is held.
+    if (processTerminating || gdiplusToken == 0) return;
+    gdiplusHooks.NotificationUnhook(gdiplusHookToken);
+    Gdiplus::GdiplusShutdown(gdiplusToken);
     gdiplusToken = 0;
+    gdiplusHookToken = 0;
+}
+
+bool StartGdiplus() {
+    if (gdiplusToken != 0) return true;
+    // Started on first use rather than at load, where GDI+ must not start, and
+    // without its background thread, whose end a shutdown would wait for. The
+    // notification hook takes over that thread's duties on the caller's thread.
+    Gdiplus::GdiplusStartupInput input;  // version 1, no debug callback
+    input.SuppressBackgroundThread = TRUE;
+    ULONG_PTR token = 0;
+    if (Gdiplus::GdiplusStartup(&token, &input, &gdiplusHooks) != Gdiplus::Ok) return false;
+    if (gdiplusHooks.NotificationHook(&gdiplusHookToken) != Gdiplus::Ok) {
+        Gdiplus::GdiplusShutdown(token);
+        return false;
+    }
+    gdiplusToken = token;
+    return true;
 }
 
 HMODULE ModuleHandle() { return moduleHandle; }

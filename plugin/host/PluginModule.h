@@ -10,10 +10,16 @@ extern UINT codePage;
 // The host's interface version, captured on every setup call; 0 before the first.
 extern int32_t hostVersion;
 
-// Load duties, in order: keep the module handle, read codePage, start GDI+, load
-// the format lists. DllMain calls these; tests that link the code directly may too.
+// Load duties, in order: keep the module handle, read codePage, load the format
+// lists. DllMain calls these; tests that link the code directly may too.
 void PluginAttach(HMODULE module);
-void PluginDetach();
+// Unload duty: shuts GDI+ down when the module is unloaded while the process goes
+// on; nothing when the process is terminating.
+void PluginDetach(bool processTerminating);
+
+// Starts GDI+ for the process on first use; every drawing path calls it first.
+// False when GDI+ cannot be started (drawing then does nothing).
+bool StartGdiplus();
 
 HMODULE ModuleHandle();
 

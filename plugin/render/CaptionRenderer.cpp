@@ -40,7 +40,8 @@ int32_t Saturate(int64_t value) {
 
 // Adds the lines one call each, one line spacing apart. Windows lays out a whole
 // multi-line string the same way, but some GDI+ implementations keep only the
-// first line of a string, so the text is never handed over with its breaks.
+// first line of a string, so the text is never handed over with its breaks. A
+// title from another version may break lines with CR LF or CR as well as LF.
 void AddCaptionLines(GpPath* path, const wchar_t* text, GpFontFamily* family, INT style, REAL emSize,
                      PointF anchor, GpStringFormat* format) {
     UINT16 lineSpacing = 0;
@@ -53,13 +54,14 @@ void AddCaptionLines(GpPath* path, const wchar_t* text, GpFontFamily* family, IN
     size_t lineStart = 0;
     for (int lineIndex = 0; lineStart <= length; ++lineIndex) {
         size_t lineEnd = lineStart;
-        while (lineEnd < length && text[lineEnd] != L'\n') ++lineEnd;
+        while (lineEnd < length && text[lineEnd] != L'\n' && text[lineEnd] != L'\r') ++lineEnd;
         if (lineEnd > lineStart) {
             const RectF layout(anchor.X, anchor.Y + lineIndex * lineStep, 0.0f, 0.0f);
             GdipAddPathString(path, text + lineStart, static_cast<INT>(lineEnd - lineStart), family, style,
                               emSize, &layout, format);
         }
-        lineStart = lineEnd + 1;
+        const bool crLf = lineEnd + 1 < length && text[lineEnd] == L'\r' && text[lineEnd + 1] == L'\n';
+        lineStart = lineEnd + (crLf ? 2 : 1);
     }
 }
 
@@ -111,6 +113,10 @@ void DrawCaption(const CaptionDrawArgs& args) {
     ScopedGpPath path;
     GdipCreatePath(FillModeAlternate, path.Receive());
     AddCaptionLines(path.get(), args.text, family.get(), style, emSize, args.anchor, format.get());
+    // No glyphs (an empty caption, or blanks only): nothing is drawn, not even the box.
+    INT points = 0;
+    GdipGetPointCount(path.get(), &points);
+    if (points == 0) return;
 
     // Turns the text about the anchor, clockwise on screen for positive angles.
     ScopedGpMatrix matrix;

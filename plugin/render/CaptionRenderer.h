@@ -20,7 +20,7 @@ struct CaptionDrawArgs {
     Gdiplus::GpGraphics* graphics;
     Gdiplus::GpFont* font;      // already scaled to the target
     Gdiplus::PointF anchor;     // target pixels
-    const wchar_t* text;        // UTF-16, NUL-terminated within kCaptionUnits; "\n" breaks lines
+    const wchar_t* text;        // UTF-16, NUL-terminated within kCaptionUnits; LF, CR or CR LF break lines
 };
 
 // Leaves the graphics' clip reset and, after a shadow, its world transform moved

@@ -164,12 +164,10 @@ void PassThroughCopy(HostRecordHandle record) {
     }
 }
 
-int32_t ComposeCaptionFrame(HostRecordHandle record, const char* caption) {
+int32_t DrawCaptionOnFrame(HostRecordHandle record, const char* caption) {
     FrameLayout layout;
-    if (!ReadFrameLayout(record, &layout)) return 0;
-    const FilterSettings* settingsBlock = SettingsOf(record);
-    if (!settingsBlock) return -100;
-    const FilterSettings& settings = *settingsBlock;
+    if (!ReadFrameLayout(record, &layout)) return kFilterOk;
+    if (!SettingsOf(record)) return kFilterNoSettings;
     const HostRecord& host = **record;
     const int32_t imageHeight = layout.height * layout.fieldFactor;
 
@@ -184,10 +182,15 @@ int32_t ComposeCaptionFrame(HostRecordHandle record, const char* caption) {
 
     // One spare row and column, as the host has always been asked for.
     const int32_t workSize = (imageHeight + 1) * (layout.width + 1) * kBytesPerPixel;
-    if (!host.services->memory) return -100;
+    if (!host.services->memory) return kFilterNoWorkBuffer;
     HostBlock workBuffer(*host.services->memory, workSize);
-    if (!workBuffer.get()) return -100;
+    if (!workBuffer.get()) return kFilterNoWorkBuffer;
     uint32_t* image = static_cast<uint32_t*>(workBuffer.get());
+    // The allocation may have moved the settings block: reach it again.
+    const FilterSettings* settingsBlock = SettingsOf(record);
+    if (!settingsBlock) return kFilterNoSettings;
+    const FilterSettings& settings = *settingsBlock;
+    StartGdiplus();
 
     CopyFrameRows(layout, image, CopyDirection::kIntoImage);
     // GDI and GDI+ failures are deliberately ignored: the copy back still runs and
@@ -218,5 +221,5 @@ int32_t ComposeCaptionFrame(HostRecordHandle record, const char* caption) {
     }
     GetDIBits(surface.dc(), surface.bitmap(), 0, imageHeight, image, info, DIB_RGB_COLORS);
     CopyFrameRows(layout, image, CopyDirection::kOutOfImage);
-    return 0;
+    return kFilterOk;
 }

@@ -11,9 +11,10 @@
 // Copies the source frame to the destination unchanged.
 void PassThroughCopy(HostRecordHandle record);
 
-// Draws the ANSI caption onto the frame with the record's settings. Returns 0, or
-// -100 when the work buffer cannot be had from the host.
-int32_t ComposeCaptionFrame(HostRecordHandle record, const char* caption);
+// Draws the ANSI caption onto the frame with the record's settings. Returns
+// kFilterOk, kFilterNoWorkBuffer when the work buffer cannot be had from the host,
+// or kFilterNoSettings. An empty caption leaves the frame as it is.
+int32_t DrawCaptionOnFrame(HostRecordHandle record, const char* caption);
 
 // The GDI cell height of the caption font on an image of imageHeight rows:
 // fontHeight refers to fontrefheight rows and to points at dpiY dots per inch.

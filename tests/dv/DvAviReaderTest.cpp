@@ -33,6 +33,17 @@ void Write(Written* out, const DvAviOptions& options, uint32_t frameCount, bool 
     ASSERT_TRUE(WriteDvAvi(out->file.path(), options, CountedFrames(frameCount, pal), frameCount, &out->layout));
 }
 
+// Every frame is found where the writer put it, and its sequence 6 is that frame's.
+void ExpectEveryFrameWhereWritten(CDvAviReader& reader, const Written& written, uint32_t frameCount) {
+    for (uint32_t f = 0; f < frameCount; ++f) {
+        SCOPED_TRACE(f);
+        EXPECT_EQ(reader.FrameOffset(f), static_cast<int64_t>(written.layout.frameOffsets[f]));
+        const uint8_t* sequence = reader.ReadSequence(f, 6);
+        ASSERT_NE(sequence, nullptr);
+        EXPECT_EQ(RecordedSecond(sequence), ToBcd(static_cast<int>(f)));
+    }
+}
+
 void ExpectReset(const CDvAviReader& reader) {
     EXPECT_FALSE(reader.IsOpen());
     EXPECT_EQ(reader.opened, 0);
@@ -197,13 +208,7 @@ TEST(DvAviReaderTest, FindsEveryFrameThroughEachIndex) {
         EXPECT_EQ(reader.dvtype, c.dvtype);
         EXPECT_EQ(reader.framecount, 7u);
         EXPECT_EQ(reader.ispal, 1);
-        for (uint32_t f = 0; f < 7; ++f) {
-            SCOPED_TRACE(f);
-            EXPECT_EQ(reader.FrameOffset(f), static_cast<int64_t>(written.layout.frameOffsets[f]));
-            const uint8_t* sequence = reader.ReadSequence(f, 6);
-            ASSERT_NE(sequence, nullptr);
-            EXPECT_EQ(RecordedSecond(sequence), ToBcd(static_cast<int>(f)));
-        }
+        ExpectEveryFrameWhereWritten(reader, written, 7);
         EXPECT_EQ(reader.FrameOffset(7), -1);
         EXPECT_EQ(reader.ReadSequence(7, 6), nullptr);
         EXPECT_EQ(reader.FrameOffset(UINT32_MAX), -1);
@@ -230,13 +235,7 @@ TEST(DvAviReaderTest, ReadsFramesBeyondFourGigabytes) {
     CDvAviReader reader;
     ASSERT_TRUE(reader.Open(written.file.path()));
     EXPECT_EQ(reader.framecount, 6u);
-    for (uint32_t f = 0; f < 6; ++f) {
-        SCOPED_TRACE(f);
-        EXPECT_EQ(reader.FrameOffset(f), static_cast<int64_t>(written.layout.frameOffsets[f]));
-        const uint8_t* sequence = reader.ReadSequence(f, 6);
-        ASSERT_NE(sequence, nullptr);
-        EXPECT_EQ(RecordedSecond(sequence), ToBcd(static_cast<int>(f)));
-    }
+    ExpectEveryFrameWhereWritten(reader, written, 6);
 }
 
 // Frame data placed right around 2 and 4 GiB, where signed or 32-bit position arithmetic
@@ -307,6 +306,55 @@ TEST(DvAviReaderTest, LegacyIndexKeepsOnlyVideoEntries) {
     ASSERT_TRUE(reader.Open(written.file.path()));
     for (uint32_t f = 0; f < 4; ++f) {
         EXPECT_EQ(reader.FrameOffset(f), static_cast<int64_t>(written.layout.frameOffsets[f]));
+    }
+}
+
+// Some writers count "idx1" offsets from the start of the file: both countings must
+// lead to the same frames, whichever stream comes first.
+TEST(DvAviReaderTest, LegacyIndexOffsetsFromTheFileStart) {
+    const struct {
+        const char* name;
+        int dvtype;
+        bool audioFirst;
+        bool absolute;
+    } cases[] = {
+        {"type-2 absolute", 2, false, true},
+        {"type-2 absolute, audio first", 2, true, true},
+        {"type-1 absolute", 1, false, true},
+        {"type-2 relative", 2, false, false},
+        {"type-1 relative", 1, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DvAviOptions options;
+        options.dvtype = c.dvtype;
+        options.audioFirst = c.audioFirst;
+        options.absoluteLegacyOffsets = c.absolute;
+        Written written;
+        Write(&written, options, 5);
+        CDvAviReader reader;
+        ASSERT_TRUE(reader.Open(written.file.path()));
+        EXPECT_EQ(reader.ispal, 1);
+        ExpectEveryFrameWhereWritten(reader, written, 5);
+    }
+}
+
+// Without chunk headers in the movie list neither counting can be confirmed: the
+// offsets are taken from the "movi" FourCC, as for every file before.
+TEST(DvAviReaderTest, UnconfirmedLegacyOffsetsCountFromTheMovieList) {
+    for (const bool absolute : {false, true}) {
+        SCOPED_TRACE(absolute);
+        DvAviOptions options;
+        options.chunkHeaders = false;
+        options.absoluteLegacyOffsets = absolute;
+        Written written;
+        Write(&written, options, 3);
+        CDvAviReader reader;
+        ASSERT_TRUE(reader.Open(written.file.path()));
+        // An absolute offset read from the movie list lands past the frame by the list's position.
+        EXPECT_EQ(reader.FrameOffset(0) == static_cast<int64_t>(written.layout.frameOffsets[0]), !absolute);
+        EXPECT_EQ(reader.FrameOffset(2) - reader.FrameOffset(0),
+                  static_cast<int64_t>(written.layout.frameOffsets[2] - written.layout.frameOffsets[0]));
     }
 }
 

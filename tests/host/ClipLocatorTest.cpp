@@ -189,6 +189,34 @@ TEST_F(ClipLocatorTest, HostTreesThatNeverEndFailCleanly) {
     EXPECT_EQ(Locate(), 0);
 }
 
+TEST_F(ClipLocatorTest, NodesWhoseChildrenBothLeadBackEndQuickly) {
+    // Both children of every node lead back into the tree: without a bound on the
+    // nodes visited, the walk would take about 2^512 steps.
+    for (const int32_t kind : {kNodeBranch, kNodePair}) {
+        SCOPED_TRACE(kind);
+        host.ClearTimeline();
+        TimelineNode* root = host.AddNodeOfKind(kind);
+        TimelineNode* inner = host.AddNodeOfKind(kind);
+        TimelineNode* effect = host.AddEffect("PR.Other", kInstance + 1, 0, root);
+        auto link = [](TimelineNode* node, TimelineNode* first, TimelineNode* second) {
+            if (node->kind == kNodeBranch) {
+                node->branch.first = first;
+                node->branch.second = second;
+            } else {
+                node->pair.first = first;
+                node->pair.second = second;
+            }
+        };
+        link(root, inner, effect);
+        link(inner, root, inner);
+        host.AddSegment(0, 1000000, 5 * kTicks25, root);
+        const DWORD start = GetTickCount();
+        EXPECT_EQ(walkNode(nullptr, root, host.Record(), &location, 0), 0);
+        EXPECT_EQ(Locate(), 0);
+        EXPECT_LT(GetTickCount() - start, 5000u);
+    }
+}
+
 TEST_F(ClipLocatorTest, NamesOfInterface8HostsAreUtf8) {
     // "C:\Видео\Кассета.avi" in UTF-8 becomes the code-page 1251 path.
     const char utf8[] =

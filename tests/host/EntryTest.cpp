@@ -3,7 +3,9 @@
 // through xFilter.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "plugin/host/ClipLocator.h"
 #include "tests/support/MessageBoxWatcher.h"
@@ -103,6 +105,35 @@ TEST_F(EntryTest, NewerHostsAreWarnedOncePerProcess) {
     // The locator does not run for such hosts: the saved location stays.
     EXPECT_STREQ(host.Settings()->location.sourcepath, "saved.avi");
     EXPECT_EQ(host.Counters().segmentsHandedOut, 0);
+}
+
+// A host loads and unloads the plug-in with every project it opens: each time GDI+
+// is started on the first frame and given back at the unload, and the frames agree.
+TEST(PluginLifetimeTest, LoadedAndUnloadedRepeatedly) {
+    std::vector<uint8_t> firstFrame;
+    const DWORD start = GetTickCount();
+    for (int cycle = 0; cycle < 20; ++cycle) {
+        SCOPED_TRACE(cycle);
+        {
+            HostSim host;
+            ASSERT_TRUE(host.LoadPlugin("fl-Kronex.prm"));
+            ASSERT_NE(GetModuleHandleA("fl-Kronex.prm"), nullptr);
+            FrameBufferHandle source = host.NewFrame(320, 240);
+            FrameBufferHandle destination = host.NewFrame(320, 240);
+            host.SetFrames(source, destination);
+            host.AddSegment(-1000000, 1000000, 0,
+                            host.AddEffect(kEffectMatchName, host.Host().instanceId, 0, host.AddMedia("x.mov", 0, 0)));
+            ASSERT_EQ(host.Call(1), 0);
+            ASSERT_EQ(host.Call(0), 0);
+            const uint8_t* pixels = host.Pixels(destination);
+            const std::vector<uint8_t> frame(pixels, pixels + 320 * 240 * 4);
+            if (cycle == 0) firstFrame = frame;
+            EXPECT_TRUE(frame == firstFrame);
+        }
+        EXPECT_EQ(GetModuleHandleA("fl-Kronex.prm"), nullptr);
+    }
+    EXPECT_NE(std::count(firstFrame.begin(), firstFrame.end(), 0), static_cast<long>(firstFrame.size()));
+    EXPECT_LT(GetTickCount() - start, 60000u);
 }
 
 }  // namespace

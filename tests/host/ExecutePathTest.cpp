@@ -40,7 +40,7 @@ protected:
     }
 
     void TearDown() override {
-        PluginDetach();
+        PluginDetach(false);
         CleanSettingsKeyTest::TearDown();
     }
 
@@ -56,7 +56,7 @@ protected:
 
     // The same source with the given caption, drawn by the code linked into this test.
     std::vector<uint8_t> Expected(const char* caption) {
-        EXPECT_EQ(ComposeCaptionFrame(host.Record(), caption), 0);
+        EXPECT_EQ(DrawCaptionOnFrame(host.Record(), caption), 0);
         return Destination();
     }
 
@@ -95,6 +95,31 @@ TEST_F(ExecutePathTest, NonDvSourceShowsTimecodesAndSwitchesTheMode) {
     EXPECT_EQ(host.Settings()->mode, 1);
     EXPECT_EQ(host.Settings()->timecodemode & 0x08u, 0u);
     EXPECT_EQ(host.Settings()->timecodemode, 3u);
+    EXPECT_TRUE(rendered == Expected("TL#00:00:05:05\nCL#00:00:01:05"));
+}
+
+// The host may move the settings block on any of its calls: what the frame path
+// writes (location, forced mode) must land in the block where it is now, and the
+// caption must be drawn with the settings as they are, not from the old place.
+TEST_F(ExecutePathTest, SettingsBlockMovedByTheHostDuringAFrame) {
+    host.PlaceClip(SamplePath("pal.avi").c_str(), 100);
+    ASSERT_EQ(host.Call(1), 0);
+    host.SetMoveBlocksOnCalls(true);
+    EXPECT_TRUE(Render(25) == Expected("09:03:08\n07.05.02"));
+    EXPECT_EQ(host.Settings()->location.clipstart, 100);
+    EXPECT_STREQ(host.Settings()->location.sourcepath, SamplePath("pal.avi").c_str());
+
+    host.SetMoveBlocksOnCalls(false);
+    host.ClearTimeline();
+    TempFile notDv(".mov");
+    ASSERT_TRUE(WriteFileBytes(notDv.path(), std::vector<uint8_t>(4096, 0)));
+    host.PlaceClip(notDv.path(), 100);
+    host.Settings()->mode = 0;
+    host.SetMoveBlocksOnCalls(true);
+    const std::vector<uint8_t> rendered = Render(30);
+    EXPECT_EQ(host.Settings()->mode, 1);
+    EXPECT_EQ(host.Settings()->timecodemode, 3u);
+    EXPECT_STREQ(host.Settings()->location.sourcepath, notDv.path());
     EXPECT_TRUE(rendered == Expected("TL#00:00:05:05\nCL#00:00:01:05"));
 }
 

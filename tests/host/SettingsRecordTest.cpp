@@ -170,9 +170,35 @@ TEST_F(SettingsRecordTest, HostWithoutMemoryOrProjectServicesGetsNoBlock) {
     EXPECT_EQ(host.Host().settingsHandle, nullptr);
 }
 
-TEST_F(SettingsRecordTest, ZeroDivisorGivesClipStartZero) {
-    host.Host().startDivisor = 0;
-    EXPECT_EQ(Create().location.clipstart, 0);
+TEST_F(SettingsRecordTest, ClipStartIsTheHostQuotient) {
+    const struct {
+        int32_t value;
+        int32_t divisor;
+        int32_t clipstart;
+    } cases[] = {
+        {250, 0, 0},
+        {-7, 2, -3},                     // truncates toward zero
+        {INT32_MIN, -1, INT32_MIN},      // the one quotient that overflows wraps instead of trapping
+        {INT32_MIN, 1, INT32_MIN},
+        {INT32_MAX, -1, -INT32_MAX},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.value << " / " << c.divisor);
+        HostSim fresh;
+        fresh.SetProject(720, 576, 25, 1);
+        fresh.Host().startValue = c.value;
+        fresh.Host().startDivisor = c.divisor;
+        ASSERT_EQ(createSettings(fresh.Record()), 0);
+        EXPECT_EQ(fresh.Settings()->location.clipstart, c.clipstart);
+    }
+}
+
+TEST_F(SettingsRecordTest, FormatIndexOfAnUnloadedListStaysValid) {
+    // A list that was never loaded holds no entries: the index must not wrap to 0xFFFFFFFF.
+    const uint32_t savedCount = timeFormatCount;
+    timeFormatCount = 0;
+    EXPECT_EQ(Create().timeformat, 0u);
+    timeFormatCount = savedCount;
 }
 
 TEST_F(SettingsRecordTest, ExistingSettingsAreKept) {

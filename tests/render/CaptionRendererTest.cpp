@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
+#include <cwchar>
 
 #include "plugin/host/FilterSettings.h"
 #include "plugin/render/GdiplusObjects.h"
@@ -156,6 +158,38 @@ TEST_P(CaptionAlignTest, EachLineOfATwoLineCaptionIsAlignedOnItsOwn) {
 INSTANTIATE_TEST_SUITE_P(Alignments, CaptionAlignTest,
                          testing::Values(AlignCase{0, "Left"}, AlignCase{1, "Center"}, AlignCase{2, "Right"}),
                          kCaseName);
+
+// A title from another version may break its lines with CR LF or CR: each must give
+// exactly the picture of the same lines broken with LF, one line spacing apart.
+TEST(CaptionRendererTest, EveryKindOfLineBreakLaysOutTheSameLines) {
+    FilterSettings settings = PlainSettings();
+    settings.drawoutline = 1;
+    const PixelImage byLf = DrawOnce(settings, L"HHHHHH\nHH\n\nH", 40.0f, 40.0f);
+    ASSERT_EQ(LineBoxes(byLf).size(), 3u);
+    for (const wchar_t* text : {L"HHHHHH\r\nHH\r\n\r\nH", L"HHHHHH\rHH\r\rH", L"HHHHHH\r\nHH\n\rH"}) {
+        SCOPED_TRACE(testing::Message() << std::wcslen(text) << " units");
+        const PixelImage image = DrawOnce(settings, text, 40.0f, 40.0f);
+        EXPECT_TRUE(std::equal(byLf.Row(0), byLf.Row(0) + kCanvasWidth * kCanvasHeight, image.Row(0)));
+    }
+}
+
+// A frame without a recording date gets an empty caption: with every element
+// switched on, not a single pixel may change (no box at the corner either).
+TEST(CaptionRendererTest, CaptionWithoutGlyphsDrawsNothing) {
+    FilterSettings settings = PlainSettings();
+    settings.bkground = 1;
+    settings.colorbkground = kRed;
+    settings.drawoutline = 1;
+    settings.outlinecolor = kGreen;
+    settings.drawshadow = 1;
+    settings.colorshadow = kBlue;
+    settings.angle = 30;
+    for (const wchar_t* text : {L"", L"   ", L"\r\n\n"}) {
+        SCOPED_TRACE(testing::Message() << std::wcslen(text) << " units");
+        EXPECT_TRUE(DrawOnce(settings, text, 100.0f, 100.0f).InkBounds().Empty());
+    }
+    EXPECT_FALSE(DrawOnce(settings, L".", 100.0f, 100.0f).InkBounds().Empty());
+}
 
 // The turned ink must sit where the unturned ink's corners land when turned
 // clockwise on screen about the anchor.

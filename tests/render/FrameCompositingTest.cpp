@@ -71,7 +71,7 @@ protected:
     // Renders a caption onto a uniform black frame and returns what the host gets.
     PixelImage Compose(int32_t width, int32_t height, const char* caption) {
         MakeFrames(width, height, 0, &kBlack);
-        EXPECT_EQ(ComposeCaptionFrame(sim_.Record(), caption), 0);
+        EXPECT_EQ(DrawCaptionOnFrame(sim_.Record(), caption), 0);
         return DestImage(width, height);
     }
 
@@ -103,7 +103,7 @@ TEST_P(RowCopyTest, CopiesVisiblePixelsAndLeavesRowPaddingUntouched) {
     settings_.fontrefheight = kHeight;
     settings_.y = 0.0;  // keep the caption in the top lines
     if (GetParam().caption) {
-        EXPECT_EQ(ComposeCaptionFrame(sim_.Record(), GetParam().caption), 0);
+        EXPECT_EQ(DrawCaptionOnFrame(sim_.Record(), GetParam().caption), 0);
     } else {
         PassThroughCopy(sim_.Record());
     }
@@ -152,12 +152,12 @@ TEST_P(FieldPlacementTest, FieldReceivesTheImageRowsOfItsParity) {
     settings_.y = 0.1;
 
     MakeFrames(kWidth, 2 * kFieldHeight, 0, &background);
-    ASSERT_EQ(ComposeCaptionFrame(sim_.Record(), caption), 0);
+    ASSERT_EQ(DrawCaptionOnFrame(sim_.Record(), caption), 0);
     const std::vector<uint8_t> full(sim_.Pixels(dest_), sim_.Pixels(dest_) + BufferBytes(dest_));
 
     MakeFrames(kWidth, kFieldHeight, 0, &background);
     sim_.Host().fieldFlags = GetParam().fieldFlags;
-    ASSERT_EQ(ComposeCaptionFrame(sim_.Record(), caption), 0);
+    ASSERT_EQ(DrawCaptionOnFrame(sim_.Record(), caption), 0);
     const uint8_t* field = sim_.Pixels(dest_);
 
     const size_t rowBytes = kWidth * 4;
@@ -249,7 +249,7 @@ TEST_F(CompositingTest, WorkBufferComesFromTheHostAndGoesBack) {
 TEST_F(CompositingTest, NoWorkBufferLeavesTheDestinationUntouched) {
     MakeFrames(64, 32);
     sim_.FailPointerAllocations(true);
-    EXPECT_EQ(ComposeCaptionFrame(sim_.Record(), "H"), -100);
+    EXPECT_EQ(DrawCaptionOnFrame(sim_.Record(), "H"), -100);
     const uint8_t* dest = sim_.Pixels(dest_);
     for (size_t i = 0; i < BufferBytes(dest_); ++i) ASSERT_EQ(dest[i], kUntouchedByte);
 }
@@ -276,7 +276,7 @@ TEST_P(GeometryTest, NeverWritesOutsideTheReportedRows) {
         (*dest_)->rowBytes = c.reportedRowBytes;
         const int pointerAllocations = sim_.Counters().pointerAllocations;
         if (caption) {
-            EXPECT_EQ(ComposeCaptionFrame(sim_.Record(), caption), 0);
+            EXPECT_EQ(DrawCaptionOnFrame(sim_.Record(), caption), 0);
             EXPECT_EQ(sim_.Counters().pointerAllocations - pointerAllocations, c.copiedPixels > 0 ? 1 : 0);
         } else {
             PassThroughCopy(sim_.Record());
@@ -309,7 +309,7 @@ TEST_F(CompositingTest, OddBitCountsStayInsideTheBuffers) {
         SCOPED_TRACE(bitsPerPixel);
         MakeFrames(40, 20, 40 * 4 + 8);
         (*dest_)->bitsPerPixel = bitsPerPixel;
-        EXPECT_EQ(ComposeCaptionFrame(sim_.Record(), "H"), 0);
+        EXPECT_EQ(DrawCaptionOnFrame(sim_.Record(), "H"), 0);
         const uint8_t* dest = sim_.Pixels(dest_);
         for (int32_t row = 0; row < 20; ++row) {
             EXPECT_EQ(dest[row * (40 * 4 + 8) + 160], kUntouchedByte);

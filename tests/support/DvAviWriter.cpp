@@ -293,7 +293,8 @@ bool WriteDvAvi(const char* path, const DvAviOptions& options, const std::vector
         }
         part.moviPos = riff.end();
         const size_t moviSize = riff.BeginList("movi");
-        const uint64_t moviBase = part.moviPos + 8;  // offsets count from the "movi" FourCC
+        // Offsets count from the "movi" FourCC, or from the file's start for writers that do so.
+        const uint64_t moviBase = options.absoluteLegacyOffsets ? 0 : part.moviPos + 8;
         uint64_t cur = riff.end();
 
         if (options.openDml) {

@@ -21,6 +21,7 @@ struct DvStreamSpec {
 struct DvAviOptions {
     int dvtype = 2;             // 1: one "iavs" stream; 2: "vids" plus "auds"
     bool legacyIndex = true;    // "idx1" after the first movie list
+    bool absoluteLegacyOffsets = false;  // "idx1" offsets from the file's start, as some writers store them
     bool openDml = false;       // "indx", "ix00" per part, "odml"/"dmlh"
     bool fieldIndex = false;    // standard index entries of 12 bytes (subtype 1)
     bool audioFirst = false;    // type-2: the audio stream precedes the video stream

@@ -113,10 +113,10 @@ int main(int argc, char** argv) {
         BenchHost bench;
         if (!bench.Start(tenSeconds.path())) return 2;
         const double drawStart = Now();
-        for (int i = 0; i < count; ++i) failures += ComposeCaptionFrame(bench.host().Record(), kDefaultCaption) != 0;
+        for (int i = 0; i < count; ++i) failures += DrawCaptionOnFrame(bench.host().Record(), kDefaultCaption) != 0;
         const double draw = (Now() - drawStart) * 1e6 / count;
         printf("%-42s %12.1f %10.2f\n", "caption compositing alone", draw, draw / copy);
-        PluginDetach();
+        PluginDetach(false);
     }
     for (const auto& file : files) {
         TempFile path;

@@ -222,7 +222,20 @@ void HostSim::PlaceClip(const char* path, int32_t clipStart) {
 
 void HostSim::ClearTimeline() { segments_.clear(); }
 
+void HostSim::MoveHandleBlocks() {
+    if (!moveBlocksOnCalls_) return;
+    for (size_t i = 0; i < handleBlocks_.size(); ++i) {
+        auto moved = std::make_unique<char[]>(handleSizes_[i]);
+        std::memcpy(moved.get(), handleBlocks_[i].get(), handleSizes_[i]);
+        std::memset(handleBlocks_[i].get(), 0xDD, handleSizes_[i]);
+        movedAwayBlocks_.push_back(std::move(handleBlocks_[i]));
+        handleBlocks_[i] = std::move(moved);
+        *handles_[i] = handleBlocks_[i].get();
+    }
+}
+
 void* HostSim::AllocPtr(int32_t size) {
+    MoveHandleBlocks();
     if (failPointerAllocations_ || size < 0) return nullptr;
     ++counters_.pointerAllocations;
     return std::malloc(size > 0 ? static_cast<size_t>(size) : 1);
@@ -236,12 +249,14 @@ void HostSim::FreePtr(void* block) {
 MemoryHandle HostSim::AllocHandle(int32_t size) {
     if (size < 0) return nullptr;
     ++counters_.handleAllocations;
-    handleBlocks_.push_back(std::make_unique<char[]>(size > 0 ? static_cast<size_t>(size) : 1));
+    handleSizes_.push_back(size > 0 ? static_cast<size_t>(size) : 1);
+    handleBlocks_.push_back(std::make_unique<char[]>(handleSizes_.back()));
     handles_.push_back(std::make_unique<char*>(handleBlocks_.back().get()));
     return handles_.back().get();
 }
 
 TimelineSegment* HostSim::SegmentAt(int32_t time) {
+    MoveHandleBlocks();
     for (const SimSegment& candidate : segments_) {
         if (time >= candidate.start && time < candidate.end) {
             auto* copy = new TimelineSegment(candidate.segment);
@@ -265,6 +280,7 @@ void HostSim::ReleaseSegment(TimelineSegment* segment) {
 }
 
 void HostSim::FrameRate(uint32_t* scale, int32_t* sampleSize) {
+    MoveHandleBlocks();
     ++counters_.frameRateQueries;
     *scale = timeBase_.scale;
     *sampleSize = timeBase_.sampleSize;
@@ -288,6 +304,7 @@ int32_t HostSim::ProjectSetting(int32_t which) {
 SuiteAccess* HostSim::SuiteAccessObject() { return &suiteAccess_; }
 
 int32_t HostSim::Acquire(const char* name, int32_t version, void** suite) {
+    MoveHandleBlocks();
     if (!timeSuiteAvailable_ || std::strcmp(name, kTimeSuiteName) != 0 || version != 1) {
         *suite = nullptr;
         return -1;

@@ -60,6 +60,10 @@ public:
     void SetMainWindow(HWND window) { mainWindow_ = window; }
     // Fails the next allocations of pointers from the memory service.
     void FailPointerAllocations(bool fail) { failPointerAllocations_ = fail; }
+    // Moves every handle's block, as a host may, on each call of allocPtr, segmentAt,
+    // frameRate and the suite's acquire; the old block is kept filled with 0xDD, so a
+    // pointer kept across such a call reads garbage and its writes are lost.
+    void SetMoveBlocksOnCalls(bool move) { moveBlocksOnCalls_ = move; }
 
     // Frame buffers of 32-bit pixels, lowest line first. rowBytes 0 means width x 4.
     FrameBufferHandle NewFrame(int32_t width, int32_t height, int32_t rowBytes = 0);
@@ -133,10 +137,15 @@ private:
     int32_t height_ = 576;
     bool timeSuiteAvailable_ = true;
     bool failPointerAllocations_ = false;
+    bool moveBlocksOnCalls_ = false;
     HWND mainWindow_ = nullptr;
 
     std::vector<std::unique_ptr<SimBuffer>> buffers_;
+    void MoveHandleBlocks();
+
     std::vector<std::unique_ptr<char[]>> handleBlocks_;
+    std::vector<size_t> handleSizes_;
+    std::vector<std::unique_ptr<char[]>> movedAwayBlocks_;
     std::vector<std::unique_ptr<char*>> handles_;
     std::vector<std::unique_ptr<TimelineNode>> nodes_;
     std::vector<SimSegment> segments_;
