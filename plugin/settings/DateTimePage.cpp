@@ -49,13 +49,13 @@ void FillFormatCombo(HWND page, PictureList list) {
     HWND combo = GetDlgItem(page, ComboOf(list));
     SendMessageA(combo, CB_RESETCONTENT, 0, 0);
     const PictureListRef pictures = ListOf(list);
-    for (uint32_t slot = 0; slot < *pictures.count; ++slot) {
+    for (uint32_t slot = 0; slot < *pictures.count && slot < kFormatSlots; ++slot) {
         char text[kFormattedSize] = "<empty>";
         if (slot != 0) FormatWithPicture(list, pictures.slots[slot], sampleTime, text);
         SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
     }
     uint32_t& index = SelectedIndex(list);
-    if (index >= *pictures.count - 1) index = *pictures.count - 1;
+    index = ClampFormatIndex(index, *pictures.count);
     SendMessageA(combo, CB_SETCURSEL, index, 0);
 }
 
