@@ -53,6 +53,7 @@ TEST_F(DateTimePageTest, ControlsShowTheBlock) {
         EXPECT_EQ(ItemText(date, 1), "07.05.02");
         EXPECT_EQ(SendMessageA(time, CB_GETCURSEL, 0, 0), 0);
         EXPECT_EQ(SendMessageA(date, CB_GETCURSEL, 0, 0), 1);
+        SaveShot(dialog, "date-time-page");
         Click(GetDlgItem(dialog, IDCANCEL));
     });
     EXPECT_EQ(Differences(before, Block()), "");

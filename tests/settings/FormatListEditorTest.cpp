@@ -122,6 +122,7 @@ TEST_F(FormatListEditorTest, AddUpdateRemoveAndOkSaveBothLists) {
         Press(editor, IDC_UPDATE);
         EXPECT_EQ(Lines(editor), (std::vector<std::string>{"yy", "MM/dd"}));
         EXPECT_EQ(SelectedLine(editor), 0);
+        SaveShot(editor, "format-list-editor");
         Close(dialog, editor, IDOK);
 
         // The page's combo shows the new pictures applied to the sample.

@@ -124,6 +124,7 @@ TEST_F(FormatPageTest, ControlsShowTheBlockAndEditsLandInTheirFields) {
         EXPECT_TRUE(Checked(PageItem(dialog, IDC_OUTLINE)));
         EXPECT_FALSE(Checked(PageItem(dialog, IDC_SHADOW)));
         EXPECT_TRUE(Checked(PageItem(dialog, IDC_BACKGROUND)));
+        SaveShot(dialog, "format-page");
 
         HWND preview = GetDlgItem(dialog, kPreviewId);
         const PixelImage start = CaptureClient(preview);

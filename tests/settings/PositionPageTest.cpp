@@ -54,6 +54,7 @@ TEST_F(PositionPageTest, ShowsPixelsOfTheProjectFrame) {
         EXPECT_TRUE(Checked(PageItem(dialog, IDC_TIME_ABOVE)));
         EXPECT_FALSE(Checked(PageItem(dialog, IDC_DATE_ABOVE)));
         EXPECT_FALSE(Checked(PageItem(dialog, IDC_SINGLE_LINE)));
+        SaveShot(dialog, "position-page");
         Click(GetDlgItem(dialog, IDOK));
     });
     // Showing the position as pixels does not round the stored fractions.

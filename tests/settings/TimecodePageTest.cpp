@@ -43,6 +43,7 @@ TEST_F(TimecodePageTest, DefaultsOpenAsStored) {
         for (int id : {IDC_START_HOURS, IDC_START_MINUTES, IDC_START_SECONDS, IDC_START_FRAMES}) {
             EXPECT_EQ(TextOf(PageItem(dialog, id)), "0");
         }
+        SaveShot(dialog, "timecode-page");
         Click(GetDlgItem(dialog, IDOK));
     });
     EXPECT_EQ(Differences(before, Block()), "");  // OK without an edit changes nothing

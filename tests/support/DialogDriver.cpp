@@ -1,6 +1,11 @@
 #include "tests/support/DialogDriver.h"
 
 #include <commctrl.h>
+#include <objidl.h>
+#include <gdiplus.h>
+
+#include <cstdlib>
+#include <string>
 
 #include <thread>
 #include <vector>
@@ -158,6 +163,42 @@ bool Checked(HWND button) {
 
 bool Enabled(HWND control) {
     return IsWindowEnabled(control) != FALSE;
+}
+
+void SaveShot(HWND window, const char* name) {
+    const char* folder = std::getenv("KRONEX_SHOTS");
+    if (!folder || !*folder) return;
+    RedrawWindow(window, nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    RECT frame{};
+    GetWindowRect(window, &frame);
+    const int width = frame.right - frame.left;
+    const int height = frame.bottom - frame.top;
+    HDC source = GetWindowDC(window);
+    HDC memory = CreateCompatibleDC(source);
+    HBITMAP bitmap = CreateCompatibleBitmap(source, width, height);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, source, 0, 0, SRCCOPY);
+    SelectObject(memory, old);
+
+    Gdiplus::GdiplusStartupInput input;
+    ULONG_PTR token = 0;
+    if (Gdiplus::GdiplusStartup(&token, &input, nullptr) == Gdiplus::Ok) {
+        Gdiplus::GpBitmap* image = nullptr;
+        if (Gdiplus::DllExports::GdipCreateBitmapFromHBITMAP(bitmap, nullptr, &image) == Gdiplus::Ok) {
+            // The PNG encoder of GDI+.
+            const CLSID png = {0x557CF406, 0x1A04, 0x11D3, {0x9A, 0x73, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E}};
+            const std::string path = std::string(folder) + "\\" + name + ".png";
+            wchar_t widePath[MAX_PATH] = L"";
+            MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, widePath, MAX_PATH);
+            Gdiplus::DllExports::GdipSaveImageToFile(image, widePath, &png, nullptr);
+            Gdiplus::DllExports::GdipDisposeImage(image);
+        }
+        Gdiplus::GdiplusShutdown(token);
+    }
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(window, source);
 }
 
 PixelImage CaptureClient(HWND window) {

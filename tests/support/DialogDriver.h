@@ -50,5 +50,9 @@ bool Enabled(HWND control);
 
 // What the window's client area shows on the screen now.
 PixelImage CaptureClient(HWND window);
+// Writes the window with its frame, as the screen shows it, to <folder>/<name>.png
+// when the environment variable KRONEX_SHOTS names a folder; nothing otherwise.
+void SaveShot(HWND window, const char* name);
+
 // Pixels that differ between two images of one size (all of them when the sizes differ).
 int DifferingPixels(const PixelImage& a, const PixelImage& b);
