@@ -129,14 +129,5 @@ void OnCommand(HWND page, int id, int code) {
 }  // namespace
 
 INT_PTR CALLBACK DateTimePageProc(HWND page, UINT message, WPARAM wParam, LPARAM) {
-    switch (message) {
-        case WM_INITDIALOG:
-            InitPage(page);
-            return FALSE;  // the focus stays where the user left it
-        case WM_COMMAND:
-            OnCommand(page, LOWORD(wParam), HIWORD(wParam));
-            return TRUE;
-        default:
-            return FALSE;
-    }
+    return PageMessage({InitPage, OnCommand, nullptr}, page, message, wParam);
 }

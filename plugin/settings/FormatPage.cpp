@@ -211,21 +211,12 @@ bool SetSwatchCursor(HWND page, HWND control) {
 
 INT_PTR CALLBACK FormatPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_INITDIALOG:
-            InitPage(page);
-            return FALSE;  // the focus stays where the user left it
-        case WM_DESTROY:
-            pageReady = false;
-            return FALSE;
-        case WM_COMMAND:
-            OnCommand(page, LOWORD(wParam), HIWORD(wParam));
-            return TRUE;
         case WM_DRAWITEM:
             DrawSwatch(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
             return TRUE;
         case WM_SETCURSOR:
             return SetSwatchCursor(page, reinterpret_cast<HWND>(wParam)) ? TRUE : FALSE;
         default:
-            return FALSE;
+            return PageMessage({InitPage, OnCommand, &pageReady}, page, message, wParam);
     }
 }

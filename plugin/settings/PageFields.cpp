@@ -54,3 +54,19 @@ void StoreTitle(HWND page) {
     // Only the text and its zero are written; bytes after the zero stay as they were.
     std::memcpy(workingSettings.title, title, std::strlen(title) + 1);
 }
+
+INT_PTR PageMessage(const PageRoutines& routines, HWND page, UINT message, WPARAM wParam) {
+    switch (message) {
+        case WM_INITDIALOG:
+            routines.init(page);
+            return FALSE;  // the focus stays where the user left it
+        case WM_DESTROY:
+            if (routines.ready) *routines.ready = false;
+            return FALSE;
+        case WM_COMMAND:
+            routines.command(page, LOWORD(wParam), HIWORD(wParam));
+            return TRUE;
+        default:
+            return FALSE;
+    }
+}

@@ -24,3 +24,13 @@ void SetChecked(HWND page, int id, bool checked);
 void ShowTitle(HWND page);
 void StoreTitle(HWND page);
 
+
+// The messages every page handles alike: initialisation (the focus stays where
+// the user left it), commands, and its ready flag (if it keeps one) cleared when
+// it is destroyed. Other messages are left to the system.
+struct PageRoutines {
+    void (*init)(HWND page);
+    void (*command)(HWND page, int id, int code);
+    bool* ready;
+};
+INT_PTR PageMessage(const PageRoutines& routines, HWND page, UINT message, WPARAM wParam);

@@ -131,17 +131,5 @@ void OnCommand(HWND page, int id, int code) {
 }  // namespace
 
 INT_PTR CALLBACK PositionPageProc(HWND page, UINT message, WPARAM wParam, LPARAM) {
-    switch (message) {
-        case WM_INITDIALOG:
-            InitPage(page);
-            return FALSE;  // the focus stays where the user left it
-        case WM_DESTROY:
-            pageReady = false;
-            return FALSE;
-        case WM_COMMAND:
-            OnCommand(page, LOWORD(wParam), HIWORD(wParam));
-            return TRUE;
-        default:
-            return FALSE;
-    }
+    return PageMessage({InitPage, OnCommand, &pageReady}, page, message, wParam);
 }
