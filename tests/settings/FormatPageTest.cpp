@@ -188,17 +188,35 @@ TEST_F(FormatPageTest, SwatchesPickTheirColors) {
         }
         Click(GetDlgItem(dialog, IDOK));
     });
-    UnhookWindowsHookEx(hook);
     FilterSettings expected = before;
     expected.color = RGB(200, 10, 30);
     expected.outlinecolor = RGB(0, 120, 250);
     expected.colorshadow = RGB(40, 50, 60);
     expected.colorbkground = RGB(255, 255, 0);
-    EXPECT_EQ(Differences(AfterOk(expected), Block()), "");
-    ASSERT_EQ(firstCustomColors.size(), 4u);
+    expected = AfterOk(expected);
+    EXPECT_EQ(Differences(expected, Block()), "");
+
+    // The next opening of the dialog offers the same custom colours; a cancelled
+    // picker changes nothing.
+    OpenOnFormatTab(host, [](HWND dialog) {
+        PostClick(PageItem(dialog, IDC_SWATCH_SHADOW));
+        HWND picker = WaitForWindow("Color");
+        ASSERT_NE(picker, nullptr);
+        SetDlgItemInt(picker, kPickerRed, 99, FALSE);
+        PostMessageA(picker, WM_COMMAND, IDCANCEL, 0);
+        EXPECT_TRUE(WaitUntilClosed(picker));
+        WaitForIdle(dialog);
+        const PixelImage swatch = CaptureClient(PageItem(dialog, IDC_SWATCH_SHADOW));
+        EXPECT_EQ(swatch.At(swatch.Width() / 2, swatch.Height() / 2), ScreenPixel(RGB(40, 50, 60)));
+        Click(GetDlgItem(dialog, IDOK));
+    });
+    UnhookWindowsHookEx(hook);
+    EXPECT_EQ(Differences(expected, Block()), "");
+    ASSERT_EQ(firstCustomColors.size(), 5u);
     EXPECT_EQ(firstCustomColors[0], RGB(0, 0, 0));
     EXPECT_EQ(firstCustomColors[1], RGB(200, 10, 30));
     EXPECT_EQ(firstCustomColors[3], RGB(200, 10, 30));
+    EXPECT_EQ(firstCustomColors[4], RGB(200, 10, 30));
 }
 
 TEST_F(FormatPageTest, FontPickerSetsTheFontAndCancelKeepsIt) {
