@@ -160,8 +160,9 @@ bool CBridgeLauncher::ChildPath(const std::wstring& fullPath, std::string* path)
     return true;
 }
 
-void CBridgeLauncher::RegisterTemporary(const std::wstring& fullPath) {
+bool CBridgeLauncher::RegisterTemporary(const std::wstring& fullPath, TemporaryKind kind) {
     std::string path;
     std::string reply;
-    if (ChildPath(fullPath, &path)) Ask({"temporary", path}, &reply);
+    return ChildPath(fullPath, &path) &&
+           Ask({"temporary", kind == TemporaryKind::kFile ? "file" : "folder", path}, &reply) && reply == "ok";
 }

@@ -6,8 +6,11 @@
 //   ["wait", "<id>"]                                   ->  "exit <code>"
 //   ["opened", "<id>"]                                 ->  "ok"  (this end of the child's pipe is open)
 //   ["kill", "<id>"]                                   ->  "ok"
-//   ["temporary", "<unix path>"]                       ->  "ok"  (removed when the tool ends)
-// A spawned child's stream is the named pipe "p<id>" in the same folder.
+//   ["temporary", "file"|"folder", "<unix path>"]      ->  "ok"  (removed when the tool ends) or "error <text>"
+// A spawned child's stream is the named pipe "p<id>" in the same folder. The
+// bridge starts ffmpeg and ffprobe only, and takes temporaries only inside its
+// own folder or a folder that the command line names, and only while they do
+// not exist yet.
 #pragma once
 
 #include "tools/stamp/ProcessLauncher.h"
@@ -22,7 +25,8 @@ public:
     std::unique_ptr<CChildProcess> Start(const std::vector<std::string>& argv, ChildStream stream,
                                          std::string* error) override;
     bool ChildPath(const std::wstring& fullPath, std::string* path) override;
-    void RegisterTemporary(const std::wstring& fullPath) override;
+    bool RegisterTemporary(const std::wstring& fullPath, TemporaryKind kind) override;
+    std::wstring TemporaryFolder() override { return folder_; }
 
     // One request and its reply line; false when the bridge is gone.
     bool Ask(const std::vector<std::string>& request, std::string* reply);

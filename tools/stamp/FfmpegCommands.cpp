@@ -1,5 +1,6 @@
 #include "tools/stamp/FfmpegCommands.h"
 
+#include <cstdio>
 #include <cwctype>
 
 namespace {
@@ -24,45 +25,78 @@ std::vector<std::string> Ffmpeg(const char* program) {
     return arguments;
 }
 
+// Seconds of a frame position at the media's rate, as ffmpeg's -ss and -t take them.
+std::string SecondsText(double frames, const MediaInfo& media) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%.6f", frames * media.rateDenominator / media.rateNumerator);
+    return text;
+}
+
 }  // namespace
 
 const OutputFormat* OutputFormatFor(const std::wstring& outputPath) {
     const size_t dot = outputPath.find_last_of(L"./\\");
     if (dot == std::wstring::npos || outputPath[dot] != L'.') return nullptr;
-    std::string extension;
-    for (wchar_t c : outputPath.substr(dot)) extension += static_cast<char>(c < 128 ? std::towlower(c) : L'?');
+    std::string name;
+    for (wchar_t c : outputPath.substr(dot + 1)) name += static_cast<char>(c < 128 ? std::towlower(c) : L'?');
+    return OutputFormatNamed(name);
+}
+
+const OutputFormat* OutputFormatNamed(const std::string& name) {
     for (const OutputFormat& format : kFormats) {
-        if (extension == format.extension) return &format;
+        if ("." + name == format.extension) return &format;
     }
     return nullptr;
 }
 
-std::string KnownOutputTypes() {
+std::string KnownOutputTypes(bool withDots) {
     std::string list;
-    for (const OutputFormat& format : kFormats) list += (list.empty() ? "" : ", ") + std::string(format.extension);
+    for (const OutputFormat& format : kFormats) {
+        list += (list.empty() ? "" : ", ") + std::string(format.extension + (withDots ? 0 : 1));
+    }
     return list;
 }
 
+std::vector<std::string> WrapArguments(const std::string& input, const MediaInfo& media, const std::string& output) {
+    std::vector<std::string> arguments = Ffmpeg("ffmpeg");
+    // The frame rate as the AVI stream's own time base: from a container with a
+    // finer one (QuickTime's 1/12800) the AVI header would count frames twice.
+    const std::string rate = std::to_string(media.rateNumerator) + "/" + std::to_string(media.rateDenominator);
+    const char* rest[] = {"-i", input.c_str(), "-map", "0:v:0", "-map", "0:a?", "-c", "copy", "-r", rate.c_str(),
+                          "-f", "avi", "-y", output.c_str()};
+    arguments.insert(arguments.end(), std::begin(rest), std::end(rest));
+    return arguments;
+}
+
 std::vector<std::string> ProbeArguments(const std::string& input) {
-    std::vector<std::string> arguments = {"ffprobe", "-hide_banner", "-loglevel", "error", "-show_entries",
+    // Quiet: a file that is no media file is reported by the tool, and a folder's
+    // other files are no concern of ffprobe's.
+    std::vector<std::string> arguments = {"ffprobe", "-hide_banner", "-loglevel", "quiet", "-show_entries",
                                           "format=format_name,format_long_name:stream=codec_type,codec_name,"
                                           "codec_long_name,pix_fmt,sample_aspect_ratio,width,height,r_frame_rate",
                                           "-of", "default", input};
     return arguments;
 }
 
-std::vector<std::string> DecoderArguments(const std::string& input) {
+std::vector<std::string> DecoderArguments(const std::string& input, const MediaInfo& media, const FrameRange& range) {
     std::vector<std::string> arguments = Ffmpeg("ffmpeg");
     // Every decoded frame leaves as it is (no frame-rate conversion); vflip
     // turns the rows bottom-up by pointer arithmetic before the BGRA conversion.
     arguments.insert(arguments.end(), std::begin(kDecoderScaling), std::end(kDecoderScaling));
-    const char* rest[] = {"-i", input.c_str(), "-map", "0:v:0", "-vf", "vflip", "-fps_mode", "passthrough",
-                          "-f", "rawvideo", "-pix_fmt", "bgra", "-"};
+    if (range.first > 0) {
+        // Every DV frame is a key frame, and ffmpeg drops the frames decoded before
+        // the position: half a frame early keeps rounding off the first frame.
+        arguments.insert(arguments.end(), {"-ss", SecondsText(range.first - 0.5, media)});
+    }
+    const char* rest[] = {"-i", input.c_str(), "-map", "0:v:0", "-vf", "vflip", "-fps_mode", "passthrough"};
     arguments.insert(arguments.end(), std::begin(rest), std::end(rest));
+    if (range.count > 0) arguments.insert(arguments.end(), {"-frames:v", std::to_string(range.count)});
+    const char* output[] = {"-f", "rawvideo", "-pix_fmt", "bgra", "-"};
+    arguments.insert(arguments.end(), std::begin(output), std::end(output));
     return arguments;
 }
 
-std::vector<std::string> EncoderArguments(const std::string& input, const MediaInfo& media,
+std::vector<std::string> EncoderArguments(const std::string& input, const MediaInfo& media, const FrameRange& range,
                                           const OutputFormat& format, const std::string& codec,
                                           const std::string& output) {
     std::vector<std::string> arguments = Ffmpeg("ffmpeg");
@@ -75,8 +109,13 @@ std::vector<std::string> EncoderArguments(const std::string& input, const MediaI
         filters += ",setsar=" + aspect;
     }
     arguments.insert(arguments.end(), std::begin(kEncoderScaling), std::end(kEncoderScaling));
-    const char* head[] = {"-f", "rawvideo", "-pix_fmt", "bgra", "-video_size", size.c_str(), "-framerate",
-                          rate.c_str(), "-i", "-", "-i", input.c_str(),
+    const char* frames[] = {"-f", "rawvideo", "-pix_fmt", "bgra", "-video_size", size.c_str(), "-framerate",
+                            rate.c_str(), "-i", "-"};
+    arguments.insert(arguments.end(), std::begin(frames), std::end(frames));
+    // The audio of the stamped stretch only, to the sample.
+    if (range.first > 0) arguments.insert(arguments.end(), {"-ss", SecondsText(range.first, media)});
+    if (range.count > 0) arguments.insert(arguments.end(), {"-t", SecondsText(range.count, media)});
+    const char* head[] = {"-i", input.c_str(),
                           // the stamped frames, the source's audio (if any) and its metadata
                           "-map", "0:v", "-map", "1:a?", "-map_metadata", "1", "-vf", filters.c_str(),
                           "-fps_mode", "passthrough"};

@@ -17,11 +17,24 @@ struct OutputFormat {
 
 // The format for an output name's extension, or null.
 const OutputFormat* OutputFormatFor(const std::wstring& outputPath);
-std::string KnownOutputTypes();
+// The format for a type name without the dot ("mp4"), or null.
+const OutputFormat* OutputFormatNamed(const std::string& name);
+// ".mp4, .mkv, .avi", or "mp4, mkv, avi" without the dots.
+std::string KnownOutputTypes(bool withDots = true);
 
 std::vector<std::string> ProbeArguments(const std::string& input);
-std::vector<std::string> DecoderArguments(const std::string& input);
+// Copies the first DV video stream and all audio, without re-encoding, into an
+// AVI file that the plug-in's reader opens.
+std::vector<std::string> WrapArguments(const std::string& input, const MediaInfo& media, const std::string& output);
+
+// A stretch of the input's frames: first and count; count 0 means to the end.
+struct FrameRange {
+    uint32_t first = 0;
+    uint32_t count = 0;
+};
+
+std::vector<std::string> DecoderArguments(const std::string& input, const MediaInfo& media, const FrameRange& range);
 // codec: an ffmpeg video encoder to use instead of the format's own; empty for none.
-std::vector<std::string> EncoderArguments(const std::string& input, const MediaInfo& media,
+std::vector<std::string> EncoderArguments(const std::string& input, const MediaInfo& media, const FrameRange& range,
                                           const OutputFormat& format, const std::string& codec,
                                           const std::string& output);

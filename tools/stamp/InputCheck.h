@@ -1,5 +1,7 @@
-// The input must be DV video in an AVI file that the plug-in's own reader opens;
-// otherwise the run stops with a message that says what the file is.
+// An input made ready for the plug-in: DV video in an AVI file that its own
+// reader opens. DV in another container (a raw DV stream, QuickTime, ...) is
+// copied without re-encoding into a temporary AVI file; anything else stops
+// with a message that says what the file is.
 #pragma once
 
 #include <cstdint>
@@ -9,15 +11,44 @@
 #include "tools/stamp/ProcessLauncher.h"
 
 struct DvAviInput {
-    std::wstring fullPath;
-    std::string ansiPath;   // as the plug-in opens it
-    std::string childPath;  // as ffmpeg opens it
+    std::wstring fullPath;  // the input as given, as a full path
+    std::string shownName;  // the input as given, for messages
+    bool wrapped = false;   // the frames come from a temporary AVI copy
+    std::wstring readerPath;  // the AVI file the plug-in reads: the input or its copy
+    std::string ansiPath;   // the same as the plug-in opens it
+    std::string childPath;  // the AVI file as ffmpeg opens it
     MediaInfo media;
     uint32_t frameCount = 0;
     bool pal = true;
 };
 
-bool CheckDvAviInput(CProcessLauncher& launcher, const std::wstring& path, DvAviInput* input, std::string* error);
+// The temporary AVI copy of an input: a private folder holding one file with
+// the input's own name (so that a title's %f shows that name). Both go when
+// this object does.
+class CWrappedInput {
+public:
+    CWrappedInput() = default;
+    ~CWrappedInput();
+    CWrappedInput(const CWrappedInput&) = delete;
+    CWrappedInput& operator=(const CWrappedInput&) = delete;
+
+    // Copies the DV video and audio of the input (as the children name it) into
+    // the file; the folder is made inside parentFolder.
+    bool Make(CProcessLauncher& launcher, const std::wstring& parentFolder, const std::wstring& fileName,
+              const std::string& inputForChild, const MediaInfo& media, std::string* error);
+    const std::wstring& FilePath() const { return file_; }
+
+private:
+    std::wstring folder_;
+    std::wstring file_;
+};
+
+// wrapFolder: where a temporary copy goes when one is needed (beside the output).
+bool OpenDvInput(CProcessLauncher& launcher, const std::wstring& path, const std::wstring& wrapFolder,
+                 CWrappedInput* wrap, DvAviInput* input, std::string* error);
 
 // The full path of a name given on the command line.
 std::wstring FullPathOf(const std::wstring& path);
+// The folder part of a full path (without the separator), and the name part.
+std::wstring FolderOf(const std::wstring& fullPath);
+std::wstring FileNameOf(const std::wstring& path);

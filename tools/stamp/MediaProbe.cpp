@@ -96,16 +96,13 @@ bool ProbeMedia(CProcessLauncher& launcher, const std::string& childPath, const 
     return true;
 }
 
-std::string DescribeIfNotDvAvi(const MediaInfo& info, const std::string& shownName) {
-    const bool avi = info.formatName == "avi";
-    if (avi && info.hasVideo && info.videoCodec == "dvvideo") return std::string();
-    if (info.formatName == "dv") {
-        return shownName + " is a raw DV stream, not DV in an AVI file; wrap it first: ffmpeg -i " + shownName +
-               " -c copy " + shownName + ".avi";
-    }
+bool IsAviContainer(const MediaInfo& info) { return info.formatName == "avi"; }
+
+std::string DescribeIfNotDv(const MediaInfo& info, const std::string& shownName) {
+    if (info.hasVideo && info.videoCodec == "dvvideo") return std::string();
     const std::string container = info.formatLongName.empty() ? info.formatName : info.formatLongName;
-    if (!info.hasVideo) return shownName + " has no video (" + container + "), so it is not a DV AVI file";
+    if (!info.hasVideo) return shownName + " has no video (" + container + "), so it is not a DV file";
     const std::string codec = info.videoCodecLongName.empty() ? info.videoCodec : info.videoCodecLongName;
-    if (avi) return shownName + " is an AVI file with " + codec + " video, not DV";
-    return shownName + " is " + container + " with " + codec + " video, not a DV AVI file";
+    if (IsAviContainer(info)) return shownName + " is an AVI file with " + codec + " video, not DV";
+    return shownName + " is " + container + " with " + codec + " video, not DV";
 }

@@ -1,5 +1,5 @@
-// What ffprobe says about the input, and whether it is the DV AVI file that the
-// plug-in needs (a message that names what it is when it is not).
+// What ffprobe says about the input, and whether it holds the DV video that the
+// plug-in needs (a message that names what it is when it does not).
 #pragma once
 
 #include <cstdint>
@@ -29,5 +29,6 @@ MediaInfo ParseProbeOutput(const std::string& text);
 // when ffprobe cannot read it at all.
 bool ProbeMedia(CProcessLauncher& launcher, const std::string& childPath, const std::string& shownName,
                 MediaInfo* info, std::string* error);
-// Empty for DV video in an AVI file; otherwise why the input is not one.
-std::string DescribeIfNotDvAvi(const MediaInfo& info, const std::string& shownName);
+// Empty when the input holds DV video; otherwise why it is no DV input.
+std::string DescribeIfNotDv(const MediaInfo& info, const std::string& shownName);
+bool IsAviContainer(const MediaInfo& info);

@@ -16,6 +16,8 @@ enum class ChildStream {
     kWriteInput,  // this process writes the child's standard input
 };
 
+enum class TemporaryKind { kFile, kFolder };
+
 class CChildProcess {
 public:
     CChildProcess() = default;
@@ -58,8 +60,12 @@ public:
                                                  std::string* error) = 0;
     // A full Windows path as the children name it.
     virtual bool ChildPath(const std::wstring& fullPath, std::string* path) = 0;
-    // A file that must not outlive a failed run, even when this process is killed.
-    virtual void RegisterTemporary(const std::wstring& fullPath) = 0;
+    // A file or folder that must not outlive the run, even when it is
+    // interrupted. Registered before it is created (a name that exists already is
+    // refused); false when it may not be created.
+    virtual bool RegisterTemporary(const std::wstring& fullPath, TemporaryKind kind) = 0;
+    // Where temporary files go that belong beside no output.
+    virtual std::wstring TemporaryFolder() = 0;
 };
 
 // bridgeDir empty: Windows starts the children.

@@ -14,7 +14,8 @@ double SecondsBetween(const LARGE_INTEGER& from, const LARGE_INTEGER& to, const 
 
 }  // namespace
 
-CProgressLine::CProgressLine(uint32_t totalFrames, bool enabled) : total_(totalFrames), enabled_(enabled) {
+CProgressLine::CProgressLine(uint32_t totalFrames, bool enabled, const std::string& label)
+    : total_(totalFrames), enabled_(enabled), label_(label) {
     QueryPerformanceFrequency(&frequency_);
     QueryPerformanceCounter(&start_);
     lastShown_ = start_;
@@ -39,12 +40,12 @@ void CProgressLine::Show(uint32_t framesDone) {
     char line[160];
     if (fps > 0.0 && total_ >= framesDone) {
         const unsigned left = static_cast<unsigned>((total_ - framesDone) / fps + 0.5);
-        std::snprintf(line, sizeof line, "\rframe %u of %u  %.1f fps  %u:%02u:%02u left   ", framesDone, total_, fps,
+        std::snprintf(line, sizeof line, "frame %u of %u  %.1f fps  %u:%02u:%02u left   ", framesDone, total_, fps,
                       left / 3600, left / 60 % 60, left % 60);
     } else {
-        std::snprintf(line, sizeof line, "\rframe %u of %u   ", framesDone, total_);
+        std::snprintf(line, sizeof line, "frame %u of %u   ", framesDone, total_);
     }
-    WriteErr(line);
+    WriteErr("\r" + label_ + line);
     shown_ = true;
 }
 

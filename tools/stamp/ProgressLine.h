@@ -1,14 +1,16 @@
-// One line on a terminal, rewritten a few times a second: frames done, speed,
-// time left. Nothing when the error stream is not a terminal.
+// One line on a terminal, rewritten a few times a second: which file, frames
+// done, speed, time left. Nothing when the error stream is not a terminal.
 #pragma once
 
 #include <windows.h>
 
 #include <cstdint>
+#include <string>
 
 class CProgressLine {
 public:
-    CProgressLine(uint32_t totalFrames, bool enabled);
+    // label goes in front of the figures, e.g. "file 2 of 5: ".
+    CProgressLine(uint32_t totalFrames, bool enabled, const std::string& label = std::string());
     ~CProgressLine();
     CProgressLine(const CProgressLine&) = delete;
     CProgressLine& operator=(const CProgressLine&) = delete;
@@ -22,6 +24,7 @@ private:
 
     uint32_t total_;
     bool enabled_;
+    std::string label_;
     bool shown_ = false;
     LARGE_INTEGER frequency_{};
     LARGE_INTEGER start_{};

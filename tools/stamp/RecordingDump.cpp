@@ -4,9 +4,10 @@
 
 #include "plugin/caption/Timecode.h"
 #include "plugin/dv/DvAviReader.h"
-#include "plugin/dv/DvMetadata.h"
 #include "tools/stamp/Console.h"
 #include "tools/stamp/InputCheck.h"
+#include "tools/stamp/RecordingClock.h"
+#include "tools/stamp/ShotList.h"
 #include "tools/stamp/StreamIo.h"
 #include "tools/stamp/TempOutput.h"
 #include "tools/stamp/TextConvert.h"
@@ -14,90 +15,93 @@
 namespace {
 
 constexpr ULONGLONG kNoTime = 0;
-constexpr ULONGLONG kFileTimeSecond = 10000000;
 constexpr size_t kFlushBytes = 1u << 16;
 
-ULONGLONG FileTimeOf(const SYSTEMTIME& time) {
-    FILETIME file;
-    if (!SystemTimeToFileTime(&time, &file)) return kNoTime;
-    return (static_cast<ULONGLONG>(file.dwHighDateTime) << 32) | file.dwLowDateTime;
+// Collects rows and writes them in large pieces.
+class CListWriter {
+public:
+    explicit CListWriter(HANDLE stream) : stream_(stream), ok_(stream != INVALID_HANDLE_VALUE) {}
+    void Put(const std::string& row) {
+        text_ += row;
+        if (text_.size() >= kFlushBytes) Flush();
+    }
+    bool Flush() {
+        ok_ = ok_ && WriteFully(stream_, text_.data(), text_.size());
+        text_.clear();
+        return ok_;
+    }
+
+private:
+    HANDLE stream_;
+    bool ok_;
+    std::string text_;
+};
+
+int Fail(const std::string& message) {
+    ReportError(message);
+    return 1;
 }
 
 }  // namespace
 
 std::string DumpRow(CDvAviReader& reader, uint32_t frame, ULONGLONG* previous) {
-    SYSTEMTIME recorded{};
-    recorded.wYear = 0xFFFF;  // stays when the frame cannot be read at all
     CTimecode tape;
-    const bool dated = ReadRecordingTime(reader, frame, &recorded, &tape);
-    char row[128];
-    if (!dated && recorded.wYear == 0xFFFF) {
-        std::snprintf(row, sizeof row, "%u,,,,unreadable frame\n", frame);
+    const FrameClock clock = ReadFrameClock(reader, frame, &tape);
+    const std::string number = std::to_string(frame);
+    if (clock.state == FrameState::kUnreadable) {
         *previous = kNoTime;
-        return row;
+        return number + ",,,,unreadable frame\n";
     }
     char timecode[32];
     tape.Format(timecode, sizeof timecode, kTimecodeSmpte);
-    if (!dated) {
-        std::snprintf(row, sizeof row, "%u,,,%s,no recording date\n", frame, timecode);
+    if (clock.state == FrameState::kUndated) {
         *previous = kNoTime;
-        return row;
+        return number + ",,," + timecode + ",no recording date\n";
     }
-    // Within a shot the clock stands or moves on by one second from frame to frame.
-    const ULONGLONG now = FileTimeOf(recorded);
-    const bool jump = *previous != kNoTime && (now < *previous || now - *previous > kFileTimeSecond);
-    *previous = now;
-    std::snprintf(row, sizeof row, "%u,%04u-%02u-%02u,%02u:%02u:%02u,%s,%s\n", frame, recorded.wYear,
-                  recorded.wMonth, recorded.wDay, recorded.wHour, recorded.wMinute, recorded.wSecond, timecode,
-                  jump ? "clock jump" : "");
-    return row;
+    const bool jump = *previous != kNoTime && !ClockContinues(*previous, clock.stamp, 1);
+    *previous = clock.stamp;
+    return number + "," + DateTimeCsv(clock.time) + "," + timecode + "," + (jump ? "clock jump" : "") + "\n";
 }
 
-int RunDump(const StampOptions& options) {
+int RunListing(const StampOptions& options) {
     std::string error;
     std::unique_ptr<CProcessLauncher> launcher = MakeLauncher(options.bridgeDir, &error);
+    if (!launcher) return Fail(error);
+    // A list on standard output has no folder of its own for an AVI copy.
+    const std::wstring outputPath = options.output.empty() ? std::wstring() : FullPathOf(options.output);
+    const std::wstring wrapFolder = outputPath.empty() ? launcher->TemporaryFolder() : FolderOf(outputPath);
+    CWrappedInput wrap;
     DvAviInput input;
-    if (!launcher || !CheckDvAviInput(*launcher, options.input, &input, &error)) {
-        ReportError(error);
-        return 1;
-    }
+    if (!OpenDvInput(*launcher, options.inputs[0], wrapFolder, &wrap, &input, &error)) return Fail(error);
     CDvAviReader reader;
     if (!reader.Open(input.ansiPath.c_str())) {
-        ReportError("the plug-in's DV reader cannot read " + Utf8FromWide(options.input));
-        return 1;
+        return Fail("the plug-in's DV reader cannot read " + input.shownName);
     }
     CTempOutput output;
     HANDLE stream = GetStdHandle(STD_OUTPUT_HANDLE);
     HANDLE file = INVALID_HANDLE_VALUE;
-    if (!options.output.empty()) {
-        if (!output.Begin(FullPathOf(options.output), Utf8FromWide(options.output), &error)) {
-            ReportError(error);
-            return 1;
-        }
+    if (!outputPath.empty()) {
+        if (!output.Begin(outputPath, Utf8FromWide(options.output), &error, launcher.get())) return Fail(error);
         file = CreateFileW(output.TempPath().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
                            nullptr);
         stream = file;
     }
-    std::string text = kDumpHeader;
-    ULONGLONG previous = kNoTime;
-    bool ok = stream != INVALID_HANDLE_VALUE;
-    for (uint32_t frame = 0; ok && frame < reader.framecount; ++frame) {
-        text += DumpRow(reader, frame, &previous);
-        if (text.size() >= kFlushBytes) {
-            ok = WriteFully(stream, text.data(), text.size());
-            text.clear();
+    CListWriter list(stream);
+    if (options.action == ToolAction::kShots) {
+        list.Put(kShotListHeader);
+        const std::vector<Shot> shots = ReadShots(reader);
+        for (size_t i = 0; i < shots.size(); ++i) {
+            list.Put(ShotRow(i + 1, shots[i], input.media.rateNumerator, input.media.rateDenominator));
         }
+    } else {
+        list.Put(kDumpHeader);
+        ULONGLONG previous = kNoTime;
+        for (uint32_t frame = 0; frame < reader.framecount; ++frame) list.Put(DumpRow(reader, frame, &previous));
     }
-    ok = ok && WriteFully(stream, text.data(), text.size());
+    const bool ok = list.Flush();
     const DWORD code = GetLastError();
     if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
-    if (!ok) {
-        ReportError("cannot write the list: " + SystemMessage(code));
-        return 1;
-    }
-    if (!options.output.empty() && !output.Commit(&error)) {
-        ReportError(error);
-        return 1;
-    }
+    if (!ok) return Fail("cannot write the list: " + SystemMessage(code));
+    if (!outputPath.empty() && !output.Commit(&error)) return Fail(error);
     return 0;
 }

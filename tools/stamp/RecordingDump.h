@@ -1,5 +1,6 @@
-// The recording date, time and tape timecode of every frame, as the plug-in's
-// reader finds them, as CSV: where a tape's clock jumps shows at a glance.
+// Lists of what the plug-in's reader finds in the input, as CSV: the recording
+// date, time and tape timecode of every frame (where a tape's clock jumps shows
+// at a glance), or the recordings ("shots") on the tape.
 #pragma once
 
 #include <windows.h>
@@ -14,5 +15,5 @@ class CDvAviReader;
 std::string DumpRow(CDvAviReader& reader, uint32_t frame, ULONGLONG* previous);
 constexpr const char* kDumpHeader = "frame,date,time,timecode,note\n";
 
-// Exit codes as RunStamp.
-int RunDump(const StampOptions& options);
+// --dump and --shots. Exit codes as RunStamp.
+int RunListing(const StampOptions& options);

@@ -40,14 +40,14 @@ bool CStampHost::PlaceClip(const ClipGeometry& clip, const std::string& utf8Path
     const int64_t ticksPerFrame = kHostTicksPerSecond * clip.rateDenominator / clip.rateNumerator;
     if (rateClass != kRateClassOther) host_.SetTicksForClass(rateClass, ticksPerFrame);
 
-    // The clip at the timeline's start, from the file's first frame: timeline
-    // time, clip time and source frame all count from 0.
+    // The clip at the timeline's start, from the file's frame firstFrame:
+    // timeline time and clip time count from 0, source frames from firstFrame.
     const int64_t clipEndTime = static_cast<int64_t>(clip.frameCount) * clip.rateDenominator;
     if (clipEndTime > INT32_MAX) {
         *error = "the clip is too long for the host's 32-bit time";
         return false;
     }
-    TimelineNode* media = host_.AddMedia(utf8Path.c_str(), 0, 0);
+    TimelineNode* media = host_.AddMedia(utf8Path.c_str(), ticksPerFrame * clip.firstFrame, 0);
     TimelineNode* effect = host_.AddEffect(kEffectMatchName, host_.Host().instanceId, 0, media);
     host_.AddSegment(0, static_cast<int32_t>(clipEndTime), ticksPerFrame * clip.frameCount, effect);
 

@@ -13,6 +13,7 @@ struct ClipGeometry {
     uint32_t rateNumerator = 0;  // frames per second = numerator / denominator
     int32_t rateDenominator = 0;
     uint32_t frameCount = 0;
+    uint32_t firstFrame = 0;  // the file's frame at the clip's start
 };
 
 class CStampHost {

@@ -1,4 +1,4 @@
-// kronex-stamp: runs the Kronex plug-in over DV AVI footage outside an editor.
+// kronex-stamp: runs the Kronex plug-in over DV footage outside an editor.
 #include <windows.h>
 
 #include "tools/stamp/Console.h"
@@ -23,5 +23,5 @@ int wmain(int argc, wchar_t** argv) {
         WriteOut(UsageText());
         return 0;
     }
-    return options.dump ? RunDump(options) : RunStamp(options);
+    return options.action == ToolAction::kStamp ? RunStamp(options) : RunListing(options);
 }

@@ -1,21 +1,41 @@
 #include "tools/stamp/StampOptions.h"
 
+#include "tools/stamp/FfmpegCommands.h"
 #include "tools/stamp/SettingsOptions.h"
 #include "tools/stamp/TextConvert.h"
 
 namespace {
 
-enum class ToolOption { kDump, kQuiet, kStats, kHelp, kPlugin, kSettings, kSaveSettings, kBridge, kCodec };
+enum class ToolOption {
+    kOutputFolder,
+    kFormat,
+    kSplitShots,
+    kDump,
+    kShots,
+    kQuiet,
+    kStats,
+    kHelp,
+    kPlugin,
+    kSettings,
+    kSaveSettings,
+    kBridge,
+    kCodec,
+};
 
 struct ToolOptionInfo {
     const char* name;
     const char* valueHint;  // null: a switch without value
     const char* help;       // null: internal, not listed
     ToolOption which;
+    wchar_t shortName = 0;  // the one-letter form, "-o"; 0 for none
 };
 
 const ToolOptionInfo kToolOptions[] = {
+    {"output", "FOLDER", "stamp every input into FOLDER under its own name", ToolOption::kOutputFolder, L'o'},
+    {"format", "mp4|mkv|avi", "the output type with -o (mp4)", ToolOption::kFormat},
+    {"split-shots", nullptr, "one output per recording: NAME-001.mp4, NAME-002.mp4, ...", ToolOption::kSplitShots},
     {"dump", nullptr, "list each frame's recording date, time and tape timecode as CSV", ToolOption::kDump},
+    {"shots", nullptr, "list the recordings inside the input as CSV", ToolOption::kShots},
     {"settings", "FILE", "start from a saved 506-byte settings block instead of the defaults",
      ToolOption::kSettings},
     {"save-settings", "FILE", "save the settings block used", ToolOption::kSaveSettings},
@@ -34,9 +54,27 @@ const ToolOptionInfo* FindToolOption(const std::string& name) {
     return nullptr;
 }
 
-void SetToolOption(ToolOption which, const std::wstring& value, StampOptions* options) {
+const ToolOptionInfo* FindShortOption(const std::wstring& arg) {
+    if (arg.size() != 2 || arg[0] != L'-') return nullptr;
+    for (const ToolOptionInfo& option : kToolOptions) {
+        if (option.shortName && arg[1] == option.shortName) return &option;
+    }
+    return nullptr;
+}
+
+bool SetToolOption(ToolOption which, const std::wstring& value, StampOptions* options, std::string* error) {
     switch (which) {
-        case ToolOption::kDump: options->dump = true; break;
+        case ToolOption::kOutputFolder: options->outputFolder = value; break;
+        case ToolOption::kFormat:
+            options->format = OutputFormatNamed(Utf8FromWide(value));
+            if (!options->format) {
+                *error = "--format takes " + KnownOutputTypes(false) + ", not " + Utf8FromWide(value);
+                return false;
+            }
+            break;
+        case ToolOption::kSplitShots: options->splitShots = true; break;
+        case ToolOption::kDump: options->action = ToolAction::kDump; break;
+        case ToolOption::kShots: options->action = ToolAction::kShots; break;
         case ToolOption::kQuiet: options->quiet = true; break;
         case ToolOption::kStats: options->stats = true; break;
         case ToolOption::kHelp: options->help = true; break;
@@ -46,10 +84,46 @@ void SetToolOption(ToolOption which, const std::wstring& value, StampOptions* op
         case ToolOption::kBridge: options->bridgeDir = value; break;
         case ToolOption::kCodec: options->codec = Utf8FromWide(value); break;
     }
+    return true;
 }
 
-std::string OptionLine(const char* name, const char* valueHint, const char* help) {
-    std::string head = std::string("  --") + name + (valueHint ? std::string(" ") + valueHint : "");
+// The file names after the options: inputs, and the output where there is one.
+bool AssignFiles(const std::vector<std::wstring>& files, StampOptions* options, std::string* error) {
+    if (options->action != ToolAction::kStamp) {
+        const char* option = options->action == ToolAction::kDump ? "--dump" : "--shots";
+        if (files.empty() || files.size() > 2 || !options->outputFolder.empty() || options->splitShots) {
+            *error = std::string(option) + " takes an input file and optionally a CSV file (see --help)";
+            return false;
+        }
+        options->inputs.assign(1, files[0]);
+        if (files.size() > 1) options->output = files[1];
+        return true;
+    }
+    if (!options->outputFolder.empty()) {
+        if (files.empty()) {
+            *error = "give the input files or folders to stamp into " + Utf8FromWide(options->outputFolder);
+            return false;
+        }
+        if (!options->format) options->format = OutputFormatNamed("mp4");
+        options->inputs = files;
+        return true;
+    }
+    if (files.size() != 2) {
+        *error = "give an input DV file and an output file, or inputs and -o FOLDER (see --help)";
+        return false;
+    }
+    if (options->format) {
+        *error = "--format goes with -o FOLDER; a single output's type follows its name";
+        return false;
+    }
+    options->inputs.assign(1, files[0]);
+    options->output = files[1];
+    return true;
+}
+
+std::string OptionLine(const char* name, const char* valueHint, const char* help, wchar_t shortName = 0) {
+    const std::string shortForm = shortName ? std::string("-") + static_cast<char>(shortName) + ", " : "";
+    std::string head = "  " + shortForm + "--" + name + (valueHint ? std::string(" ") + valueHint : "");
     if (head.size() < 36) head.resize(36, ' ');
     else head += "\n" + std::string(36, ' ');
     return head + help + "\n";
@@ -62,6 +136,15 @@ bool ParseCommandLine(int argc, wchar_t** argv, StampOptions* options, std::stri
     bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
         const std::wstring arg = argv[i];
+        const ToolOptionInfo* shortOption = optionsEnded ? nullptr : FindShortOption(arg);
+        if (shortOption) {
+            if (i + 1 >= argc) {
+                *error = Utf8FromWide(arg) + " needs a value";
+                return false;
+            }
+            if (!SetToolOption(shortOption->which, argv[++i], options, error)) return false;
+            continue;
+        }
         if (optionsEnded || arg.size() < 3 || arg.compare(0, 2, L"--") != 0) {
             if (arg == L"--") {
                 optionsEnded = true;
@@ -101,7 +184,7 @@ bool ParseCommandLine(int argc, wchar_t** argv, StampOptions* options, std::stri
             return false;
         }
         if (tool) {
-            SetToolOption(tool->which, value, options);
+            if (!SetToolOption(tool->which, value, options, error)) return false;
             continue;
         }
         const std::string utf8 = Utf8FromWide(value);
@@ -113,26 +196,23 @@ bool ParseCommandLine(int argc, wchar_t** argv, StampOptions* options, std::stri
         options->edits.push_back({setting, utf8});
     }
     if (options->help) return true;
-    const size_t wanted = options->dump ? 1 : 2;
-    if (files.size() < wanted || files.size() > 2) {
-        *error = options->dump ? "--dump takes an input file and optionally a CSV file (see --help)"
-                               : "give an input DV AVI file and an output file (see --help)";
-        return false;
-    }
-    options->input = files[0];
-    if (files.size() > 1) options->output = files[1];
-    return true;
+    return AssignFiles(files, options, error);
 }
 
 std::string UsageText() {
     std::string text =
-        "Usage: kronex-stamp [options] INPUT.avi OUTPUT.mp4|.mkv|.avi\n"
-        "       kronex-stamp --dump INPUT.avi [LIST.csv]\n"
+        "Usage: kronex-stamp [options] INPUT OUTPUT.mp4|.mkv|.avi\n"
+        "       kronex-stamp [options] INPUT... -o FOLDER [--format mp4|mkv|avi]\n"
+        "       kronex-stamp --dump INPUT [LIST.csv]\n"
+        "       kronex-stamp --shots INPUT [LIST.csv]\n"
         "\n"
-        "Runs the Kronex plug-in over every frame of a DV AVI file, as a video editor does,\n"
-        "and writes the stamped video with the source's audio. Without options the caption\n"
-        "looks as in a new filter instance in the editor (the defaults saved with\n"
-        "\"Save as default\").\n"
+        "Runs the Kronex plug-in over every frame of DV footage, as a video editor does,\n"
+        "and writes the stamped video with the source's audio. An input is DV video in an\n"
+        "AVI file, a raw DV stream (.dv) or DV in another container that ffmpeg can copy\n"
+        "(wrapped into a temporary AVI file beside the output); a folder means the DV files\n"
+        "inside it. With -o a file that fails is reported and the run goes on; a summary\n"
+        "follows. Without options the caption looks as in a new filter instance in the\n"
+        "editor (the defaults saved with \"Save as default\").\n"
         "\n"
         "Caption options:\n";
     size_t count = 0;
@@ -140,7 +220,7 @@ std::string UsageText() {
     for (size_t i = 0; i < count; ++i) text += OptionLine(settings[i].name, settings[i].valueHint, settings[i].help);
     text += "\nOther options:\n";
     for (const ToolOptionInfo& option : kToolOptions) {
-        if (option.help) text += OptionLine(option.name, option.valueHint, option.help);
+        if (option.help) text += OptionLine(option.name, option.valueHint, option.help, option.shortName);
     }
     text +=
         "\nOutput types: .mp4 (H.264 and AAC), .mkv (lossless FFV1 and FLAC), .avi (DV and PCM, as the source).\n"

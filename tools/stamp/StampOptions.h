@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+struct OutputFormat;
 struct SettingsOption;
 
 struct SettingsEdit {
@@ -12,10 +13,19 @@ struct SettingsEdit {
     std::string value;  // UTF-8
 };
 
+enum class ToolAction {
+    kStamp,  // stamp the inputs
+    kDump,   // list every frame's recording date and time
+    kShots,  // list the recordings inside the input
+};
+
 struct StampOptions {
-    std::wstring input;
-    std::wstring output;       // dump mode: empty means standard output
-    bool dump = false;
+    ToolAction action = ToolAction::kStamp;
+    std::vector<std::wstring> inputs;  // files or folders, as given
+    std::wstring output;        // one output file; dump and shot lists: empty means standard output
+    std::wstring outputFolder;  // -o: every input stamped into this folder under its own name
+    const OutputFormat* format = nullptr;  // with -o: the output type (--format, mp4 by default)
+    bool splitShots = false;    // one output per recording inside an input
     bool quiet = false;
     bool stats = false;        // timing figures after the run
     bool help = false;

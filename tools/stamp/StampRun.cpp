@@ -2,17 +2,22 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
+#include "plugin/dv/DvAviReader.h"
 #include "plugin/host/FilterSettings.h"
 #include "tools/stamp/Console.h"
 #include "tools/stamp/FfmpegCommands.h"
 #include "tools/stamp/FramePump.h"
 #include "tools/stamp/InputCheck.h"
+#include "tools/stamp/MediaProbe.h"
 #include "tools/stamp/ProgressLine.h"
 #include "tools/stamp/SettingsOptions.h"
+#include "tools/stamp/ShotList.h"
 #include "tools/stamp/StampHost.h"
+#include "tools/stamp/StampJobs.h"
 #include "tools/stamp/StreamIo.h"
 #include "tools/stamp/TempOutput.h"
 #include "tools/stamp/TextConvert.h"
@@ -25,6 +30,12 @@ int Fail(const std::string& message) {
     ReportError(message);
     return kFailed;
 }
+
+// What every clip of the run shares.
+struct RunContext {
+    const StampOptions& options;
+    CProcessLauncher& launcher;
+};
 
 std::wstring DefaultPluginPath() {
     wchar_t module[MAX_PATH * 4];
@@ -75,90 +86,173 @@ void PrintTimes(const PumpTimes& times, uint32_t frames) {
     WriteErr(text);
 }
 
+
+// One stretch of an input through the plug-in into one output file.
+bool StampClip(const RunContext& run, const DvAviInput& input, const FrameRange& range, const std::wstring& outputPath,
+               const std::string& shownOutput, const std::string& label, uint32_t* frames, std::string* error) {
+    const StampOptions& options = run.options;
+    const OutputFormat* format = OutputFormatFor(outputPath);
+    CStampHost host;
+    if (!host.LoadPlugin(options.pluginPath.empty() ? DefaultPluginPath() : options.pluginPath, error)) return false;
+    ClipGeometry clip;
+    clip.width = input.media.width;
+    clip.height = input.media.height;
+    clip.rateNumerator = input.media.rateNumerator;
+    clip.rateDenominator = input.media.rateDenominator;
+    clip.firstFrame = range.first;
+    clip.frameCount = range.count ? range.count : input.frameCount;
+    if (!host.PlaceClip(clip, Utf8FromWide(input.readerPath), error)) return false;
+    FilterSettings* settings = host.Settings();
+    if (!options.settingsIn.empty() && !LoadSettingsBlock(options.settingsIn, settings, error)) return false;
+    for (const SettingsEdit& edit : options.edits) {
+        if (!edit.option->apply(edit.value, settings, error)) {
+            *error = std::string("--") + edit.option->name + ": " + *error;
+            return false;
+        }
+    }
+    if (!options.settingsOut.empty() &&
+        !WriteWholeFile(FullPathOf(options.settingsOut), Utf8FromWide(options.settingsOut), settings,
+                        kFilterSettingsSize, error)) {
+        return false;
+    }
+
+    // Declared before the children: it deletes the partial file after they end.
+    CTempOutput output;
+    if (!output.Begin(outputPath, shownOutput, error, &run.launcher)) return false;
+    std::string outputForChild;
+    if (!run.launcher.ChildPath(output.TempPath(), &outputForChild)) {
+        *error = "cannot name the output for ffmpeg";
+        return false;
+    }
+    std::unique_ptr<CChildProcess> decoder =
+        run.launcher.Start(DecoderArguments(input.childPath, input.media, range), ChildStream::kReadOutput, error);
+    if (!decoder) return false;
+    std::unique_ptr<CChildProcess> encoder = run.launcher.Start(
+        EncoderArguments(input.childPath, input.media, range, *format, options.codec, outputForChild),
+        ChildStream::kWriteInput, error);
+    if (!encoder) return false;
+
+    PumpTimes times;
+    {
+        CProgressLine progress(clip.frameCount, !options.quiet && ErrIsTerminal(), label);
+        if (!PumpFrames(*decoder, *encoder, host, progress, frames, &times, error)) {
+            progress.Finish();
+            const int32_t encoded = encoder->Wait();
+            const bool encoderEnded = error->compare(0, 6, "ffmpeg") == 0;
+            if (encoderEnded && encoded > 0) *error += " (ffmpeg's exit code " + std::to_string(encoded) + ")";
+            return false;
+        }
+    }
+    const int32_t decoded = decoder->Wait();
+    const int32_t encoded = encoder->Wait();
+    if (decoded != 0) {
+        *error = "ffmpeg could not decode " + input.shownName + " (exit code " + std::to_string(decoded) + ")";
+        return false;
+    }
+    if (encoded != 0) {
+        *error = "ffmpeg could not write " + shownOutput + " (exit code " + std::to_string(encoded) + ")";
+        return false;
+    }
+    if (*frames == 0) {
+        *error = "the decoder delivered no frames";
+        return false;
+    }
+    if (!output.Commit(error)) return false;
+    if (options.stats) PrintTimes(times, *frames);
+    if (!options.quiet) WriteErr("stamped " + std::to_string(*frames) + " frames into " + shownOutput + "\n");
+    return true;
+}
+
+// NAME.mp4 -> NAME-003.mp4
+std::wstring ShotName(const std::wstring& path, size_t number) {
+    const size_t dot = path.find_last_of(L'.');
+    wchar_t suffix[16];
+    swprintf(suffix, 16, L"-%03u", static_cast<unsigned>(number));
+    return path.substr(0, dot) + suffix + path.substr(dot);
+}
+
+JobResult StampInput(const RunContext& run, const StampJob& job, const std::string& label) {
+    JobResult result;
+    std::string& error = result.message;
+    if (!job.problem.empty()) {
+        error = job.problem;
+        return result;
+    }
+    // Declared before everything that reads the copy, so that it goes last.
+    CWrappedInput wrap;
+    DvAviInput input;
+    if (!OpenDvInput(run.launcher, job.input, FolderOf(job.outputPath), &wrap, &input, &error)) return result;
+    if (CompareStringOrdinal(job.outputPath.c_str(), -1, input.fullPath.c_str(), -1, TRUE) == CSTR_EQUAL) {
+        error = "the output would overwrite the input";
+        return result;
+    }
+    if (!run.options.splitShots) {
+        const std::string shown = job.shownOutput;
+        result.ok = StampClip(run, input, FrameRange(), job.outputPath, shown, label, &result.frames, &error);
+        if (result.ok) result.outputs.push_back(shown);
+        return result;
+    }
+    std::vector<Shot> shots;
+    {
+        CDvAviReader reader;
+        if (!reader.Open(input.ansiPath.c_str())) {
+            error = "the plug-in's DV reader cannot read " + input.shownName;
+            return result;
+        }
+        shots = ReadShots(reader);
+    }
+    for (size_t i = 0; i < shots.size(); ++i) {
+        const std::wstring path = ShotName(job.outputPath, i + 1);
+        const std::string shown = Utf8FromWide(ShotName(WideFromUtf8(job.shownOutput), i + 1));
+        FrameRange range;
+        range.first = shots[i].first;
+        range.count = shots[i].last - shots[i].first + 1;
+        const std::string shotName = "shot " + std::to_string(i + 1) + " of " + std::to_string(shots.size());
+        uint32_t frames = 0;
+        if (!StampClip(run, input, range, path, shown, label + shotName + ": ", &frames, &error)) {
+            error = shotName + ": " + error;
+            return result;
+        }
+        result.frames += frames;
+        result.outputs.push_back(shown);
+    }
+    result.ok = true;
+    return result;
+}
+
 }  // namespace
 
 int RunStamp(const StampOptions& options) {
-    const OutputFormat* format = OutputFormatFor(options.output);
-    if (!format) {
+    if (options.outputFolder.empty() && !OutputFormatFor(options.output)) {
         return Fail("cannot tell the output type of " + Utf8FromWide(options.output) + "; name it " +
                     KnownOutputTypes());
     }
     std::string error;
     std::unique_ptr<CProcessLauncher> launcher = MakeLauncher(options.bridgeDir, &error);
     if (!launcher) return Fail(error);
-    DvAviInput input;
-    if (!CheckDvAviInput(*launcher, options.input, &input, &error)) return Fail(error);
-    const std::wstring outputPath = FullPathOf(options.output);
-    if (CompareStringOrdinal(outputPath.c_str(), -1, input.fullPath.c_str(), -1, TRUE) == CSTR_EQUAL) {
-        return Fail("the output would overwrite the input");
-    }
-
     // Pictures go into the stored format lists before the plug-in reads them.
     for (const SettingsEdit& edit : options.edits) {
         if (edit.option->prepare && !edit.option->prepare(edit.value, &error)) {
             return Fail(std::string("--") + edit.option->name + ": " + error);
         }
     }
-    CStampHost host;
-    if (!host.LoadPlugin(options.pluginPath.empty() ? DefaultPluginPath() : options.pluginPath, &error)) {
-        return Fail(error);
+    if (!options.outputFolder.empty() && !MakeFolders(FullPathOf(options.outputFolder))) {
+        return Fail("cannot make the folder " + Utf8FromWide(options.outputFolder) + ": " +
+                    SystemMessage(GetLastError()));
     }
-    ClipGeometry clip;
-    clip.width = input.media.width;
-    clip.height = input.media.height;
-    clip.rateNumerator = input.media.rateNumerator;
-    clip.rateDenominator = input.media.rateDenominator;
-    clip.frameCount = input.frameCount;
-    if (!host.PlaceClip(clip, Utf8FromWide(input.fullPath), &error)) return Fail(error);
-    FilterSettings* settings = host.Settings();
-    if (!options.settingsIn.empty() && !LoadSettingsBlock(options.settingsIn, settings, &error)) return Fail(error);
-    for (const SettingsEdit& edit : options.edits) {
-        if (!edit.option->apply(edit.value, settings, &error)) {
-            return Fail(std::string("--") + edit.option->name + ": " + error);
+    const std::vector<StampJob> jobs = ListJobs(options, *launcher);
+    const RunContext run{options, *launcher};
+    std::vector<JobResult> results;
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        const std::string label =
+            jobs.size() > 1 ? "file " + std::to_string(i + 1) + " of " + std::to_string(jobs.size()) + ": " : "";
+        results.push_back(StampInput(run, jobs[i], label));
+        if (!results.back().ok) {
+            const std::string& message = results.back().message;
+            ReportError(options.outputFolder.empty() ? message : AboutInput(jobs[i].input, message));
         }
     }
-    if (!options.settingsOut.empty() &&
-        !WriteWholeFile(FullPathOf(options.settingsOut), Utf8FromWide(options.settingsOut), settings,
-                        kFilterSettingsSize, &error)) {
-        return Fail(error);
-    }
-
-    // Declared before the children: it deletes the partial file after they end.
-    CTempOutput output;
-    if (!output.Begin(outputPath, Utf8FromWide(options.output), &error)) return Fail(error);
-    launcher->RegisterTemporary(output.TempPath());
-    std::string outputForChild;
-    if (!launcher->ChildPath(output.TempPath(), &outputForChild)) return Fail("cannot name the output for ffmpeg");
-    std::unique_ptr<CChildProcess> decoder =
-        launcher->Start(DecoderArguments(input.childPath), ChildStream::kReadOutput, &error);
-    if (!decoder) return Fail(error);
-    std::unique_ptr<CChildProcess> encoder = launcher->Start(
-        EncoderArguments(input.childPath, input.media, *format, options.codec, outputForChild),
-        ChildStream::kWriteInput, &error);
-    if (!encoder) return Fail(error);
-
-    PumpTimes times;
-    uint32_t frames = 0;
-    {
-        CProgressLine progress(input.frameCount, !options.quiet && ErrIsTerminal());
-        if (!PumpFrames(*decoder, *encoder, host, progress, &frames, &times, &error)) {
-            progress.Finish();
-            const int32_t encoded = encoder->Wait();
-            const bool encoderEnded = error.compare(0, 6, "ffmpeg") == 0;
-            return Fail(error + (encoderEnded && encoded > 0 ? " (ffmpeg's exit code " + std::to_string(encoded) + ")" : ""));
-        }
-    }
-    const int32_t decoded = decoder->Wait();
-    const int32_t encoded = encoder->Wait();
-    if (decoded != 0) return Fail("ffmpeg could not decode " + Utf8FromWide(options.input) + " (exit code " +
-                                  std::to_string(decoded) + ")");
-    if (encoded != 0) return Fail("ffmpeg could not write " + Utf8FromWide(options.output) + " (exit code " +
-                                  std::to_string(encoded) + ")");
-    if (frames == 0) return Fail("the decoder delivered no frames");
-    if (!output.Commit(&error)) return Fail(error);
-    if (options.stats) PrintTimes(times, frames);
-    if (!options.quiet) {
-        WriteErr("stamped " + std::to_string(frames) + " frames into " + Utf8FromWide(options.output) + "\n");
-    }
-    return 0;
+    if (!options.outputFolder.empty()) PrintSummary(jobs, results);
+    const bool allDone = std::all_of(results.begin(), results.end(), [](const JobResult& r) { return r.ok; });
+    return allDone ? 0 : kFailed;
 }

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "tools/stamp/ProcessLauncher.h"
 #include "tools/stamp/StreamIo.h"
 #include "tools/stamp/TextConvert.h"
 
@@ -22,7 +23,8 @@ CTempOutput::~CTempOutput() {
     if (pending_) DeleteFileW(tempPath_.c_str());
 }
 
-bool CTempOutput::Begin(const std::wstring& finalPath, const std::string& shownName, std::string* error) {
+bool CTempOutput::Begin(const std::wstring& finalPath, const std::string& shownName, std::string* error,
+                        CProcessLauncher* launcher) {
     finalPath_ = finalPath;
     shownName_ = shownName;
     tempPath_ = finalPath + L".partial";
@@ -30,6 +32,15 @@ bool CTempOutput::Begin(const std::wstring& finalPath, const std::string& shownN
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
         *error = "cannot write " + shownName + ": it is a folder";
         return false;
+    }
+    if (launcher) {
+        // What an interrupted run left under this name is rewritten anyway.
+        DeleteFileW(tempPath_.c_str());
+        if (!launcher->RegisterTemporary(tempPath_, TemporaryKind::kFile)) {
+            *error = "cannot write " + shownName + ": its temporary file " + Utf8FromWide(tempPath_) +
+                     " cannot be replaced";
+            return false;
+        }
     }
     HANDLE file = CreateFileW(tempPath_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
                               nullptr);

@@ -5,6 +5,8 @@
 
 #include <string>
 
+class CProcessLauncher;
+
 class CTempOutput {
 public:
     CTempOutput() = default;
@@ -13,8 +15,10 @@ public:
     CTempOutput& operator=(const CTempOutput&) = delete;
 
     // Creates the empty temporary file, so a target that cannot be written fails
-    // here with the system's reason. shownName names the file in messages.
-    bool Begin(const std::wstring& finalPath, const std::string& shownName, std::string* error);
+    // here with the system's reason. shownName names the file in messages. With
+    // a launcher, the temporary file is registered with it first.
+    bool Begin(const std::wstring& finalPath, const std::string& shownName, std::string* error,
+               CProcessLauncher* launcher = nullptr);
     const std::wstring& TempPath() const { return tempPath_; }
     bool Commit(std::string* error);
 

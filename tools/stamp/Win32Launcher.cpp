@@ -1,8 +1,33 @@
 #include "tools/stamp/Win32Launcher.h"
 
+#include <vector>
+
 #include "tools/stamp/TextConvert.h"
 
 namespace {
+
+struct Temporary {
+    std::wstring path;
+    TemporaryKind kind;
+};
+
+// Read by the control handler on a thread of its own.
+SRWLOCK temporariesLock = SRWLOCK_INIT;
+std::vector<Temporary>* temporaries = nullptr;
+
+BOOL WINAPI DeleteTemporariesOnInterrupt(DWORD) {
+    AcquireSRWLockExclusive(&temporariesLock);
+    if (temporaries) {
+        // Newest first: files before the folders that hold them. Owners that are
+        // done have deleted theirs already, so failures here mean nothing.
+        for (auto it = temporaries->rbegin(); it != temporaries->rend(); ++it) {
+            if (it->kind == TemporaryKind::kFile) DeleteFileW(it->path.c_str());
+            else RemoveDirectoryW(it->path.c_str());
+        }
+    }
+    ReleaseSRWLockExclusive(&temporariesLock);
+    return FALSE;  // the default handler ends the process
+}
 
 // A pipe for the child's stream is large, so a whole frame passes in few calls.
 constexpr DWORD kPipeBytes = 4u << 20;
@@ -113,4 +138,24 @@ std::unique_ptr<CChildProcess> CWin32Launcher::Start(const std::vector<std::stri
 bool CWin32Launcher::ChildPath(const std::wstring& fullPath, std::string* path) {
     *path = Utf8FromWide(fullPath);
     return true;
+}
+
+bool CWin32Launcher::RegisterTemporary(const std::wstring& fullPath, TemporaryKind kind) {
+    if (GetFileAttributesW(fullPath.c_str()) != INVALID_FILE_ATTRIBUTES) return false;
+    AcquireSRWLockExclusive(&temporariesLock);
+    if (!temporaries) {
+        temporaries = new std::vector<Temporary>();  // lives as long as the process, as the handler does
+        SetConsoleCtrlHandler(DeleteTemporariesOnInterrupt, TRUE);
+    }
+    temporaries->push_back({fullPath, kind});
+    ReleaseSRWLockExclusive(&temporariesLock);
+    return true;
+}
+
+std::wstring CWin32Launcher::TemporaryFolder() {
+    wchar_t folder[MAX_PATH + 1];
+    const DWORD length = GetTempPathW(MAX_PATH + 1, folder);
+    std::wstring path(folder, length > 0 && length <= MAX_PATH ? length : 0);
+    while (!path.empty() && (path.back() == L'\\' || path.back() == L'/')) path.pop_back();
+    return path.empty() ? L"." : path;
 }

@@ -8,7 +8,10 @@ public:
     std::unique_ptr<CChildProcess> Start(const std::vector<std::string>& argv, ChildStream stream,
                                          std::string* error) override;
     bool ChildPath(const std::wstring& fullPath, std::string* path) override;
-    void RegisterTemporary(const std::wstring&) override {}  // this process deletes its own temporaries
+    // Temporaries are deleted by their owners; a console control handler
+    // deletes those still there when Ctrl-C or a closed window ends the process.
+    bool RegisterTemporary(const std::wstring& fullPath, TemporaryKind kind) override;
+    std::wstring TemporaryFolder() override;
 };
 
 // One argument quoted so that the child's CommandLineToArgvW gives it back unchanged.

@@ -8,6 +8,11 @@ child's standard output or input becomes a named pipe of its own, which the tool
 opens through Wine's Z: drive, and its exit status comes back as a reply.
 Files the tool registers as temporary are removed when it ends, however it ends.
 
+The bridge does only what the tool needs: it starts ffmpeg and ffprobe from the
+PATH, with the arguments as a list (no shell), and it removes only temporaries
+it was told about before they existed, inside its own folder or a folder that
+the command line names (where the outputs go). Any other request is refused.
+
 usage: process-bridge.py RUNNER TOOL.exe [tool arguments...]
        (RUNNER runs a Windows program, e.g. scripts/wine-run.sh)
 """
@@ -27,44 +32,86 @@ F_SETPIPE_SZ = 1031
 PIPE_BYTES = 1 << 20
 
 
+# The programs the tool runs, by the names it asks for.
+PROGRAMS = ("ffmpeg", "ffprobe")
+
+
+def named_folders(arguments):
+    """The folders a command line names: each argument (or the value of an
+    --option=value) as a path, and the folder that holds it."""
+    folders = set()
+    for argument in arguments:
+        values = [argument]
+        if argument.startswith("--") and "=" in argument:
+            values.append(argument.split("=", 1)[1])
+        for value in values:
+            if value and "\0" not in value:
+                path = os.path.realpath(value)
+                folders.update((path, os.path.dirname(path)))
+    return folders
+
+
 class Bridge:
-    def __init__(self, folder):
+    def __init__(self, folder, tool_arguments=()):
         self.folder = folder
         self.children = {}
         self.holds = {}
-        self.temporaries = []
+        self.temporaries = []  # (kind, path), in the order registered
         self.spawned = 0
+        self.programs = {name: shutil.which(name) for name in PROGRAMS}
+        self.places = named_folders(tool_arguments) | {os.path.realpath(folder)}
+
+    def check_temporary(self, path):
+        """Why a temporary may not be registered, or None."""
+        if not os.path.isabs(path) or os.path.normpath(path) != path:
+            return "not a plain full path"
+        if os.path.lexists(path):
+            return "it exists already"
+        parent = os.path.realpath(os.path.dirname(path))
+        own_folders = {os.path.realpath(p) for k, p in self.temporaries if k == "folder"}
+        if parent not in self.places and parent not in own_folders:
+            return "outside the output's folder"
+        return None
+
+    def spawn(self, direction, argv):
+        program = self.programs.get(argv[0])
+        if argv[0] not in PROGRAMS:
+            return "error %s: not a program the tool runs" % argv[0]
+        if program is None:
+            return "error %s: not found on the PATH" % argv[0]
+        self.spawned += 1
+        child_id = str(self.spawned)
+        fifo = os.path.join(self.folder, "p" + child_id)
+        os.mkfifo(fifo)
+        # Wine opens a named pipe without waiting for the other end, and an
+        # open with no other end reads as an empty stream. So the bridge
+        # holds both ends until the tool reports that its end is open.
+        hold = os.open(fifo, os.O_RDWR)
+        try:
+            fcntl.fcntl(hold, F_SETPIPE_SZ, PIPE_BYTES)
+        except OSError:
+            pass  # a smaller pipe is only slower
+        self.holds[child_id] = hold
+        # The child's end, opened here: with the held ends neither open waits.
+        child_end = os.open(fifo, os.O_WRONLY if direction == "read" else os.O_RDONLY)
+        try:
+            self.children[child_id] = subprocess.Popen(
+                argv, executable=program,
+                stdin=child_end if direction == "write" else subprocess.DEVNULL,
+                stdout=child_end if direction == "read" else subprocess.DEVNULL)
+        except OSError as error:
+            os.close(self.holds.pop(child_id))
+            return "error %s: %s" % (argv[0], error.strerror)
+        finally:
+            os.close(child_end)
+        return "ok " + child_id
 
     def serve(self, request):
+        if not isinstance(request, list) or not all(isinstance(item, str) and "\0" not in item for item in request):
+            return "error a request is a list of strings"
         op = request[0] if request else ""
         if op == "spawn" and len(request) >= 3 and request[1] in ("read", "write"):
-            self.spawned += 1
-            child_id = str(self.spawned)
-            fifo = os.path.join(self.folder, "p" + child_id)
-            os.mkfifo(fifo)
-            # Wine opens a named pipe without waiting for the other end, and an
-            # open with no other end reads as an empty stream. So the bridge
-            # holds both ends until the tool reports that its end is open.
-            hold = os.open(fifo, os.O_RDWR)
-            try:
-                fcntl.fcntl(hold, F_SETPIPE_SZ, PIPE_BYTES)
-            except OSError:
-                pass  # a smaller pipe is only slower
-            self.holds[child_id] = hold
-            # The child's end, opened here: with the held ends neither open waits.
-            direction = request[1]
-            child_end = os.open(fifo, os.O_WRONLY if direction == "read" else os.O_RDONLY)
-            try:
-                self.children[child_id] = subprocess.Popen(
-                    request[2:],
-                    stdin=child_end if direction == "write" else subprocess.DEVNULL,
-                    stdout=child_end if direction == "read" else subprocess.DEVNULL)
-            except OSError as error:
-                os.close(self.holds.pop(child_id))
-                return "error %s: %s" % (request[2], error.strerror)
-            finally:
-                os.close(child_end)
-            return "ok " + child_id
+            return self.spawn(request[1], request[2:])
         if op in ("wait", "kill") and len(request) == 2 and request[1] in self.children:
             child = self.children[request[1]]
             if op == "kill":
@@ -76,8 +123,11 @@ class Bridge:
         if op == "opened" and len(request) == 2 and request[1] in self.holds:
             os.close(self.holds.pop(request[1]))
             return "ok"
-        if op == "temporary" and len(request) == 2:
-            self.temporaries.append(request[1])
+        if op == "temporary" and len(request) == 3 and request[1] in ("file", "folder"):
+            refusal = self.check_temporary(request[2])
+            if refusal:
+                return "error %s: %s" % (request[2], refusal)
+            self.temporaries.append((request[1], request[2]))
             return "ok"
         return "error unknown request"
 
@@ -88,14 +138,21 @@ class Bridge:
             if child.poll() is None:
                 child.kill()
                 child.wait()
-        for path in self.temporaries:
-            if os.path.exists(path):
-                os.remove(path)
+        # Newest first: files before the folders that hold them. A folder goes
+        # only when empty; what is already gone needs nothing.
+        for kind, path in reversed(self.temporaries):
+            try:
+                if kind == "folder":
+                    os.rmdir(path)
+                elif os.path.lexists(path) and not os.path.isdir(path):
+                    os.remove(path)
+            except OSError:
+                pass
 
 
 def run(runner, tool, arguments):
     folder = tempfile.mkdtemp(prefix="kronex-stamp-")
-    bridge = Bridge(folder)
+    bridge = Bridge(folder, arguments)
     tool_process = None
     code = 1
     try:

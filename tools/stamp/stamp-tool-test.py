@@ -13,7 +13,9 @@ import shutil
 import struct
 import subprocess
 import sys
+import signal
 import tempfile
+import time
 import unittest
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -72,6 +74,53 @@ def write_type1_avi(dv_path, avi_path, frame_size, width, height, scale, rate):
     body = hdrl + b"LIST" + struct.pack("<I", len(movi)) + movi + chunk(b"idx1", index)
     with open(avi_path, "wb") as target:
         target.write(b"RIFF" + struct.pack("<I", len(body) + 4) + b"AVI " + body)
+
+
+def pack_offsets(frame_size):
+    """Offsets in a DV frame of every 5-byte pack of the subcode and VAUX blocks."""
+    for sequence in range(0, frame_size, 12000):
+        for block in (1, 2):  # six sync blocks of 8 bytes, the pack after a 3-byte ID
+            for k in range(6):
+                yield sequence + block * 80 + 6 + 8 * k
+        for block in (3, 4, 5):  # fifteen packs from byte 3
+            for k in range(15):
+                yield sequence + block * 80 + 3 + 5 * k
+
+
+def blank_recording_dates(data, frames, frame_size):
+    """Frames as a camcorder leaves them without a clock: no recording date or time packs."""
+    for frame in frames:
+        for offset in pack_offsets(frame_size):
+            at = frame * frame_size + offset
+            if data[at] in (0x62, 0x63):
+                data[at:at + 5] = b"\xff" * 5
+
+
+def remove_audio(data, frame_size):
+    """Empties the audio source pack of every audio block, so no audio is found."""
+    for start in range(0, len(data), 12000):
+        for block in range(6, 150, 16):
+            at = start + block * 80 + 3
+            data[at:at + 5] = b"\xff" * 5
+
+
+def make_dv(path, seconds, recorded, size="720x576", rate="25"):
+    subprocess.run(["ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=%s:rate=%s" % (size, rate),
+                    "-f", "lavfi", "-i", "sine=sample_rate=48000", "-t", str(seconds),
+                    "-metadata", "creation_time=" + recorded, "-c:v", "dvvideo", "-pix_fmt", "yuv420p",
+                    "-c:a", "pcm_s16le", "-ac", "2", "-f", "dv", path], check=True)
+    with open(path, "rb") as f:
+        return bytearray(f.read())
+
+
+def video_md5(path):
+    return subprocess.run(["ffmpeg", "-v", "error", "-i", path, "-map", "0:v", "-f", "md5", "-"],
+                          capture_output=True, text=True, check=True).stdout
+
+
+def leftovers(folder):
+    """Temporary files and copies that a run must not leave."""
+    return [n for n in os.listdir(folder) if n.endswith(".partial") or n.endswith(".tmp")]
 
 
 def frame_bytes(path, index, pixel_format="rgb24"):
@@ -206,11 +255,130 @@ class StampToolTest(unittest.TestCase):
             self.assertEqual(int.from_bytes(saved.read()[390:394], "little"), 2)  # dateformat: first own slot
         self.assertIn("yyyy-MM-dd", wine_reg("query", SETTINGS_KEY, "/v", "df02").stdout)
 
+    def test_raw_dv_and_other_containers_like_their_avi_twins(self):
+        pal_dv = os.path.join(SAMPLES, "pal.dv")
+        quicktime = self.path("pal.mov")
+        subprocess.run(["ffmpeg", "-v", "error", "-y", "-i", pal_dv, "-c", "copy", quicktime], check=True)
+        with open(pal_dv, "rb") as f:
+            data = bytearray(f.read())
+        remove_audio(data, 144000)
+        mute = self.path("mute.dv")
+        with open(mute, "wb") as f:
+            f.write(data)
+        cases = [(pal_dv, "pal.avi", 1), (os.path.join(SAMPLES, "ntsc.dv"), "ntsc.avi", 1), (quicktime, "pal.avi", 1),
+                 (mute, "pal.avi", 0)]
+        twins = {}
+        for source, twin, audio_streams in cases:
+            with self.subTest(source=os.path.basename(source)):
+                if twin not in twins:
+                    twins[twin] = self.path("twin-" + twin + ".mkv")
+                    self.assertStamped(os.path.join(SAMPLES, twin), twins[twin])
+                folder = self.path("wrapped-" + os.path.basename(source))
+                os.mkdir(folder)
+                output = os.path.join(folder, "stamped.mkv")
+                stamped = self.assertStamped(source, output)
+                self.assertEqual(os.listdir(folder), ["stamped.mkv"])  # the AVI copy is gone
+                self.assertEqual(video_md5(output), video_md5(twins[twin]))  # the same frames, the same captions
+                self.assertEqual(len(streams(stamped, "audio")), audio_streams)
+                dump = stamp("--dump", source)
+                self.assertEqual(dump.returncode, 0, dump.stderr)
+                self.assertEqual(dump.stdout, stamp("--dump", os.path.join(SAMPLES, twin)).stdout)
+
+    def test_many_inputs_go_on_past_a_failure(self):
+        not_dv = self.path("batch-mpeg4.avi")
+        subprocess.run(["ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=320x240:rate=25", "-t",
+                        "0.2", "-c:v", "mpeg4", not_dv], check=True)
+        tapes = self.path("tapes")
+        os.mkdir(tapes)
+        shutil.copy(os.path.join(SAMPLES, "ntsc.dv"), tapes)
+        with open(os.path.join(tapes, "notes.txt"), "w") as f:
+            f.write("tape 2: garden, May 2002\n")  # not DV: a folder's other files are left out
+        out = self.path("batch-out")
+        inputs = [os.path.join(SAMPLES, "pal.avi"), not_dv, tapes, os.path.join(SAMPLES, "pal.dv")]
+        result = stamp(*inputs, "-o", out, "--format", "mkv")
+        self.assertEqual(result.returncode, 1, result.stderr)
+        self.assertEqual(sorted(os.listdir(out)), ["ntsc.mkv", "pal.mkv"])
+        summary = result.stderr[result.stderr.index("summary:"):].splitlines()
+        self.assertEqual(summary[0], "summary: 2 of 4 inputs stamped, 2 failed")
+        self.assertRegex(summary[1], r"^  stamped  .*pal\.avi -> .*batch-out/pal\.mkv, 50 frames$")
+        self.assertRegex(summary[2], r"^  FAILED   .*batch-mpeg4\.avi is an AVI file with MPEG-4 part 2 video, not DV$")
+        ntsc_frames = streams(probe(os.path.join(SAMPLES, "ntsc.avi")), "video")[0]["nb_read_frames"]
+        self.assertRegex(summary[3], r"^  stamped  .*tapes/ntsc\.dv -> .*batch-out/ntsc\.mkv, %s frames$" % ntsc_frames)
+        self.assertRegex(summary[4], r"^  FAILED   .*pal\.dv: its output .*pal\.mkv is that of an earlier input")
+        self.assertEqual(len(summary), 5)
+        self.assertEqual(streams(probe(os.path.join(out, "ntsc.mkv")), "video")[0]["nb_read_frames"], ntsc_frames)
+        self.assertEqual(leftovers(tapes) + leftovers(out), [])
+
+        result = stamp(os.path.join(SAMPLES, "pal.avi"), tapes, "-o", out)  # mp4 by default; all stamped: 0
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn("summary: 2 of 2 inputs stamped\n", result.stderr)
+        self.assertEqual(sorted(os.listdir(out)), ["ntsc.mkv", "ntsc.mp4", "pal.mkv", "pal.mp4"])
+
+    def test_shots_are_listed_and_split(self):
+        # First recording with a short dropout, a second recording, then tape without a clock.
+        with open(os.path.join(SAMPLES, "pal.dv"), "rb") as f:
+            first = bytearray(f.read())
+        blank_recording_dates(first, range(20, 23), 144000)
+        second = make_dv(self.path("second.dv"), 1, "2003-08-15T14:00:00Z")
+        unclocked = bytearray(second[:20 * 144000])
+        blank_recording_dates(unclocked, range(20), 144000)
+        tape = self.path("tape.dv")
+        with open(tape, "wb") as f:
+            f.write(first + second + unclocked)
+
+        result = stamp("--shots", tape)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(result.stdout.splitlines(), [
+            "shot,first_frame,last_frame,first_date,first_time,last_date,last_time,duration",
+            "1,0,49,2002-05-07,09:03:07,2002-05-07,09:03:08,0:00:02.00",
+            "2,50,74,2003-08-15,14:00:00,2003-08-15,14:00:00,0:00:01.00",
+            "3,75,94,,,,,0:00:00.80",
+        ])
+        rows = list(csv.DictReader(io.StringIO(stamp("--dump", tape).stdout)))
+        self.assertEqual([r["note"] for r in rows[19:24]], ["", "no recording date", "no recording date",
+                                                            "no recording date", ""])
+        self.assertEqual(rows[50]["note"], "clock jump")
+
+        out = self.path("shots-out")
+        result = stamp("--split-shots", tape, "-o", out, "--format", "mkv")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(sorted(os.listdir(out)), ["tape-001.mkv", "tape-002.mkv", "tape-003.mkv"])
+        for name, frames, seconds in [("tape-001.mkv", "50", 2.0), ("tape-002.mkv", "25", 1.0),
+                                      ("tape-003.mkv", "20", 0.8)]:
+            with self.subTest(shot=name):
+                info = probe(os.path.join(out, name))
+                self.assertEqual(streams(info, "video")[0]["nb_read_frames"], frames)
+                self.assertEqual(len(streams(info, "audio")), 1)
+                self.assertAlmostEqual(float(info["format"]["duration"]), seconds, delta=0.03)
+        # Each shot is stamped as its own clip: the second as the recording alone.
+        self.assertStamped(self.path("second.dv"), self.path("second.mkv"))
+        self.assertEqual(video_md5(os.path.join(out, "tape-002.mkv")), video_md5(self.path("second.mkv")))
+
+    def test_interrupted_run_leaves_nothing(self):
+        long_clip = self.path("long.dv")
+        make_dv(long_clip, 12, "2002-05-07T09:03:07Z")
+        folder = self.path("interrupted")
+        os.mkdir(folder)
+        env = dict(os.environ, KRONEX_BUILD_DIR=BUILD)
+        run = subprocess.Popen([WRAPPER, "--quiet", long_clip, os.path.join(folder, "long.mkv")], env=env,
+                               start_new_session=True, stderr=subprocess.DEVNULL)
+        for _ in range(600):
+            if os.path.exists(os.path.join(folder, "long.mkv.partial")):
+                break
+            time.sleep(0.1)
+        # Stopped while the output and the AVI copy are being written.
+        self.assertEqual(len(leftovers(folder)), 2, os.listdir(folder))
+        os.killpg(run.pid, signal.SIGINT)  # Ctrl-C on the terminal reaches the whole group
+        self.assertNotEqual(run.wait(timeout=60), 0)
+        self.assertEqual(os.listdir(folder), [])
+
     def test_errors_leave_no_output(self):
         pal = os.path.join(SAMPLES, "pal.avi")
         not_dv = self.path("mpeg4.avi")
         subprocess.run(["ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=320x240:rate=25", "-t",
                         "0.2", "-c:v", "mpeg4", not_dv], check=True)
+        not_dv_mkv = self.path("mpeg4.mkv")
+        subprocess.run(["ffmpeg", "-v", "error", "-y", "-i", not_dv, "-c", "copy", not_dv_mkv], check=True)
         garbage = self.path("garbage.avi")
         with open(garbage, "wb") as f:
             f.write(b"RIFF but not really an AVI file")
@@ -219,7 +387,7 @@ class StampToolTest(unittest.TestCase):
             f.write(bytes(100))
         cases = [
             ([self.path("missing.avi")], "out1.mkv", "cannot find"),
-            ([os.path.join(SAMPLES, "pal.dv")], "out2.mkv", "raw DV stream, not DV in an AVI file"),
+            ([not_dv_mkv], "out2.mkv", "Matroska / WebM with MPEG-4 part 2 video, not DV"),
             ([not_dv], "out3.mkv", "AVI file with MPEG-4 part 2 video, not DV"),
             ([garbage], "out4.mkv", "not a media file that ffmpeg can read"),
             (["--frobnicate", pal], "out5.mkv", "unknown option --frobnicate"),
@@ -228,6 +396,9 @@ class StampToolTest(unittest.TestCase):
             ([pal], "no/such/folder/out8.mkv", "cannot write"),
             (["--settings", settings, pal], "out9.mkv", "not a settings block"),
             (["--codec", "no-such-encoder", pal], "out10.mkv", "ffmpeg stopped taking frames"),
+            (["--format", "mkv", pal], "out11.mp4", "--format goes with -o"),
+            (["-o", self.path("never"), "--format", "webm", pal], "out12.mkv", "--format takes mp4, mkv, avi"),
+            (["--shots", pal, "-o", self.path("never")], "out13.csv", "--shots takes an input file"),
         ]
         for args, output, message in cases:
             with self.subTest(message=message):

@@ -1,0 +1,29 @@
+// A frame's recording date and time as a point on one clock, and the rule that
+// tells whether two frames belong to the same recording.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+
+class CDvAviReader;
+class CTimecode;
+
+enum class FrameState { kUnreadable, kUndated, kDated };
+
+struct FrameClock {
+    FrameState state = FrameState::kUnreadable;
+    SYSTEMTIME time{};   // kDated only
+    ULONGLONG stamp = 0; // kDated only: the time in 100-nanosecond units
+};
+
+// tape, when given, receives the frame's tape timecode (zero when it has none).
+FrameClock ReadFrameClock(CDvAviReader& reader, uint32_t frame, CTimecode* tape);
+
+// Within a recording the clock stands or moves on, by at most the seconds that
+// can pass between the two frames; anything else is a jump.
+bool ClockContinues(ULONGLONG previous, ULONGLONG now, uint32_t seconds);
+
+// "2002-05-07,09:03:07": a date and a time as two CSV fields.
+std::string DateTimeCsv(const SYSTEMTIME& time);

@@ -1,0 +1,115 @@
+#!/usr/bin/python3
+"""Tests of the stamping tool's process bridge (process-bridge.py) on its own:
+which programs it starts and which temporaries it takes and removes."""
+import importlib.util
+import json
+import os
+import shutil
+import tempfile
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+spec = importlib.util.spec_from_file_location("process_bridge", os.path.join(HERE, "process-bridge.py"))
+process_bridge = importlib.util.module_from_spec(spec)
+spec.loader.exec_module(process_bridge)
+
+
+class ProcessBridgeTest(unittest.TestCase):
+    def setUp(self):
+        self.work = tempfile.mkdtemp(prefix="bridge-test-")
+        self.own = os.path.join(self.work, "bridge")
+        self.outputs = os.path.join(self.work, "outputs")
+        self.elsewhere = os.path.join(self.work, "elsewhere")
+        for folder in (self.own, self.outputs, self.elsewhere):
+            os.mkdir(folder)
+        self.existing = os.path.join(self.outputs, "tape.avi")
+        with open(self.existing, "wb") as f:
+            f.write(b"the user's footage")
+        # As the wrapper passes the tool's command line: an input and an output.
+        self.bridge = process_bridge.Bridge(self.own, [self.existing, "--mode", "timecode",
+                                                       os.path.join(self.outputs, "tape.mp4")])
+
+    def tearDown(self):
+        self.bridge.clean_up()
+        shutil.rmtree(self.work, ignore_errors=True)
+
+    def ask(self, request):
+        # Requests arrive as JSON lines; decode one the same way.
+        return self.bridge.serve(json.loads(json.dumps(request)))
+
+    def test_starts_only_ffmpeg_and_ffprobe(self):
+        refused = [
+            ["spawn", "read", "sh", "-c", "touch %s/x" % self.work],
+            ["spawn", "read", "/usr/bin/ffmpeg", "-version"],
+            ["spawn", "read", "ffmpeg; touch x", "-version"],
+            ["spawn", "read", "./ffmpeg", "-version"],
+            ["spawn", "read", "python3", "-c", "print(1)"],
+            ["spawn", "both", "ffmpeg", "-version"],
+            ["spawn", "read"],
+            ["spawn", "read", "ffmpeg", 7],
+            ["spawn", "read", "ffmpeg", "a\0b"],
+            {"spawn": "ffmpeg"},
+            "spawn read ffmpeg",
+            ["wait", "1"],
+            ["opened", "1"],
+            [],
+        ]
+        for request in refused:
+            with self.subTest(request=request):
+                self.assertTrue(self.ask(request).startswith("error"))
+        self.assertEqual(self.bridge.children, {})
+        self.assertFalse(os.path.exists(os.path.join(self.work, "x")))
+
+        reply = self.ask(["spawn", "read", "ffprobe", "-version"])
+        self.assertTrue(reply.startswith("ok "), reply)
+        child = reply[3:]
+        self.assertEqual(self.ask(["opened", child]), "ok")
+        with open(os.path.join(self.own, "p" + child), "rb") as stream:
+            self.assertIn(b"ffprobe version", stream.read())
+        self.assertEqual(self.ask(["wait", child]), "exit 0")
+
+    def test_takes_only_new_temporaries_beside_the_output(self):
+        wrap = os.path.join(self.outputs, "kronex-1-1.tmp")
+        cases = [
+            (["temporary", "file", os.path.join(self.outputs, "tape.mp4.partial")], True),
+            (["temporary", "folder", wrap], True),
+            (["temporary", "file", os.path.join(wrap, "tape.dv")], True),
+            (["temporary", "file", os.path.join(self.own, "list.csv.partial")], True),
+            (["temporary", "file", self.existing], False),  # exists: the user's
+            (["temporary", "file", self.outputs], False),
+            (["temporary", "file", os.path.join(self.elsewhere, "x.partial")], False),
+            (["temporary", "file", os.path.join(self.outputs, "..", "elsewhere", "x")], False),
+            (["temporary", "file", "tape.mp4.partial"], False),
+            (["temporary", "file", "/etc/passwd"], False),
+            (["temporary", "thing", os.path.join(self.outputs, "y")], False),
+            (["temporary", os.path.join(self.outputs, "z")], False),
+        ]
+        for request, taken in cases:
+            with self.subTest(request=request):
+                reply = self.ask(request)
+                self.assertEqual(reply == "ok", taken, reply)
+        # A link inside the output's folder leads elsewhere: its target folder is not the output's.
+        os.symlink(self.elsewhere, os.path.join(self.outputs, "link"))
+        self.assertNotEqual(self.ask(["temporary", "file", os.path.join(self.outputs, "link", "x")]), "ok")
+
+        # The tool creates what it registered; someone else adds a file to the
+        # copy's folder. Clean-up removes what was registered and nothing else.
+        os.mkdir(wrap)
+        for name in ("tape.mp4.partial", os.path.join("kronex-1-1.tmp", "tape.dv")):
+            with open(os.path.join(self.outputs, name), "wb") as f:
+                f.write(b"partial")
+        self.bridge.clean_up()
+        self.assertEqual(sorted(os.listdir(self.outputs)), ["link", "tape.avi"])
+        self.assertTrue(os.path.exists(self.existing))
+
+        bridge = process_bridge.Bridge(self.own, [os.path.join(self.outputs, "out.mp4")])
+        self.assertEqual(bridge.serve(["temporary", "folder", wrap]), "ok")
+        os.mkdir(wrap)
+        with open(os.path.join(wrap, "unregistered"), "wb") as f:
+            f.write(b"not the bridge's")
+        bridge.clean_up()
+        self.assertTrue(os.path.exists(os.path.join(wrap, "unregistered")))
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
