@@ -17,6 +17,8 @@
 #define IDS_HOST_VERSION_WARNING 18
 
 #define IDD_SETTINGS 101
+// The preview's hand cursor, also shown over the format page's colour swatches.
+#define IDC_PREVIEW_CURSOR 111
 
 // Pages of the settings dialog and the format list editor. The Russian twins
 // carry the same controls under their own template ids.

@@ -4,7 +4,9 @@
 
 #include "plugin/host/PluginModule.h"
 #include "plugin/resources/resource.h"
-#include "plugin/settings/HelpTopics.h"
+
+// Opens a topic of the help file beside the plug-in (the settings dialog's help).
+void ShowHelpTopic(HWND owner, const char* topic);
 
 namespace {
 

@@ -125,6 +125,31 @@ TEST_F(PositionPageTest, TimecodeModeKeepsTheOrderButtonsButDisablesThem) {
     EXPECT_EQ(Block().lines, 1);
 }
 
+// A click in the preview moves the anchor; with this page shown its X and Y
+// edits follow as if typed.
+TEST_F(PositionPageTest, ClickInThePreviewFillsTheEdits) {
+    StartHost(kMissingClip);
+    const FilterSettings before = Block();
+    OpenOnPositionTab(host, [](HWND dialog) {
+        HWND preview = GetDlgItem(dialog, kPreviewId);
+        RECT frame{};
+        GetWindowRect(preview, &frame);
+        // The middle of the area inside the control's 2-pixel edge.
+        SetCursorPos(frame.left + 2 + (frame.right - frame.left - 4) / 2,
+                     frame.top + 2 + (frame.bottom - frame.top - 4) / 2);
+        SendMessageA(preview, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
+        SendMessageA(preview, WM_LBUTTONUP, 0, MAKELPARAM(10, 10));
+        WaitForIdle(dialog);
+        EXPECT_EQ(TextOf(PageItem(dialog, IDC_POS_X)), "360");
+        EXPECT_EQ(TextOf(PageItem(dialog, IDC_POS_Y)), "288");
+        Click(GetDlgItem(dialog, IDOK));
+    });
+    FilterSettings expected = before;
+    expected.x = 0.5;
+    expected.y = 0.5;
+    EXPECT_EQ(Differences(AfterOk(expected), Block()), "");
+}
+
 // A block from elsewhere may hold positions outside the frame, or no frame at
 // all: the page shows a pixel inside the frame, never loops on putting values
 // back, and stores only values inside the frame.
