@@ -8,7 +8,7 @@ packages=(
   make cmake python3 python3-pefile
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64 libz-mingw-w64-dev googletest
   wine wine64 xvfb xauth fonts-liberation
-  ffmpeg mediainfo imagemagick
+  ffmpeg mediainfo imagemagick fp-utils
 )
 missing=()
 for p in "${packages[@]}"; do

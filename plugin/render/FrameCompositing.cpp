@@ -152,6 +152,29 @@ void ConvertCaption(const char* caption, UINT codePage, wchar_t* text) {
     text[kept] = L'\0';
 }
 
+void DrawCaptionOnSurface(const FilterSettings& settings, const CMemBm& surface, int32_t width, int32_t height,
+                          uint32_t fontReferenceHeight, const char* caption) {
+    LOGFONTA font = settings.font;
+    // The face name comes from the project and need not be terminated.
+    font.lfFaceName[LF_FACESIZE - 1] = '\0';
+    font.lfHeight = ScaledFontHeight(settings.font.lfHeight, height, fontReferenceHeight,
+                                     GetDeviceCaps(surface.dc(), LOGPIXELSY));
+    ScopedGpGraphics graphics;
+    GdipCreateFromHDC(surface.dc(), graphics.Receive());
+    ScopedGpFont gpFont;
+    GdipCreateFontFromLogfontA(surface.dc(), &font, gpFont.Receive());
+
+    wchar_t text[kCaptionUnits];
+    ConvertCaption(caption, codePage, text);
+    CaptionDrawArgs args = {};
+    args.settings = &settings;
+    args.graphics = graphics.get();
+    args.font = gpFont.get();
+    args.anchor = Gdiplus::PointF(ToSingle(width * settings.x), ToSingle(height * settings.y));
+    args.text = text;
+    DrawCaption(args);
+}
+
 void PassThroughCopy(HostRecordHandle record) {
     FrameLayout layout;
     if (!ReadFrameLayout(record, &layout)) return;
@@ -198,27 +221,7 @@ int32_t DrawCaptionOnFrame(HostRecordHandle record, const char* caption) {
     CMemBm surface;
     surface.Create(nullptr, layout.width, imageHeight, 1, layout.bitsPerPixel, nullptr);
     SetDIBits(surface.dc(), surface.bitmap(), 0, imageHeight, image, info, DIB_RGB_COLORS);
-    {
-        LOGFONTA font = settings.font;
-        // The face name comes from the project and need not be terminated.
-        font.lfFaceName[LF_FACESIZE - 1] = '\0';
-        font.lfHeight = ScaledFontHeight(settings.font.lfHeight, imageHeight, settings.fontrefheight,
-                                         GetDeviceCaps(surface.dc(), LOGPIXELSY));
-        ScopedGpGraphics graphics;
-        GdipCreateFromHDC(surface.dc(), graphics.Receive());
-        ScopedGpFont gpFont;
-        GdipCreateFontFromLogfontA(surface.dc(), &font, gpFont.Receive());
-
-        wchar_t text[kCaptionUnits];
-        ConvertCaption(caption, codePage, text);
-        CaptionDrawArgs args = {};
-        args.settings = &settings;
-        args.graphics = graphics.get();
-        args.font = gpFont.get();
-        args.anchor = Gdiplus::PointF(ToSingle(layout.width * settings.x), ToSingle(imageHeight * settings.y));
-        args.text = text;
-        DrawCaption(args);
-    }
+    DrawCaptionOnSurface(settings, surface, layout.width, imageHeight, settings.fontrefheight, caption);
     GetDIBits(surface.dc(), surface.bitmap(), 0, imageHeight, image, info, DIB_RGB_COLORS);
     CopyFrameRows(layout, image, CopyDirection::kOutOfImage);
     return kFilterOk;

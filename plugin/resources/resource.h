@@ -16,9 +16,30 @@
 
 #define IDS_HOST_VERSION_WARNING 18
 
+// The settings dialog, its about box and their Russian twins. The plug-in loads
+// the ids without _RU; the twins stand beside them for a Russian build.
 #define IDD_SETTINGS 101
-// The preview's hand cursor, also shown over the format page's colour swatches.
+#define IDD_SETTINGS_RU 116
+#define IDD_ABOUT 109
+#define IDD_ABOUT_RU 114
+#define IDB_ABOUT 110
 #define IDC_PREVIEW_CURSOR 111
+
+// Settings dialog
+#define IDC_HELP_BUTTON 9
+#define IDC_ABOUT_BUTTON 20
+#define IDC_PREVIEW 1000
+#define IDC_SAVE_AS_DEFAULT 1024
+#define IDC_MODE 1048
+#define IDC_PAGE_TABS 1052
+#define IDC_SHOW_DURATION 1064
+
+// About box
+#define IDC_VERSION_LINE 1027
+#define IDC_SUPPORT_LINE 1051
+
+// The about picture and the hand cursor are made at build time from the
+// sources in plugin/resources/art by scripts/make-art.py.
 
 // Pages of the settings dialog and the format list editor. The Russian twins
 // carry the same controls under their own template ids.

@@ -114,7 +114,7 @@ TEST_F(DateTimePageTest, ChoosingPicturesStoresIndexesAndRedrawsThePreview) {
     StartHost(kMissingClip);
     const FilterSettings before = Block();
     OpenDialog([](HWND dialog) {
-        HWND preview = GetDlgItem(dialog, kPreviewId);
+        HWND preview = GetDlgItem(dialog, IDC_PREVIEW);
         const PixelImage withBoth = CaptureClient(preview);
         ChooseItem(PageItem(dialog, IDC_TIME_FORMAT), 0);
         EXPECT_GT(DifferingPixels(withBoth, CaptureClient(preview)), 50);
@@ -158,10 +158,10 @@ TEST_F(DateTimePageTest, TabAndModeSwitchesKeepEditsInTheWorkingCopyOnly) {
         EXPECT_EQ(TextOf(PageItem(dialog, IDC_ADJUST_DAYS)), "-3");
         EXPECT_EQ(SendMessageA(PageItem(dialog, IDC_DATE_FORMAT), CB_GETCURSEL, 0, 0), 0);
 
-        ChooseItem(GetDlgItem(dialog, kModeComboId), 1);
+        ChooseItem(GetDlgItem(dialog, IDC_MODE), 1);
         EXPECT_EQ(TextOf(PageItem(dialog, IDC_TITLE)), "Kept");
         EXPECT_NE(PageItem(dialog, IDC_TIMECODE_TIMELINE), nullptr);
-        ChooseItem(GetDlgItem(dialog, kModeComboId), 0);
+        ChooseItem(GetDlgItem(dialog, IDC_MODE), 0);
         EXPECT_EQ(TextOf(PageItem(dialog, IDC_TITLE)), "Kept");
         EXPECT_EQ(TextOf(PageItem(dialog, IDC_ADJUST_DAYS)), "-3");
         Click(GetDlgItem(dialog, IDCANCEL));

@@ -126,7 +126,7 @@ TEST_F(FormatPageTest, ControlsShowTheBlockAndEditsLandInTheirFields) {
         EXPECT_TRUE(Checked(PageItem(dialog, IDC_BACKGROUND)));
         SaveShot(dialog, "format-page");
 
-        HWND preview = GetDlgItem(dialog, kPreviewId);
+        HWND preview = GetDlgItem(dialog, IDC_PREVIEW);
         const PixelImage start = CaptureClient(preview);
         ChooseItem(PageItem(dialog, IDC_ALIGNMENT), 1);
         EXPECT_GT(DifferingPixels(start, CaptureClient(preview)), 50);
@@ -175,7 +175,7 @@ TEST_F(FormatPageTest, SwatchesPickTheirColors) {
     HHOOK hook = SetWindowsHookExA(WH_CALLWNDPROC, RecordPickerStart, nullptr, GetCurrentThreadId());
     ASSERT_NE(hook, nullptr);
     OpenOnFormatTab(host, [&](HWND dialog) {
-        HWND preview = GetDlgItem(dialog, kPreviewId);
+        HWND preview = GetDlgItem(dialog, IDC_PREVIEW);
         for (const auto& p : picks) {
             SCOPED_TRACE(p.swatch);
             const PixelImage previewBefore = CaptureClient(preview);
@@ -224,7 +224,7 @@ TEST_F(FormatPageTest, FontPickerSetsTheFontAndCancelKeepsIt) {
     const FilterSettings before = Block();
     OpenOnFormatTab(host, [](HWND dialog) {
         HWND button = PageItem(dialog, IDC_FONT_BUTTON);
-        HWND preview = GetDlgItem(dialog, kPreviewId);
+        HWND preview = GetDlgItem(dialog, IDC_PREVIEW);
         PostClick(button);
         HWND picker = WaitForWindow("Font");
         ASSERT_NE(picker, nullptr);

@@ -65,7 +65,7 @@ TEST_F(PositionPageTest, EditsAndButtonsLandInTheirFields) {
     StartHost(kMissingClip);
     const FilterSettings before = Block();
     OpenOnPositionTab(host, [](HWND dialog) {
-        HWND preview = GetDlgItem(dialog, kPreviewId);
+        HWND preview = GetDlgItem(dialog, IDC_PREVIEW);
         const PixelImage start = CaptureClient(preview);
         TypeText(PageItem(dialog, IDC_POS_X), "360");
         EXPECT_GT(DifferingPixels(start, CaptureClient(preview)), 50);
@@ -131,7 +131,7 @@ TEST_F(PositionPageTest, ClickInThePreviewFillsTheEdits) {
     StartHost(kMissingClip);
     const FilterSettings before = Block();
     OpenOnPositionTab(host, [](HWND dialog) {
-        HWND preview = GetDlgItem(dialog, kPreviewId);
+        HWND preview = GetDlgItem(dialog, IDC_PREVIEW);
         RECT frame{};
         GetWindowRect(preview, &frame);
         // The middle of the area inside the control's 2-pixel edge.

@@ -67,7 +67,7 @@ TEST_F(TimecodePageTest, ClicksSetTheirOwnBitsAndTheRulesFollow) {
     host.Settings()->flags = 0x100 | 7;
     const FilterSettings before = Block();
     OpenDialog([](HWND dialog) {
-        HWND preview = GetDlgItem(dialog, kPreviewId);
+        HWND preview = GetDlgItem(dialog, IDC_PREVIEW);
         const PixelImage smpte = CaptureClient(preview);
         Click(PageItem(dialog, IDC_SHOW_FRAMES));
         EXPECT_GT(DifferingPixels(smpte, CaptureClient(preview)), 20);
@@ -112,7 +112,7 @@ TEST_F(TimecodePageTest, InitialValueAndTitleLandInTheirBytes) {
         {IDC_TITLE, "TC "},
     };
     OpenDialog([&](HWND dialog) {
-        HWND preview = GetDlgItem(dialog, kPreviewId);
+        HWND preview = GetDlgItem(dialog, IDC_PREVIEW);
         const PixelImage zero = CaptureClient(preview);
         for (const auto& t : typing) TypeText(PageItem(dialog, t.id), t.typed);
         EXPECT_GT(DifferingPixels(zero, CaptureClient(preview)), 20);

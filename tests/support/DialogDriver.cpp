@@ -10,12 +10,12 @@
 #include <thread>
 #include <vector>
 
+#include "plugin/resources/resource.h"
 #include "tools/hostsim/HostSim.h"
 
 namespace {
 
 constexpr int kWaitSteps = 500;  // of 10 ms
-constexpr int kTabControl = 1052;
 
 struct FindArgs {
     const char* caption;
@@ -93,7 +93,7 @@ HWND CurrentPage(HWND dialog) {
 }
 
 void SelectTab(HWND dialog, int index) {
-    HWND tabs = GetDlgItem(dialog, kTabControl);
+    HWND tabs = GetDlgItem(dialog, IDC_PAGE_TABS);
     RECT item{};
     SendMessageA(tabs, TCM_GETITEMRECT, index, reinterpret_cast<LPARAM>(&item));
     const LPARAM point = MAKELPARAM((item.left + item.right) / 2, (item.top + item.bottom) / 2);
