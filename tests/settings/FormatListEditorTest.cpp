@@ -9,6 +9,7 @@
 
 #include "plugin/resources/resource.h"
 #include "tests/support/DialogDriver.h"
+#include "tests/support/FakeHelpRuntime.h"
 #include "tests/support/SettingsDialogFixture.h"
 
 namespace {
@@ -233,6 +234,27 @@ TEST_F(FormatListEditorTest, RemovingTheChosenPictureMovesTheIndexBack) {
     EXPECT_EQ(Differences(AfterOk(expected), Block()), "");
     EXPECT_EQ(StringValue("df02"), "yyyy");
     EXPECT_FALSE(ValueExists("df03"));
+}
+
+TEST_F(FormatListEditorTest, HelpOpensTheFormatTopic) {
+    FakeHelpRuntime help;
+    ASSERT_TRUE(help.Installed());
+    StartHost(kMissingClip);
+    HWND shownEditor = nullptr;
+    OpenDialog([&](HWND dialog) {
+        HWND editor = OpenEditor(dialog, IDC_EDIT_TIME_FORMATS, "Time Format");
+        ASSERT_NE(editor, nullptr);
+        shownEditor = editor;
+        Press(editor, IDC_FORMAT_HELP);
+        Close(dialog, editor, IDCANCEL);
+        Click(GetDlgItem(dialog, IDCANCEL));
+    });
+    const std::vector<HelpRequest> requests = help.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    const std::string& path = requests[0].path;
+    EXPECT_EQ(path.substr(path.rfind('\\')), "\\Kronex.chm::/Format.htm");
+    EXPECT_EQ(requests[0].command, 0u);  // display topic
+    EXPECT_EQ(requests[0].owner, shownEditor);
 }
 
 }  // namespace

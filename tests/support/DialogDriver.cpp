@@ -56,6 +56,9 @@ int32_t RunSettingsDialog(HostSim& host, const std::function<void(HWND dialog)>&
     std::thread driver([&script] {
         HWND dialog = WaitForWindow("Kronex Settings");
         if (!dialog) return;
+        // A script starts on what a user sees: the dialog and its page painted.
+        WaitForIdle(dialog);
+        RedrawWindow(dialog, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
         script(dialog);
         if (IsWindow(dialog)) PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
     });
