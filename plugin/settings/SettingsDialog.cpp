@@ -280,7 +280,7 @@ INT_PTR CALLBACK SettingsDialogProc(HWND dialog, UINT message, WPARAM wParam, LP
         case WM_DRAWITEM: {
             const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
             if (wParam != IDC_PREVIEW) return FALSE;
-            DrawPreview(item->hwndItem, item->hDC);
+            DrawPreview(item->hDC, item->rcItem);
             return TRUE;
         }
         case WM_SETCURSOR:

@@ -127,13 +127,11 @@ int32_t PreviewImageHeight(int32_t frameWidth, int32_t frameHeight) {
     return height > 0 && height <= kMaxPreviewHeight ? height : 0;
 }
 
-void DrawPreview(HWND control, HDC dc) {
+void DrawPreview(HDC dc, const RECT& client) {
     if (!hostRecordRef || !*hostRecordRef) return;
     const HostRecord& host = **hostRecordRef;
-    RECT client = {};
-    GetClientRect(control, &client);
-    const int32_t width = client.right;
-    const int32_t height = client.bottom;
+    const int32_t width = client.right - client.left;
+    const int32_t height = client.bottom - client.top;
     if (GetDeviceCaps(dc, BITSPIXEL) * GetDeviceCaps(dc, PLANES) < 32) {
         DrawColorDepthMessage(dc, width, height);
         return;

@@ -13,8 +13,9 @@ constexpr int32_t kPreviewWidth = 360;
 // rounding); 0 when such a frame cannot be shown.
 int32_t PreviewImageHeight(int32_t frameWidth, int32_t frameHeight);
 
-// Draws the preview onto dc, the device context of the preview control.
-void DrawPreview(HWND control, HDC dc);
+// Draws the preview onto dc, the preview control's device context, whose client
+// area is client.
+void DrawPreview(HDC dc, const RECT& client);
 
 // Moves the caption's anchor to the cursor, when it lies inside the preview
 // control's client edge; positionPage, when the position page is shown, gets the

@@ -59,6 +59,36 @@ void ClickPreviewAt(HWND dialog, int x, int y) {
     SendMessageA(preview, WM_LBUTTONUP, 0, MAKELPARAM(x - 2, y - 2));
 }
 
+// A 32-bit surface's pixels, top line first, alpha cleared.
+PixelImage ReadSurface(const CMemBm& surface) {
+    std::vector<uint32_t> bits(static_cast<size_t>(surface.width()) * surface.height());
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = surface.width();
+    info.bmiHeader.biHeight = surface.height();
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    GetDIBits(surface.dc(), surface.bitmap(), 0, surface.height(), bits.data(), &info, DIB_RGB_COLORS);
+    PixelImage image = PixelImage::FromBottomUp(reinterpret_cast<const uint8_t*>(bits.data()), surface.width(),
+                                                surface.height(), surface.width() * 4);
+    for (int y = 0; y < image.Height(); ++y) {
+        for (int x = 0; x < image.Width(); ++x) image.At(x, y) &= 0x00FFFFFF;
+    }
+    return image;
+}
+
+// What the preview control draws, asked to paint into a 32-bit surface of ours
+// (the shared screen may hold other windows on top of it).
+PixelImage PreviewPicture(HWND dialog) {
+    HWND preview = GetDlgItem(dialog, IDC_PREVIEW);
+    RECT client{};
+    GetClientRect(preview, &client);
+    CMemBm surface;
+    EXPECT_TRUE(surface.Create(nullptr, client.right, client.bottom, 1, 32, nullptr));
+    SendMessageA(preview, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(surface.dc()), PRF_CLIENT);
+    return ReadSurface(surface);
+}
+
 // A picture with detail in both directions, lowest line first.
 std::vector<uint32_t> TestPicture(int32_t width, int32_t height) {
     std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
@@ -96,16 +126,7 @@ PixelImage FilterRendering(HostSim& host, int32_t imageHeight) {
     CMemBm stretched;
     EXPECT_TRUE(stretched.Create(nullptr, kPreviewClientWidth, kPreviewClientHeight, 1, 32, nullptr));
     rendered.StretchDraw(stretched.dc(), 0, 0, kPreviewClientWidth, kPreviewClientHeight, SRCCOPY, COLORONCOLOR);
-
-    std::vector<uint32_t> bits(static_cast<size_t>(kPreviewClientWidth) * kPreviewClientHeight);
-    info.bmiHeader.biHeight = kPreviewClientHeight;
-    GetDIBits(stretched.dc(), stretched.bitmap(), 0, kPreviewClientHeight, bits.data(), &info, DIB_RGB_COLORS);
-    PixelImage image = PixelImage::FromBottomUp(reinterpret_cast<const uint8_t*>(bits.data()), kPreviewClientWidth,
-                                                kPreviewClientHeight, kPreviewClientWidth * 4);
-    for (int y = 0; y < image.Height(); ++y) {
-        for (int x = 0; x < image.Width(); ++x) image.At(x, y) &= 0x00FFFFFF;
-    }
-    return image;
+    return ReadSurface(stretched);
 }
 
 // 0 off the guides, else 1 for the outer (5 %) and 2 for the inner (10 %) outline.
@@ -293,7 +314,7 @@ TEST_F(SettingsDialogTest, SourcesThatAreNotDvStillOpenTheDialog) {
             EXPECT_EQ(Enabled(GetDlgItem(dialog, IDC_MODE)), c.dv);
             EXPECT_NE(CurrentPage(dialog), nullptr);
             // The preview shows the sample time's caption on the black frame.
-            const PixelImage shown = CaptureClient(GetDlgItem(dialog, IDC_PREVIEW));
+            const PixelImage shown = PreviewPicture(dialog);
             EXPECT_GT(shown.MaxChannel(RedOf), 200);
             Click(GetDlgItem(dialog, IDOK));
         });
@@ -330,7 +351,7 @@ TEST_F(SettingsDialogTest, PreviewShowsTheFrameAndCaptionAsTheFilterDraws) {
             RECT window{};
             GetWindowRect(preview, &window);
             EXPECT_EQ(window.bottom - window.top, 270);
-            shown = CaptureClient(preview);
+            shown = PreviewPicture(dialog);
             SaveShot(dialog, c.name[0] == 'P' ? "settings-dialog" : "settings-dialog-ntsc");
         });
         ASSERT_EQ(client.right, kPreviewClientWidth);

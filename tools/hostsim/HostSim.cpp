@@ -349,7 +349,7 @@ void HostSim::BufferNotice(FrameBufferHandle, bool prepare) {
     ++(prepare ? counters_.buffersPrepared : counters_.buffersReleased);
 }
 
-HWND HostSim::CreateMainWindow(const char* title) {
+HWND HostSim::CreateMainWindow(const char* title, bool visible) {
     static const char* const kClassName = "KronexHostSimMain";
     WNDCLASSA windowClass = {};
     windowClass.lpfnWndProc = DefWindowProcA;
@@ -357,7 +357,7 @@ HWND HostSim::CreateMainWindow(const char* title) {
     windowClass.lpszClassName = kClassName;
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_APPWORKSPACE + 1);
     RegisterClassA(&windowClass);  // already registered by an earlier simulator: fine
-    ownMainWindow_ = CreateWindowA(kClassName, title, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 1000, 740, nullptr,
+    ownMainWindow_ = CreateWindowA(kClassName, title, WS_OVERLAPPEDWINDOW | (visible ? WS_VISIBLE : 0), 0, 0, 1000, 740, nullptr,
                                    nullptr, windowClass.hInstance, nullptr);
     mainWindow_ = ownMainWindow_;
     return ownMainWindow_;

@@ -61,9 +61,9 @@ public:
     void SetTicksForClass(int32_t rateClass, int64_t ticks);
     void SetTimeSuiteAvailable(bool available) { timeSuiteAvailable_ = available; }
     void SetMainWindow(HWND window) { mainWindow_ = window; }
-    // A visible top-level window of the calling thread, as the editor's main
-    // window that owns the plug-in's dialogs; destroyed with the simulator.
-    HWND CreateMainWindow(const char* title);
+    // A top-level window of the calling thread, as the editor's main window that
+    // owns the plug-in's dialogs; destroyed with the simulator. Null without a display.
+    HWND CreateMainWindow(const char* title, bool visible = true);
     // The clip's first frame as the host renders it for the preview: width x height
     // 32-bit pixels, lowest line first. fetchFrame scales it to the buffer it fills;
     // without one it copies the record's source frame.
