@@ -3,6 +3,8 @@
 // with the same source drawn with the caption that the frame must carry.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -148,7 +150,12 @@ TEST_F(ExecutePathTest, ErrorCaptions) {
     std::strcpy(host.Settings()->location.sourcepath, "Z:\\no\\such\\tape.avi");
     host.Settings()->sourceisdv = 1;
     EXPECT_TRUE(Render(0) == Expected("Kronex error. AVI access fail."));
-    EXPECT_EQ(watcher.Shown().size(), 1u);
+    // The setup call shows the version warning, then the settings dialog, which
+    // the watcher closes too.
+    const std::vector<ShownMessageBox> shown = watcher.Shown();
+    EXPECT_EQ(std::count_if(shown.begin(), shown.end(),
+                            [](const ShownMessageBox& box) { return box.caption != L"Kronex Settings"; }),
+              1);
 }
 
 TEST_F(ExecutePathTest, HostValuesThatCannotBeUsedDoNotStopTheFrame) {

@@ -256,6 +256,9 @@ class StampToolTest(unittest.TestCase):
         self.assertIn("yyyy-MM-dd", wine_reg("query", SETTINGS_KEY, "/v", "df02").stdout)
 
     def test_edit_settings_in_the_dialog(self):
+        # OK with "Save as default" stores the typed show-duration as a default;
+        # the other tests want the built-in ones.
+        self.addCleanup(wine_reg, "delete", SETTINGS_KEY, "/f")
         # The wrapper's headless display stands in for the user's desktop; a
         # second program on it plays the user.
         subprocess.run([os.path.join(ROOT, "scripts", "wine-run.sh"), "cmd.exe", "/c", "exit"],
