@@ -1,5 +1,6 @@
 // Plays the user of the settings dialog that another program of this Wine
-// session shows: waits for it, types a show-duration, presses OK, and prints
+// session shows: waits for it, types a show-duration, clears "Save as default"
+// (the defaults of later runs stay as they are), presses OK, and prints
 // what the preview showed as the share of its pixels that are not black. With
 // KRONEX_SHOTS naming a folder, the dialog's picture is saved there first.
 // usage: SettingsDialogUser.exe SECONDS
@@ -13,6 +14,7 @@ namespace {
 
 constexpr int kShowDurationEdit = 1064;
 constexpr int kPreviewControl = 1000;
+constexpr int kSaveAsDefaultBox = 1024;
 constexpr int kWaitSteps = 600;  // of 100 ms
 
 double LitShare(HWND preview) {
@@ -48,6 +50,9 @@ int main(int argc, char** argv) {
     std::printf("preview lit %.2f\n", LitShare(GetDlgItem(dialog, kPreviewControl)));
     SaveShot(dialog, "settings-dialog");
     SendDlgItemMessageA(dialog, kShowDurationEdit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(argv[1]));
+    if (SendDlgItemMessageA(dialog, kSaveAsDefaultBox, BM_GETCHECK, 0, 0) == BST_CHECKED) {
+        SendDlgItemMessageA(dialog, kSaveAsDefaultBox, BM_CLICK, 0, 0);
+    }
     SendDlgItemMessageA(dialog, IDOK, BM_CLICK, 0, 0);
     return 0;
 }

@@ -3,8 +3,6 @@
 // with the same source drawn with the caption that the frame must carry.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include <cstring>
 #include <string>
 #include <vector>
@@ -146,16 +144,13 @@ TEST_F(ExecutePathTest, ErrorCaptions) {
     // A DV source that has gone: newer hosts keep the saved location.
     MessageBoxWatcher watcher;
     host.SetInterfaceVersion(9);
+    // The watcher presses OK on the version warning and then on the settings dialog.
     EXPECT_EQ(host.Call(1), 0);
     std::strcpy(host.Settings()->location.sourcepath, "Z:\\no\\such\\tape.avi");
     host.Settings()->sourceisdv = 1;
     EXPECT_TRUE(Render(0) == Expected("Kronex error. AVI access fail."));
-    // The setup call shows the version warning, then the settings dialog, which
-    // the watcher closes too.
-    const std::vector<ShownMessageBox> shown = watcher.Shown();
-    EXPECT_EQ(std::count_if(shown.begin(), shown.end(),
-                            [](const ShownMessageBox& box) { return box.caption != L"Kronex Settings"; }),
-              1);
+    ASSERT_EQ(watcher.Shown().size(), 2u);
+    EXPECT_EQ(watcher.Shown()[1].caption, L"Kronex Settings");
 }
 
 TEST_F(ExecutePathTest, HostValuesThatCannotBeUsedDoNotStopTheFrame) {

@@ -256,9 +256,6 @@ class StampToolTest(unittest.TestCase):
         self.assertIn("yyyy-MM-dd", wine_reg("query", SETTINGS_KEY, "/v", "df02").stdout)
 
     def test_edit_settings_in_the_dialog(self):
-        # OK with "Save as default" stores the typed show-duration as a default;
-        # the other tests want the built-in ones.
-        self.addCleanup(wine_reg, "delete", SETTINGS_KEY, "/f")
         # The wrapper's headless display stands in for the user's desktop; a
         # second program on it plays the user.
         subprocess.run([os.path.join(ROOT, "scripts", "wine-run.sh"), "cmd.exe", "/c", "exit"],
@@ -278,6 +275,9 @@ class StampToolTest(unittest.TestCase):
         self.assertGreater(float(user.stdout.split()[-1]), 0.5)
         with open(block, "rb") as saved:
             self.assertEqual(int.from_bytes(saved.read()[482:486], "little", signed=True), 1)  # showduration
+        # OK with "Save as default" cleared stores its state and no defaults.
+        self.assertIn("0x0", wine_reg("query", SETTINGS_KEY, "/v", "sad").stdout)
+        self.assertNotIn("showduration", wine_reg("query", SETTINGS_KEY).stdout)
         video, = streams(probe(self.path("edited.mkv")), "video")
         source_video, = streams(probe(os.path.join(SAMPLES, "pal.avi")), "video")
         self.assertEqual(video["nb_read_frames"], source_video["nb_read_frames"])
