@@ -10,12 +10,12 @@
 #include <thread>
 #include <vector>
 
+#include "plugin/resources/resource.h"
 #include "tools/hostsim/HostSim.h"
 
 namespace {
 
 constexpr int kWaitSteps = 500;  // of 10 ms
-constexpr int kTabControl = 1052;
 
 struct FindArgs {
     const char* caption;
@@ -56,6 +56,9 @@ int32_t RunSettingsDialog(HostSim& host, const std::function<void(HWND dialog)>&
     std::thread driver([&script] {
         HWND dialog = WaitForWindow("Kronex Settings");
         if (!dialog) return;
+        // A script starts on what a user sees: the dialog and its page painted.
+        WaitForIdle(dialog);
+        RedrawWindow(dialog, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
         script(dialog);
         if (IsWindow(dialog)) PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
     });
@@ -93,7 +96,7 @@ HWND CurrentPage(HWND dialog) {
 }
 
 void SelectTab(HWND dialog, int index) {
-    HWND tabs = GetDlgItem(dialog, kTabControl);
+    HWND tabs = GetDlgItem(dialog, IDC_PAGE_TABS);
     RECT item{};
     SendMessageA(tabs, TCM_GETITEMRECT, index, reinterpret_cast<LPARAM>(&item));
     const LPARAM point = MAKELPARAM((item.left + item.right) / 2, (item.top + item.bottom) / 2);

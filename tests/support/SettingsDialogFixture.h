@@ -37,7 +37,5 @@ std::string Differences(const FilterSettings& expected, const FilterSettings& ac
 // The block after an OK that changed something: expected with changecount bumped.
 FilterSettings AfterOk(FilterSettings expected);
 
-// The dialog's controls and pages by their ids.
-constexpr int kPreviewId = 1000;
-constexpr int kModeComboId = 1048;
+// A control of the page shown in the dialog.
 HWND PageItem(HWND dialog, int id);
