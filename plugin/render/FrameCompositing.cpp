@@ -67,7 +67,9 @@ bool ReadFrameLayout(HostRecordHandle record, FrameLayout* layout) {
     layout->fieldFactor = FieldFactor(fieldFlags);
     const bool swapped = (fieldFlags & kFieldOrderSwap) != 0;
     layout->fieldOnEvenRows = layout->fieldFactor == 2 && ((fieldFlags & kFieldLower) != 0 ? swapped : !swapped);
-    layout->bitsPerPixel = (**host.destFrame).bitsPerPixel;
+    // The host's buffers hold 32-bit pixels and the work buffer is sized for them; a
+    // larger count would make GDI write rows wider than the buffer holds.
+    layout->bitsPerPixel = std::min((**host.destFrame).bitsPerPixel, kBytesPerPixel * 8);
     return true;
 }
 
