@@ -10,7 +10,7 @@ WIN64_DIR := build/win64
 FUZZ_DIR := build/fuzz
 SECONDS ?= 600
 
-.PHONY: all setup build build32 build64 build-fuzz check-deliverable samples test fuzz-check fuzz demo clean
+.PHONY: all setup configure build build32 build64 build-fuzz check-deliverable samples test fuzz-check fuzz demo clean
 
 all: build
 
@@ -23,15 +23,21 @@ $(WIN32_DIR)/CMakeCache.txt:
 $(WIN64_DIR)/CMakeCache.txt:
 	cmake -S . -B $(WIN64_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-x86_64.cmake -DCMAKE_BUILD_TYPE=Release >/dev/null
 
+# Configures a tree that a checkout from before a new target would leave stale;
+# a named --target is only known to a tree generated after it was added.
+configure: setup $(WIN32_DIR)/CMakeCache.txt $(WIN64_DIR)/CMakeCache.txt
+	cmake $(WIN32_DIR) >/dev/null
+	cmake $(WIN64_DIR) >/dev/null
+
 # Each tree's installer carries the plug-ins of both architectures, so the
 # 32-bit plug-ins come first, then the whole 64-bit tree, then the 32-bit one.
 PAYLOAD_PARTS := fl-Kronex fl-Kronex-ru kronex-lng-409 kronex-lng-419
 
-build32: setup $(WIN32_DIR)/CMakeCache.txt $(WIN64_DIR)/CMakeCache.txt
+build32: configure
 	cmake --build $(WIN64_DIR) -j$(JOBS) --target fl-Kronex kronex-lng-409 kronex-lng-419
 	cmake --build $(WIN32_DIR) -j$(JOBS)
 
-build64: setup $(WIN32_DIR)/CMakeCache.txt $(WIN64_DIR)/CMakeCache.txt
+build64: configure
 	cmake --build $(WIN32_DIR) -j$(JOBS) --target $(PAYLOAD_PARTS)
 	cmake --build $(WIN64_DIR) -j$(JOBS)
 

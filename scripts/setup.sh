@@ -9,7 +9,7 @@ packages=(
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64 libz-mingw-w64-dev googletest
   dpkg-dev
   wine wine64 xvfb xauth fonts-liberation
-  ffmpeg mediainfo imagemagick
+  ffmpeg mediainfo imagemagick fp-utils
   clang libclang-rt-14-dev
 )
 missing=()
@@ -53,4 +53,12 @@ if [ ! -f "$WINEPREFIX/.kronex-ready" ]; then
   wine64 reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
   wineserver -w
   touch "$WINEPREFIX/.kronex-ready"
+fi
+# Without a window manager on the virtual display, Wine waits two seconds for
+# every managed window it hides (each dialog that closes). Unmanaged windows
+# close at once; prefixes made before this step get it once.
+if [ ! -f "$WINEPREFIX/.kronex-unmanaged" ]; then
+  wine64 reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+  wineserver -w
+  touch "$WINEPREFIX/.kronex-unmanaged"
 fi

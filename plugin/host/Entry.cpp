@@ -6,7 +6,6 @@
 #include "plugin/host/FilterSettings.h"
 #include "plugin/host/HostInterface.h"
 #include "plugin/host/PluginModule.h"
-#include "plugin/resources/resource.h"
 #include "plugin/settings/SettingsDialog.h"
 
 namespace {
@@ -36,8 +35,7 @@ int32_t Setup(HostRecordHandle record) {
     FilterSettings before;
     std::memcpy(&before, SettingsOf(record), sizeof(before));
     StartGdiplus();  // for the preview
-    const INT_PTR result = DialogBoxParamA(ModuleHandle(), MAKEINTRESOURCEA(IDD_SETTINGS), parent,
-                                           SettingsDialogProc, reinterpret_cast<LPARAM>(record));
+    const INT_PTR result = RunSettingsDialog(parent, record);
     if (result != kDialogOk) return kFilterOk;
     // The block is reached again: the host may have moved it while the dialog ran.
     FilterSettings* settings = SettingsOf(record);

@@ -67,7 +67,9 @@ bool ReadFrameLayout(HostRecordHandle record, FrameLayout* layout) {
     layout->fieldFactor = FieldFactor(fieldFlags);
     const bool swapped = (fieldFlags & kFieldOrderSwap) != 0;
     layout->fieldOnEvenRows = layout->fieldFactor == 2 && ((fieldFlags & kFieldLower) != 0 ? swapped : !swapped);
-    layout->bitsPerPixel = (**host.destFrame).bitsPerPixel;
+    // The host's buffers hold 32-bit pixels and the work buffer is sized for them; a
+    // larger count would make GDI write rows wider than the buffer holds.
+    layout->bitsPerPixel = std::min((**host.destFrame).bitsPerPixel, kBytesPerPixel * 8);
     return true;
 }
 
@@ -190,6 +192,29 @@ void ConvertCaption(const char* caption, UINT codePage, wchar_t* text) {
     text[kept] = L'\0';
 }
 
+CCaptionText::CCaptionText(const FilterSettings& settings, HDC dc, int32_t width, int32_t height,
+                           uint32_t fontReferenceHeight, const char* caption) {
+    LOGFONTA font = settings.font;
+    // The face name comes from the project and need not be terminated.
+    font.lfFaceName[LF_FACESIZE - 1] = '\0';
+    font.lfHeight = ScaledFontHeight(settings.font.lfHeight, height, fontReferenceHeight, GetDeviceCaps(dc, LOGPIXELSY));
+    GdipCreateFontFromLogfontA(dc, &font, font_.Receive());
+    ConvertCaption(caption, codePage, text_);
+    args.settings = &settings;
+    args.font = font_.get();
+    args.anchor = Gdiplus::PointF(AnchorCoordinate(width * settings.x), AnchorCoordinate(height * settings.y));
+    args.text = text_;
+}
+
+void DrawCaptionOnSurface(const FilterSettings& settings, const CMemBm& surface, int32_t width, int32_t height,
+                          uint32_t fontReferenceHeight, const char* caption) {
+    CCaptionText prepared(settings, surface.dc(), width, height, fontReferenceHeight, caption);
+    ScopedGpGraphics graphics;
+    GdipCreateFromHDC(surface.dc(), graphics.Receive());
+    prepared.args.graphics = graphics.get();
+    DrawCaption(prepared.args);
+}
+
 void PassThroughCopy(HostRecordHandle record) {
     FrameLayout layout;
     if (!ReadFrameLayout(record, &layout)) return;
@@ -233,22 +258,8 @@ int32_t DrawCaptionOnFrame(HostRecordHandle record, const char* caption) {
     CMemBm surface;
     surface.Create(nullptr, layout.width, imageHeight, 1, layout.bitsPerPixel, nullptr);
     {
-        LOGFONTA font = settings.font;
-        // The face name comes from the project and need not be terminated.
-        font.lfFaceName[LF_FACESIZE - 1] = '\0';
-        font.lfHeight = ScaledFontHeight(settings.font.lfHeight, imageHeight, settings.fontrefheight,
-                                         GetDeviceCaps(surface.dc(), LOGPIXELSY));
-        ScopedGpFont gpFont;
-        GdipCreateFontFromLogfontA(surface.dc(), &font, gpFont.Receive());
-
-        wchar_t text[kCaptionUnits];
-        ConvertCaption(caption, codePage, text);
-        CaptionDrawArgs args = {};
-        args.settings = &settings;
-        args.font = gpFont.get();
-        args.anchor = Gdiplus::PointF(AnchorCoordinate(layout.width * settings.x),
-                                      AnchorCoordinate(imageHeight * settings.y));
-        args.text = text;
+        CCaptionText prepared(settings, surface.dc(), layout.width, imageHeight, settings.fontrefheight, caption);
+        CaptionDrawArgs& args = prepared.args;
         CCaptionLayout caption(args);
 
         int32_t top = 0;

@@ -5,6 +5,8 @@ CMemBm::~CMemBm() { Free(); }
 bool CMemBm::Create(HDC referenceDc, int32_t width, int32_t height, int32_t planes, int32_t bitCount,
                     const void* bits) {
     if (created_) return true;
+    // A failed attempt may have kept its DC: give it back before making another.
+    Free();
     dc_ = CreateCompatibleDC(referenceDc);
     if (!dc_) return false;
     // On failure the DC stays for Free.

@@ -4,4 +4,10 @@
 
 #include <windows.h>
 
+#include "plugin/host/HostInterface.h"
+
 INT_PTR CALLBACK SettingsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Runs the dialog modally, owned by owner: 1 for OK, 2 for Cancel, -1 when it
+// cannot be created.
+INT_PTR RunSettingsDialog(HWND owner, HostRecordHandle record);

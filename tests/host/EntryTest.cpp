@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "plugin/host/ClipLocator.h"
+#include "tests/support/DialogDriver.h"
 #include "tests/support/MessageBoxWatcher.h"
 #include "tests/support/RegistryFixture.h"
 #include "tools/hostsim/HostSim.h"
@@ -73,8 +74,8 @@ TEST_F(EntryTest, SecondSetupKeepsTheSettings) {
     ASSERT_EQ(host.Call(1), 0);
     host.Settings()->transp = 55;
     host.Settings()->changecount = 65535;
-    // The dialog cannot open here (no template yet), so the call ends as a cancel.
-    EXPECT_EQ(host.Call(1), 0);
+    // The settings dialog opens and is cancelled.
+    EXPECT_EQ(RunSettingsDialog(host, [](HWND) {}), 0);
     EXPECT_EQ(host.Settings()->transp, 55u);
     EXPECT_EQ(host.Settings()->changecount, 65535);
     EXPECT_STREQ(host.Settings()->location.sourcepath, "C:\\no\\such\\clip.avi");
@@ -93,11 +94,13 @@ TEST_F(EntryTest, NewerHostsAreWarnedOncePerProcess) {
     FrameBufferHandle source = host.NewFrame(32, 8);
     FrameBufferHandle destination = host.NewFrame(32, 8);
     host.SetFrames(source, destination);
+    // The watcher presses OK on the warning and then on the settings dialog.
     EXPECT_EQ(host.Call(1), 0);
     for (int frame = 0; frame < 3; ++frame) EXPECT_EQ(host.Call(0), 0);
 
     const std::vector<ShownMessageBox> shown = watcher.Shown();
-    ASSERT_EQ(shown.size(), 1u);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].caption, L"Kronex Settings");
     EXPECT_EQ(shown[0].caption, L"\x0412\x043D\x0438\x043C\x0430\x043D\x0438\x0435!");
     EXPECT_EQ(shown[0].text,
               L"Date/Time of record does not work in Adobe Premiere Pro SC4 until there is no SDK for CS4.\n"

@@ -144,11 +144,13 @@ TEST_F(ExecutePathTest, ErrorCaptions) {
     // A DV source that has gone: newer hosts keep the saved location.
     MessageBoxWatcher watcher;
     host.SetInterfaceVersion(9);
+    // The watcher presses OK on the version warning and then on the settings dialog.
     EXPECT_EQ(host.Call(1), 0);
     std::strcpy(host.Settings()->location.sourcepath, "Z:\\no\\such\\tape.avi");
     host.Settings()->sourceisdv = 1;
     EXPECT_TRUE(Render(0) == Expected("Kronex error. AVI access fail."));
-    EXPECT_EQ(watcher.Shown().size(), 1u);
+    ASSERT_EQ(watcher.Shown().size(), 2u);
+    EXPECT_EQ(watcher.Shown()[1].caption, L"Kronex Settings");
 }
 
 TEST_F(ExecutePathTest, HostValuesThatCannotBeUsedDoNotStopTheFrame) {

@@ -20,11 +20,29 @@ struct Twin {
 
 const Twin kTwins[] = {
     {"IDD_SETTINGS", IDD_SETTINGS, 101, 116, true},
+    {"IDD_ABOUT", IDD_ABOUT, 109, 114, true},
+    {"IDD_DATETIME_PAGE", IDD_DATETIME_PAGE, 118, 115, true},
+    {"IDD_TIMECODE_PAGE", IDD_TIMECODE_PAGE, 122, 119, true},
+    {"IDD_FORMAT_PAGE", IDD_FORMAT_PAGE, 123, 120, true},
+    {"IDD_POSITION_PAGE", IDD_POSITION_PAGE, 124, 121, true},
+    {"IDD_FORMAT_EDITOR", IDD_FORMAT_EDITOR, 112, 117, true},
     {"IDS_HOST_VERSION_WARNING", IDS_HOST_VERSION_WARNING, 18, 118, false},
 };
 
 TEST(RussianBuildTest, CodeSelectsTheRussianTwins) {
     for (const Twin& twin : kTwins) EXPECT_EQ(twin.russian, twin.selected) << twin.name;
+}
+
+TEST(RussianBuildTest, EveryDialogTwinIsInTheResourceScript) {
+    HMODULE module = LoadLibraryExA("fl-Kronex.prm", nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(nullptr, module);
+    for (const Twin& twin : kTwins) {
+        if (!twin.dialog) continue;
+        SCOPED_TRACE(twin.name);
+        EXPECT_NE(nullptr, FindResourceA(module, MAKEINTRESOURCEA(twin.english), MAKEINTRESOURCEA(5)));
+        EXPECT_NE(nullptr, FindResourceA(module, MAKEINTRESOURCEA(twin.selected), MAKEINTRESOURCEA(5)));
+    }
+    FreeLibrary(module);
 }
 
 TEST(RussianBuildTest, EveryStringTwinIsInTheResourceScript) {

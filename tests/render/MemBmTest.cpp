@@ -59,6 +59,19 @@ TEST(MemBmTest, CreateKeepsTheFirstSurfaceUntilFree) {
     EXPECT_EQ(surface.width(), 20);
 }
 
+// A failed Create keeps its DC for Free; another Create on the same object must
+// give it back first. Were it kept, the process's GDI handles would run out
+// long before this many attempts.
+TEST(MemBmTest, RetriesAfterAFailureLeakNoDeviceContext) {
+    CMemBm surface;
+    for (int attempt = 0; attempt < 70000; ++attempt) {
+        ASSERT_FALSE(surface.Create(nullptr, 100000, 100000, 1, 32, nullptr)) << attempt;  // 40 GB
+    }
+    EXPECT_TRUE(surface.Create(nullptr, 8, 8, 1, 32, nullptr));
+    CMemBm other;
+    EXPECT_TRUE(other.Create(nullptr, 8, 8, 1, 32, nullptr));
+}
+
 TEST(MemBmTest, BlitAndStretchDrawCopyTheWholeBitmap) {
     const std::vector<uint32_t> bits = HalfRedHalfBlue(4, 4);
     CMemBm source;

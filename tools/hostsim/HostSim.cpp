@@ -22,7 +22,8 @@ void KRONEX_CDECL SlotBounds(FrameBufferHandle fb, RECT* bounds);
 int32_t KRONEX_CDECL SlotRowBytes(FrameBufferHandle fb) { return (*fb)->rowBytes; }
 FrameBufferHandle KRONEX_CDECL SlotNewBuffer(const RECT* bounds) { return HostSim::Current()->NewBuffer(bounds); }
 void KRONEX_CDECL SlotDisposeBuffer(FrameBufferHandle fb) { HostSim::Current()->DisposeBuffer(fb); }
-void KRONEX_CDECL SlotBufferNotice(FrameBufferHandle) {}
+void KRONEX_CDECL SlotPrepareBuffer(FrameBufferHandle fb) { HostSim::Current()->BufferNotice(fb, true); }
+void KRONEX_CDECL SlotReleaseBuffer(FrameBufferHandle fb) { HostSim::Current()->BufferNotice(fb, false); }
 int32_t KRONEX_CDECL SlotProjectSetting(int32_t which) { return HostSim::Current()->ProjectSetting(which); }
 SuiteAccess* KRONEX_CDECL SlotSuiteAccess();
 int32_t KRONEX_CDECL SlotAcquire(const char* name, int32_t version, void** suite) {
@@ -75,8 +76,8 @@ HostSim::HostSim() : previous_(current) {
     frameBuffers_.rowBytes = SlotRowBytes;
     frameBuffers_.newBuffer = SlotNewBuffer;
     frameBuffers_.disposeBuffer = SlotDisposeBuffer;
-    frameBuffers_.prepareBuffer = SlotBufferNotice;
-    frameBuffers_.releaseBuffer = SlotBufferNotice;
+    frameBuffers_.prepareBuffer = SlotPrepareBuffer;
+    frameBuffers_.releaseBuffer = SlotReleaseBuffer;
     utility_.projectSetting = SlotProjectSetting;
     utility_.suiteAccess = SlotSuiteAccess;
     timeline_.segmentAt = SlotSegmentAt;
@@ -105,6 +106,7 @@ HostSim::HostSim() : previous_(current) {
 }
 
 HostSim::~HostSim() {
+    if (ownMainWindow_) DestroyWindow(ownMainWindow_);
     if (plugin_) FreeLibrary(plugin_);
     current = previous_;
 }
@@ -338,6 +340,7 @@ int32_t HostSim::TicksPerFrame(int32_t rateClass, int64_t* ticks) {
 }
 
 FrameBufferHandle HostSim::NewBuffer(const RECT* bounds) {
+    MoveHandleBlocks();
     return NewFrame(bounds->right - bounds->left, bounds->bottom - bounds->top);
 }
 
@@ -364,11 +367,50 @@ bool HostSim::GuardsIntact() const {
     return true;
 }
 
-// Fills a buffer with the record's source frame, row by row within both sizes.
+void HostSim::BufferNotice(FrameBufferHandle, bool prepare) {
+    ++(prepare ? counters_.buffersPrepared : counters_.buffersReleased);
+}
+
+HWND HostSim::CreateMainWindow(const char* title, bool visible) {
+    static const char* const kClassName = "KronexHostSimMain";
+    WNDCLASSA windowClass = {};
+    windowClass.lpfnWndProc = DefWindowProcA;
+    windowClass.hInstance = GetModuleHandleA(nullptr);
+    windowClass.lpszClassName = kClassName;
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_APPWORKSPACE + 1);
+    RegisterClassA(&windowClass);  // already registered by an earlier simulator: fine
+    ownMainWindow_ = CreateWindowA(kClassName, title, WS_OVERLAPPEDWINDOW | (visible ? WS_VISIBLE : 0), 0, 0, 1000, 740, nullptr,
+                                   nullptr, windowClass.hInstance, nullptr);
+    mainWindow_ = ownMainWindow_;
+    return ownMainWindow_;
+}
+
+void HostSim::SetFirstFrame(int32_t width, int32_t height, const uint32_t* pixels) {
+    firstFrameWidth_ = width;
+    firstFrameHeight_ = height;
+    firstFrame_.assign(pixels, pixels + static_cast<size_t>(width) * static_cast<size_t>(height));
+}
+
+// Fills a buffer with the clip's first frame, scaled to the buffer, or else with
+// the record's source frame row by row within both sizes.
 int32_t HostSim::FetchFrame(FrameBufferHandle frame) {
+    ++counters_.framesFetched;
+    SimBuffer* target = BufferOf(frame);
+    if (!firstFrame_.empty()) {
+        const int32_t width = target->bounds.right - target->bounds.left;
+        const int32_t height = target->bounds.bottom - target->bounds.top;
+        for (int32_t row = 0; row < height; ++row) {
+            auto* out = reinterpret_cast<uint32_t*>(target->pixels.get() + static_cast<size_t>(row) * target->block.rowBytes);
+            const int32_t sourceRow = static_cast<int32_t>(static_cast<int64_t>(row) * firstFrameHeight_ / height);
+            const uint32_t* in = &firstFrame_[static_cast<size_t>(sourceRow) * firstFrameWidth_];
+            for (int32_t column = 0; column < width; ++column) {
+                out[column] = in[static_cast<int64_t>(column) * firstFrameWidth_ / width];
+            }
+        }
+        return 0;
+    }
     if (!record_.sourceFrame) return -1;
     const SimBuffer* source = BufferOf(record_.sourceFrame);
-    SimBuffer* target = BufferOf(frame);
     const int32_t rows = std::min(source->bounds.bottom, target->bounds.bottom);
     const int32_t bytes = std::min(source->block.rowBytes, target->block.rowBytes);
     for (int32_t row = 0; row < rows; ++row) {

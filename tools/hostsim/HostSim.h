@@ -30,6 +30,9 @@ struct HostSimCounters {
     int handleAllocations = 0;
     int buffersCreated = 0;
     int buffersDisposed = 0;
+    int buffersPrepared = 0;   // slot 5 calls
+    int buffersReleased = 0;   // slot 6 calls
+    int framesFetched = 0;
     int frameRateQueries = 0;
 };
 
@@ -61,10 +64,17 @@ public:
     void SetTicksForClass(int32_t rateClass, int64_t ticks);
     void SetTimeSuiteAvailable(bool available) { timeSuiteAvailable_ = available; }
     void SetMainWindow(HWND window) { mainWindow_ = window; }
+    // A top-level window of the calling thread, as the editor's main window that
+    // owns the plug-in's dialogs; destroyed with the simulator. Null without a display.
+    HWND CreateMainWindow(const char* title, bool visible = true);
+    // The clip's first frame as the host renders it for the preview: width x height
+    // 32-bit pixels, lowest line first. fetchFrame scales it to the buffer it fills;
+    // without one it copies the record's source frame.
+    void SetFirstFrame(int32_t width, int32_t height, const uint32_t* pixels);
     // Fails the next allocations of pointers from the memory service.
     void FailPointerAllocations(bool fail) { failPointerAllocations_ = fail; }
     // Moves every handle's block, as a host may, on each call of allocPtr, segmentAt,
-    // frameRate and the suite's acquire; the old block is kept filled with 0xDD, so a
+    // frameRate, newBuffer and the suite's acquire; the old block is kept filled with 0xDD, so a
     // pointer kept across such a call reads garbage and its writes are lost.
     void SetMoveBlocksOnCalls(bool move) { moveBlocksOnCalls_ = move; }
 
@@ -109,6 +119,7 @@ public:
     FrameBufferHandle NewBuffer(const RECT* bounds);
     void DisposeBuffer(FrameBufferHandle frame);
     int32_t FetchFrame(FrameBufferHandle frame);
+    void BufferNotice(FrameBufferHandle frame, bool prepare);
 
     // A frame buffer: the block the plug-in reads comes first, so a handle's
     // target is also the start of this record.
@@ -146,6 +157,10 @@ private:
     bool failPointerAllocations_ = false;
     bool moveBlocksOnCalls_ = false;
     HWND mainWindow_ = nullptr;
+    HWND ownMainWindow_ = nullptr;
+    int32_t firstFrameWidth_ = 0;
+    int32_t firstFrameHeight_ = 0;
+    std::vector<uint32_t> firstFrame_;
 
     std::vector<std::unique_ptr<SimBuffer>> buffers_;
     void MoveHandleBlocks();

@@ -63,6 +63,22 @@ bool CStampHost::PlaceClip(const ClipGeometry& clip, const std::string& utf8Path
     return true;
 }
 
+bool CStampHost::EditSettings(std::string* error) {
+    host_.SetFirstFrame(clip_.width, clip_.height, reinterpret_cast<const uint32_t*>(SourcePixels()));
+    // The editor's main window owns the dialog; here it stays hidden.
+    if (!host_.CreateMainWindow("kronex-stamp", false)) {
+        *error = "--edit-settings needs a display to show the settings dialog on (error " +
+                 std::to_string(GetLastError()) + ")";
+        return false;
+    }
+    const int32_t setup = host_.Call(1);
+    if (setup != 0) {
+        *error = "the plug-in's settings dialog failed (" + std::to_string(setup) + ")";
+        return false;
+    }
+    return true;
+}
+
 int32_t CStampHost::RenderFrame(uint32_t frame) {
     host_.Host().frameTime = static_cast<int32_t>(frame) * clip_.rateDenominator;
     return host_.Call(0);

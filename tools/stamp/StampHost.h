@@ -34,6 +34,10 @@ public:
     uint8_t* SourcePixels() { return host_.Pixels(source_); }
     uint8_t* ResultPixels() { return host_.Pixels(destination_); }
     size_t FrameBytes() const { return frameBytes_; }
+    // Runs the plug-in's settings dialog as the editor does (the setup call), the
+    // preview showing the frame now in SourcePixels. OK leaves the edited block in
+    // Settings(), Cancel the block as it was. False when no window can be shown.
+    bool EditSettings(std::string* error);
     // The execute call for one clip frame; xFilter's result.
     int32_t RenderFrame(uint32_t frame);
 

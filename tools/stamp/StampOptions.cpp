@@ -7,6 +7,7 @@
 namespace {
 
 enum class ToolOption {
+    kEditSettings,
     kOutputFolder,
     kFormat,
     kSplitShots,
@@ -38,6 +39,10 @@ const ToolOptionInfo kToolOptions[] = {
     {"shots", nullptr, "list the recordings inside the input as CSV", ToolOption::kShots},
     {"settings", "FILE", "start from a saved 506-byte settings block instead of the defaults",
      ToolOption::kSettings},
+    {"edit-settings", nullptr,
+     "open the plug-in's settings dialog with a live preview of the clip's first frame on this display; "
+     "OK stamps with what it shows",
+     ToolOption::kEditSettings},
     {"save-settings", "FILE", "save the settings block used", ToolOption::kSaveSettings},
     {"codec", "NAME", "ffmpeg video encoder instead of the output type's default", ToolOption::kCodec},
     {"plugin", "FILE", "the plug-in to run (fl-Kronex.prm beside this program)", ToolOption::kPlugin},
@@ -64,6 +69,7 @@ const ToolOptionInfo* FindShortOption(const std::wstring& arg) {
 
 bool SetToolOption(ToolOption which, const std::wstring& value, StampOptions* options, std::string* error) {
     switch (which) {
+        case ToolOption::kEditSettings: options->editSettings = true; break;
         case ToolOption::kOutputFolder: options->outputFolder = value; break;
         case ToolOption::kFormat:
             options->format = OutputFormatNamed(Utf8FromWide(value));
@@ -98,6 +104,10 @@ bool AssignFiles(const std::vector<std::wstring>& files, StampOptions* options, 
         options->inputs.assign(1, files[0]);
         if (files.size() > 1) options->output = files[1];
         return true;
+    }
+    if (options->editSettings && (!options->outputFolder.empty() || options->splitShots)) {
+        *error = "--edit-settings designs the caption on one clip: give one input and one output file";
+        return false;
     }
     if (!options->outputFolder.empty()) {
         if (files.empty()) {

@@ -29,6 +29,7 @@ struct StampOptions {
     bool quiet = false;
     bool stats = false;        // timing figures after the run
     bool help = false;
+    bool editSettings = false;  // open the plug-in's settings dialog before stamping
     std::wstring pluginPath;   // empty: fl-Kronex.prm beside the program
     std::wstring settingsIn;   // a 506-byte settings block to start from
     std::wstring settingsOut;  // where to save the block used

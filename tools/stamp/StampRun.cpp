@@ -72,6 +72,21 @@ bool LoadSettingsBlock(const std::wstring& path, FilterSettings* settings, std::
     return true;
 }
 
+// Decodes the clip's first frame into the host's source frame for the preview.
+bool ReadFirstFrame(CProcessLauncher& launcher, const DvAviInput& input, const FrameRange& range, CStampHost& host,
+                    std::string* error) {
+    std::unique_ptr<CChildProcess> decoder =
+        launcher.Start(DecoderArguments(input.childPath, input.media, range), ChildStream::kReadOutput, error);
+    if (!decoder) return false;
+    const size_t got = ReadFully(decoder->Stream(), host.SourcePixels(), host.FrameBytes());
+    decoder->Kill();
+    if (got != host.FrameBytes()) {
+        *error = "ffmpeg delivered no first frame of " + input.shownName;
+        return false;
+    }
+    return true;
+}
+
 void PrintTimes(const PumpTimes& times, uint32_t frames) {
     const double total = times.total > 0.0 ? times.total : 1.0;
     char text[400];
@@ -109,6 +124,10 @@ bool StampClip(const RunContext& run, const DvAviInput& input, const FrameRange&
             *error = std::string("--") + edit.option->name + ": " + *error;
             return false;
         }
+    }
+    if (options.editSettings) {
+        if (!ReadFirstFrame(run.launcher, input, range, host, error) || !host.EditSettings(error)) return false;
+        settings = host.Settings();  // the dialog's host may have moved the block
     }
     if (!options.settingsOut.empty() &&
         !WriteWholeFile(FullPathOf(options.settingsOut), Utf8FromWide(options.settingsOut), settings,

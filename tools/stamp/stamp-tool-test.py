@@ -255,6 +255,43 @@ class StampToolTest(unittest.TestCase):
             self.assertEqual(int.from_bytes(saved.read()[390:394], "little"), 2)  # dateformat: first own slot
         self.assertIn("yyyy-MM-dd", wine_reg("query", SETTINGS_KEY, "/v", "df02").stdout)
 
+    def test_edit_settings_in_the_dialog(self):
+        # The wrapper's headless display stands in for the user's desktop; a
+        # second program on it plays the user.
+        subprocess.run([os.path.join(ROOT, "scripts", "wine-run.sh"), "cmd.exe", "/c", "exit"],
+                       env={k: v for k, v in os.environ.items() if k != "DISPLAY"}, capture_output=True)
+        env = dict(os.environ, KRONEX_BUILD_DIR=BUILD, DISPLAY=":99")
+        block = self.path("edited.kxs")
+        tool = subprocess.Popen([WRAPPER, "--quiet", "--edit-settings", "--save-settings", block,
+                                 os.path.join(SAMPLES, "pal.avi"), self.path("edited.mkv")],
+                                env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        user = subprocess.run([os.path.join(ROOT, "scripts", "wine-run.sh"),
+                               os.path.join(BUILD, "SettingsDialogUser.exe"), "1"],
+                              env=env, capture_output=True, text=True, timeout=120)
+        _, errors = tool.communicate(timeout=300)
+        self.assertEqual(user.returncode, 0, user.stderr)
+        self.assertEqual(tool.returncode, 0, errors)
+        # The preview showed the clip's first frame, not a black picture.
+        self.assertGreater(float(user.stdout.split()[-1]), 0.5)
+        with open(block, "rb") as saved:
+            self.assertEqual(int.from_bytes(saved.read()[482:486], "little", signed=True), 1)  # showduration
+        # OK with "Save as default" cleared stores its state and no defaults.
+        self.assertIn("0x0", wine_reg("query", SETTINGS_KEY, "/v", "sad").stdout)
+        self.assertNotIn("showduration", wine_reg("query", SETTINGS_KEY).stdout)
+        video, = streams(probe(self.path("edited.mkv")), "video")
+        source_video, = streams(probe(os.path.join(SAMPLES, "pal.avi")), "video")
+        self.assertEqual(video["nb_read_frames"], source_video["nb_read_frames"])
+
+    def test_edit_settings_needs_a_display(self):
+        env = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
+        env["KRONEX_BUILD_DIR"] = BUILD
+        target = self.path("nodisplay.mkv")
+        result = subprocess.run([WRAPPER, "--edit-settings", os.path.join(SAMPLES, "pal.avi"), target],
+                                env=env, capture_output=True, text=True)
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("no display is set", result.stderr)
+        self.assertFalse(os.path.exists(target))
+
     def test_raw_dv_and_other_containers_like_their_avi_twins(self):
         pal_dv = os.path.join(SAMPLES, "pal.dv")
         quicktime = self.path("pal.mov")

@@ -1,0 +1,65 @@
+#include "plugin/settings/AboutBox.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "plugin/host/PluginModule.h"
+#include "plugin/resources/resource.h"
+
+namespace {
+
+constexpr size_t kVersionSize = 30;
+constexpr size_t kVersionLineSize = 100;
+constexpr const char* kVersionEntry = "\\StringFileInfo\\040904b0\\ProductVersion";
+
+INT_PTR CALLBACK AboutBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM /*lParam*/) {
+    switch (message) {
+        case WM_INITDIALOG: {
+            char version[kVersionSize];
+            ReadProductVersion(version, sizeof(version));
+            char line[kVersionLineSize];
+            std::snprintf(line, sizeof(line), "Kronex Video Filter Version %s", version);
+            SetDlgItemTextA(box, IDC_VERSION_LINE, line);
+            return TRUE;
+        }
+        case WM_COMMAND:
+            // Only OK ends the box; Escape (IDCANCEL) is not handled.
+            if (LOWORD(wParam) == IDOK) {
+                EndDialog(box, IDOK);
+                return TRUE;
+            }
+            return FALSE;
+        default:
+            return FALSE;
+    }
+}
+
+}  // namespace
+
+void ReadProductVersion(char* version, size_t capacity) {
+    if (capacity == 0) return;
+    version[0] = '\0';
+    char path[MAX_PATH];
+    if (!GetModuleFolder(path, sizeof(path))) return;
+    // The plug-in file is found by its shipped name, as the installer writes it.
+    const size_t used = std::strlen(path);
+    const int length = std::snprintf(path + used, sizeof(path) - used, "\\fl-Kronex.prm");
+    if (length < 0 || static_cast<size_t>(length) >= sizeof(path) - used) return;
+    DWORD handle = 0;
+    const DWORD size = GetFileVersionInfoSizeA(path, &handle);
+    if (size == 0) return;
+    void* block = std::malloc(size);
+    if (!block) return;
+    char* text = nullptr;
+    UINT textLength = 0;
+    if (GetFileVersionInfoA(path, 0, size, block) &&
+        VerQueryValueA(block, kVersionEntry, reinterpret_cast<void**>(&text), &textLength) && text) {
+        lstrcpynA(version, text, static_cast<int>(capacity < kVersionSize ? capacity : kVersionSize));
+    }
+    std::free(block);
+}
+
+void AboutBox(HWND owner) {
+    DialogBoxParamA(ModuleHandle(), MAKEINTRESOURCEA(IDD_ABOUT), owner, AboutBoxProc, 0);
+}
