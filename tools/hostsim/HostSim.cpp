@@ -400,7 +400,7 @@ int32_t HostSim::FetchFrame(FrameBufferHandle frame) {
         const int32_t width = target->bounds.right - target->bounds.left;
         const int32_t height = target->bounds.bottom - target->bounds.top;
         for (int32_t row = 0; row < height; ++row) {
-            auto* out = reinterpret_cast<uint32_t*>(target->pixels.get() + static_cast<size_t>(row) * target->block.rowBytes);
+            auto* out = reinterpret_cast<uint32_t*>(target->pixels.data() + static_cast<size_t>(row) * target->block.rowBytes);
             const int32_t sourceRow = static_cast<int32_t>(static_cast<int64_t>(row) * firstFrameHeight_ / height);
             const uint32_t* in = &firstFrame_[static_cast<size_t>(sourceRow) * firstFrameWidth_];
             for (int32_t column = 0; column < width; ++column) {
