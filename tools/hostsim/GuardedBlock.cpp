@@ -2,9 +2,10 @@
 
 #include <cstring>
 
-GuardedBlock::GuardedBlock(size_t size) : storage_(new uint8_t[size + 2 * kGuardBytes]), size_(size) {
+GuardedBlock::GuardedBlock(size_t size, Contents contents)
+    : storage_(new uint8_t[size + 2 * kGuardBytes]), size_(size) {
     std::memset(storage_.get(), kGuardByte, kGuardBytes);
-    std::memset(storage_.get() + kGuardBytes, 0, size);
+    if (contents == Contents::kZeroed) std::memset(storage_.get() + kGuardBytes, 0, size);
     std::memset(storage_.get() + kGuardBytes + size, kGuardByte, kGuardBytes);
 }
 

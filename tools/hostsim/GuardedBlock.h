@@ -8,9 +8,13 @@
 
 class GuardedBlock {
 public:
+    // What lies between the guards at first: zeros, or whatever the allocator
+    // leaves, as a host's allocator hands out memory (and without the cost of
+    // touching every page of a large block).
+    enum class Contents { kZeroed, kUninitialized };
+
     GuardedBlock() = default;
-    // size bytes of zeros between the guards.
-    explicit GuardedBlock(size_t size);
+    explicit GuardedBlock(size_t size, Contents contents = Contents::kZeroed);
 
     uint8_t* data() const { return storage_ ? storage_.get() + kGuardBytes : nullptr; }
     size_t size() const { return size_; }

@@ -239,7 +239,7 @@ void* HostSim::AllocPtr(int32_t size) {
     MoveHandleBlocks();
     if (failPointerAllocations_ || size < 0) return nullptr;
     ++counters_.pointerAllocations;
-    pointerBlocks_.emplace_back(size > 0 ? static_cast<size_t>(size) : 1);
+    pointerBlocks_.emplace_back(size > 0 ? static_cast<size_t>(size) : 1, GuardedBlock::Contents::kUninitialized);
     return pointerBlocks_.back().data();
 }
 
