@@ -8,6 +8,7 @@
 
 #include "plugin/caption/FormatLists.h"
 #include "plugin/dv/LegacyIndexCache.h"
+#include "plugin/render/CaptionDrawing.h"
 #include "plugin/resources/resource.h"
 
 UINT codePage = 0;
@@ -51,6 +52,8 @@ void PluginDetach(bool processTerminating) {
     // loader lock is held.
     if (processTerminating) return;
     ForgetLegacyIndexTable();
+    // The kept drawing holds GDI+ objects: they go before GDI+ does.
+    ForgetKeptCaptionDrawing();
     if (gdiplusToken == 0) return;
     gdiplusHooks.NotificationUnhook(gdiplusHookToken);
     Gdiplus::GdiplusShutdown(gdiplusToken);

@@ -102,12 +102,7 @@ constexpr REAL kFarOffImage = 1000.0f;
 
 // Stroking a path whose points lie far off the image exhausts the stack of some
 // GDI+ implementations.
-bool ReachesFarOffImage(GpGraphics* graphics, GpPath* path) {
-    GpRectF image(0, 0, 0, 0);
-    GpRectF caption(0, 0, 0, 0);
-    if (GdipGetVisibleClipBounds(graphics, &image) != Ok || GdipGetPathWorldBounds(path, &caption, nullptr, nullptr) != Ok) {
-        return true;
-    }
+bool ReachesFarOffImage(const GpRectF& image, const GpRectF& caption) {
     return caption.X < image.X - kFarOffImage || caption.Y < image.Y - kFarOffImage ||
            caption.X + caption.Width > image.X + image.Width + kFarOffImage ||
            caption.Y + caption.Height > image.Y + image.Height + kFarOffImage;
@@ -117,15 +112,16 @@ bool ReachesFarOffImage(GpGraphics* graphics, GpPath* path) {
 // Such a caption changes no pixel, and drawing it is not harmless: some GDI+
 // implementations spend time and stack in proportion to the distance, and a
 // damaged project can place the anchor thousands of frames away.
-bool LiesOffImage(GpGraphics* graphics, GpPath* path, REAL shadowOffset) {
-    GpRectF image(0, 0, 0, 0);
-    GpRectF caption(0, 0, 0, 0);
-    if (GdipGetVisibleClipBounds(graphics, &image) != Ok || GdipGetPathWorldBounds(path, &caption, nullptr, nullptr) != Ok) {
-        return false;
-    }
+bool LiesOffImage(const GpRectF& image, const GpRectF& caption, REAL shadowOffset) {
     const REAL reach = kOutlineWidth + (shadowOffset > 0 ? shadowOffset : 0) + 1;
     return caption.X - reach > image.X + image.Width || caption.X + caption.Width + reach < image.X ||
            caption.Y - reach > image.Y + image.Height || caption.Y + caption.Height + reach < image.Y;
+}
+
+// The path's bounds; false when GDI+ cannot tell them.
+bool PathBounds(GpPath* path, GpRectF* bounds) {
+    *bounds = GpRectF(0.0f, 0.0f, 0.0f, 0.0f);
+    return GdipGetPathWorldBounds(path, bounds, nullptr, nullptr) == Ok;
 }
 
 }  // namespace
@@ -162,18 +158,25 @@ CCaptionLayout::CCaptionLayout(const CaptionDrawArgs& args) {
     GdipRotateMatrix(matrix.get(), static_cast<REAL>(settings.angle), MatrixOrderPrepend);
     GdipTranslateMatrix(matrix.get(), -args.anchor.X, -args.anchor.Y, MatrixOrderPrepend);
     GdipTransformPath(path_.get(), matrix.get());
+    hasBounds_ = PathBounds(path_.get(), &bounds_);
+
+    // Merges overlapping glyph parts into one boundary for the pen and the clip,
+    // on a copy: the fill takes the glyphs as they are. Some GDI+ implementations
+    // lack the merge; the copy then serves as it is.
+    GdipClonePath(path_.get(), outline_.Receive());
+    GdipWindingModeOutline(outline_.get(), nullptr, kOutlineFlatness);
+    hasOutlineBounds_ = PathBounds(outline_.get(), &outlineBounds_);
 }
 
 void CCaptionLayout::ReachRows(int32_t* top, int32_t* bottom) const {
     *top = 0;
     *bottom = 0;
     if (empty_) return;
-    GpRectF bounds(0.0f, 0.0f, 0.0f, 0.0f);
+    const GpRectF& bounds = bounds_;
     // Far outside any surface (only a damaged project puts a caption there) the
     // integer box bounds no longer follow the outline: every row then counts.
     constexpr double kFarCoordinate = 1e6;
-    const bool nearby = GdipGetPathWorldBounds(path_.get(), &bounds, nullptr, nullptr) == Ok &&
-                      std::fabs(bounds.X) < kFarCoordinate && std::fabs(bounds.Y) < kFarCoordinate &&
+    const bool nearby = hasBounds_ && std::fabs(bounds.X) < kFarCoordinate && std::fabs(bounds.Y) < kFarCoordinate &&
                       std::fabs(bounds.Width) < kFarCoordinate && std::fabs(bounds.Height) < kFarCoordinate;
     if (!nearby) {
         // Unknown reach: every row.
@@ -188,7 +191,7 @@ void CCaptionLayout::ReachRows(int32_t* top, int32_t* bottom) const {
     *bottom = FloorToRow(static_cast<double>(bounds.Y) + bounds.Height + margin) + 1;
 }
 
-void CCaptionLayout::Paint(const CaptionDrawArgs& args) {
+void CCaptionLayout::Paint(const CaptionDrawArgs& args) const {
     const FilterSettings& settings = *args.settings;
     GpGraphics* graphics = args.graphics;
     const uint8_t alpha = CaptionAlpha(settings.transp);
@@ -198,7 +201,9 @@ void CCaptionLayout::Paint(const CaptionDrawArgs& args) {
     GdipSetSmoothingMode(graphics, SmoothingModeAntiAlias);
     if (empty_) return;
     GpPath* path = path_.get();
-    if (LiesOffImage(graphics, path, shadowOffset)) return;
+    GpRectF image(0.0f, 0.0f, 0.0f, 0.0f);
+    const bool hasImage = GdipGetVisibleClipBounds(graphics, &image) == Ok;
+    if (hasImage && hasBounds_ && LiesOffImage(image, bounds_, shadowOffset)) return;
 
     if (settings.bkground != 0) {
         const GpRect box = BackgroundBox(path, settings, shadowOffset);
@@ -211,25 +216,23 @@ void CCaptionLayout::Paint(const CaptionDrawArgs& args) {
     GdipCreateSolidFill(ColorToArgb(settings.color, alpha), textBrush.Receive());
     GdipFillPath(graphics, textBrush.get(), path);
 
-    // Merges overlapping glyph parts into one boundary for the pen and the clip.
-    // Some GDI+ implementations lack it; the glyph path then serves as it is.
-    GdipWindingModeOutline(path, nullptr, kOutlineFlatness);
-
+    GpPath* outline = outline_.get();
     // An outline that far out belongs to a caption many times the image's size,
     // whose fill alone is drawn.
-    if (settings.drawoutline != 0 && !ReachesFarOffImage(graphics, path)) {
+    const bool farOff = !hasImage || !hasOutlineBounds_ || ReachesFarOffImage(image, outlineBounds_);
+    if (settings.drawoutline != 0 && !farOff) {
         ScopedGpPen pen;
         GdipCreatePen1(ColorToArgb(settings.outlinecolor, alpha), kOutlineWidth, UnitWorld, pen.Receive());
-        GdipDrawPath(graphics, pen.get(), path);
+        GdipDrawPath(graphics, pen.get(), outline);
     }
 
     // The shadow is the glyph shape moved right and down, kept outside the glyphs.
     if (settings.drawshadow != 0) {
-        GdipSetClipPath(graphics, path, CombineModeExclude);
+        GdipSetClipPath(graphics, outline, CombineModeExclude);
         GdipTranslateWorldTransform(graphics, shadowOffset, shadowOffset, MatrixOrderPrepend);
         ScopedGpSolidFill shadowBrush;
         GdipCreateSolidFill(ColorToArgb(settings.colorshadow, shadowAlpha), shadowBrush.Receive());
-        GdipFillPath(graphics, shadowBrush.get(), path);
+        GdipFillPath(graphics, shadowBrush.get(), outline);
         GdipResetClip(graphics);
     }
 }

@@ -45,11 +45,17 @@ public:
     // can change: the outline's bounds with room for the outline stroke, the
     // box's margin, the shadow and anti-aliasing. Empty layouts reach no row.
     void ReachRows(int32_t* top, int32_t* bottom) const;
-    // Paints on args.graphics with the args the layout was made from.
-    void Paint(const CaptionDrawArgs& args);
+    // Paints on args.graphics with the settings the layout was made from; the
+    // layout stays as it is, so that it can be painted again.
+    void Paint(const CaptionDrawArgs& args) const;
 
 private:
-    ScopedGpPath path_;
+    ScopedGpPath path_;     // the glyphs, turned: what the text fill covers
+    ScopedGpPath outline_;  // their merged boundary: stroked, and the shadow's shape
+    Gdiplus::GpRectF bounds_ = {};
+    Gdiplus::GpRectF outlineBounds_ = {};
+    bool hasBounds_ = false;
+    bool hasOutlineBounds_ = false;
     float emSize_ = 0.0f;
     bool empty_ = true;
 };

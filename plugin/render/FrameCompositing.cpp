@@ -12,6 +12,7 @@
 
 #include "plugin/host/FilterSettings.h"
 #include "plugin/host/PluginModule.h"
+#include "plugin/render/CaptionDrawing.h"
 #include "plugin/render/GdiplusObjects.h"
 #include "plugin/render/MemBm.h"
 
@@ -192,17 +193,26 @@ void ConvertCaption(const char* caption, UINT codePage, wchar_t* text) {
     text[kept] = L'\0';
 }
 
-CCaptionText::CCaptionText(const FilterSettings& settings, HDC dc, int32_t width, int32_t height,
-                           uint32_t fontReferenceHeight, const char* caption) {
+LOGFONTA CaptionFont(const FilterSettings& settings, HDC dc, int32_t height, uint32_t fontReferenceHeight) {
     LOGFONTA font = settings.font;
     // The face name comes from the project and need not be terminated.
     font.lfFaceName[LF_FACESIZE - 1] = '\0';
     font.lfHeight = ScaledFontHeight(settings.font.lfHeight, height, fontReferenceHeight, GetDeviceCaps(dc, LOGPIXELSY));
+    return font;
+}
+
+Gdiplus::PointF CaptionAnchor(const FilterSettings& settings, int32_t width, int32_t height) {
+    return Gdiplus::PointF(AnchorCoordinate(width * settings.x), AnchorCoordinate(height * settings.y));
+}
+
+CCaptionText::CCaptionText(const FilterSettings& settings, HDC dc, int32_t width, int32_t height,
+                           uint32_t fontReferenceHeight, const char* caption) {
+    const LOGFONTA font = CaptionFont(settings, dc, height, fontReferenceHeight);
     GdipCreateFontFromLogfontA(dc, &font, font_.Receive());
     ConvertCaption(caption, codePage, text_);
     args.settings = &settings;
     args.font = font_.get();
-    args.anchor = Gdiplus::PointF(AnchorCoordinate(width * settings.x), AnchorCoordinate(height * settings.y));
+    args.anchor = CaptionAnchor(settings, width, height);
     args.text = text_;
 }
 
@@ -255,54 +265,55 @@ int32_t DrawCaptionOnFrame(HostRecordHandle record, const char* caption) {
     // more of it than the caption needs.
     // GDI and GDI+ failures are deliberately ignored: the copy back still runs and
     // the destination then receives the source rows.
-    CMemBm surface;
-    surface.Create(nullptr, layout.width, imageHeight, 1, layout.bitsPerPixel, nullptr);
+    // The surface, font and glyph layout of the last frame serve again where this
+    // frame's size, settings and text leave them as they are.
+    CKeptCaptionDrawing kept;
+    CCaptionDrawing& drawing = kept.get();
+    int32_t top = 0;
+    int32_t bottom = 0;
+    if (drawing.Prepare(settings, layout.width, imageHeight, layout.bitsPerPixel, settings.fontrefheight, caption)) {
+        drawing.layout().ReachRows(&top, &bottom);
+    }
+    top = std::clamp(top, 0, imageHeight);
+    bottom = std::clamp(bottom, top, imageHeight);
+    // The caption's top-down rows as rows of the bottom-up image.
+    const ImageBand band = {image, imageHeight - bottom, imageHeight - top};
+    const UINT bandRows = static_cast<UINT>(band.end - band.first);
+
+    CopyRowsOutsideBand(layout, band);
+    if (bandRows == 0) return kFilterOk;
+    const CMemBm& surface = drawing.surface();
+    // A whole frame of unpadded 32-bit rows is laid out as the image already:
+    // the bitmap then takes the band from the source and gives it back to the
+    // destination without the work buffer's detour.
+    const bool framesAreImage = layout.fieldFactor == 1 && layout.padding == 0 && layout.bitsPerPixel == 32;
+    const size_t bandOffset = static_cast<size_t>(band.first) * layout.width;
+    if (framesAreImage) {
+        SetDIBits(surface.dc(), surface.bitmap(), static_cast<UINT>(band.first), bandRows,
+                  layout.sourcePixels + bandOffset, info, DIB_RGB_COLORS);
+    } else {
+        CopyBandRows(layout, band, CopyDirection::kIntoImage);
+        SetDIBits(surface.dc(), surface.bitmap(), static_cast<UINT>(band.first), bandRows, image, info,
+                  DIB_RGB_COLORS);
+    }
     {
-        CCaptionText prepared(settings, surface.dc(), layout.width, imageHeight, settings.fontrefheight, caption);
-        CaptionDrawArgs& args = prepared.args;
-        CCaptionLayout caption(args);
-
-        int32_t top = 0;
-        int32_t bottom = 0;
-        caption.ReachRows(&top, &bottom);
-        top = std::clamp(top, 0, imageHeight);
-        bottom = std::clamp(bottom, top, imageHeight);
-        // The caption's top-down rows as rows of the bottom-up image.
-        const ImageBand band = {image, imageHeight - bottom, imageHeight - top};
-        const UINT bandRows = static_cast<UINT>(band.end - band.first);
-
-        CopyRowsOutsideBand(layout, band);
-        if (bandRows == 0) return kFilterOk;
-        // A whole frame of unpadded 32-bit rows is laid out as the image already:
-        // the bitmap then takes the band from the source and gives it back to the
-        // destination without the work buffer's detour.
-        const bool framesAreImage = layout.fieldFactor == 1 && layout.padding == 0 && layout.bitsPerPixel == 32;
-        const size_t bandOffset = static_cast<size_t>(band.first) * layout.width;
-        if (framesAreImage) {
-            SetDIBits(surface.dc(), surface.bitmap(), static_cast<UINT>(band.first), bandRows,
-                      layout.sourcePixels + bandOffset, info, DIB_RGB_COLORS);
-        } else {
-            CopyBandRows(layout, band, CopyDirection::kIntoImage);
-            SetDIBits(surface.dc(), surface.bitmap(), static_cast<UINT>(band.first), bandRows, image, info,
-                      DIB_RGB_COLORS);
+        ScopedGpGraphics graphics;
+        GdipCreateFromHDC(surface.dc(), graphics.Receive());
+        CaptionDrawArgs& args = drawing.args();
+        args.graphics = graphics.get();
+        drawing.layout().Paint(args);
+        args.graphics = nullptr;
+    }
+    if (framesAreImage) {
+        uint32_t* dest = layout.destPixels + bandOffset;
+        if (GetDIBits(surface.dc(), surface.bitmap(), static_cast<UINT>(band.first), bandRows, dest, info,
+                      DIB_RGB_COLORS) != static_cast<int>(bandRows)) {
+            std::memcpy(dest, layout.sourcePixels + bandOffset, bandRows * layout.width * size_t{kBytesPerPixel});
         }
-        {
-            ScopedGpGraphics graphics;
-            GdipCreateFromHDC(surface.dc(), graphics.Receive());
-            args.graphics = graphics.get();
-            caption.Paint(args);
-        }
-        if (framesAreImage) {
-            uint32_t* dest = layout.destPixels + bandOffset;
-            if (GetDIBits(surface.dc(), surface.bitmap(), static_cast<UINT>(band.first), bandRows, dest, info,
-                          DIB_RGB_COLORS) != static_cast<int>(bandRows)) {
-                std::memcpy(dest, layout.sourcePixels + bandOffset, bandRows * layout.width * size_t{kBytesPerPixel});
-            }
-        } else {
-            GetDIBits(surface.dc(), surface.bitmap(), static_cast<UINT>(band.first), bandRows, image, info,
-                      DIB_RGB_COLORS);
-            CopyBandRows(layout, band, CopyDirection::kOutOfImage);
-        }
+    } else {
+        GetDIBits(surface.dc(), surface.bitmap(), static_cast<UINT>(band.first), bandRows, image, info,
+                  DIB_RGB_COLORS);
+        CopyBandRows(layout, band, CopyDirection::kOutOfImage);
     }
     return kFilterOk;
 }

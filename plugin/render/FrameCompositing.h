@@ -19,6 +19,12 @@ void PassThroughCopy(HostRecordHandle record);
 // or kFilterNoSettings. An empty caption leaves the frame as it is.
 int32_t DrawCaptionOnFrame(HostRecordHandle record, const char* caption);
 
+// The caption font on a surface of height rows: the project's font, its face name
+// terminated, its height scaled from fontReferenceHeight rows at dc's resolution.
+LOGFONTA CaptionFont(const FilterSettings& settings, HDC dc, int32_t height, uint32_t fontReferenceHeight);
+// The caption's anchor in pixels of a width x height surface.
+Gdiplus::PointF CaptionAnchor(const FilterSettings& settings, int32_t width, int32_t height);
+
 // The caption as the renderer takes it on a surface of width x height pixels:
 // the font scaled from fontReferenceHeight rows to height on dc, the anchor at
 // (width x x, height x y), the text in UTF-16. args.graphics is left to the caller.

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "plugin/host/FilterSettings.h"
+#include "plugin/render/CaptionDrawing.h"
 #include "plugin/render/FrameCompositing.h"
 #include "tests/support/GdiplusEnvironment.h"
 #include "tools/hostsim/HostSim.h"
@@ -112,10 +113,9 @@ const GoldenCase kCases[] = {
 };
 // clang-format on
 
-class RenderGoldenTest : public testing::TestWithParam<GoldenCase> {};
-
-TEST_P(RenderGoldenTest, FrameMatchesItsRecordedChecksum) {
-    const GoldenCase& c = GetParam();
+// Draws the case's frame and returns the checksum of the destination buffer; the
+// host must have been asked for one work buffer and got it back.
+uint64_t RenderChecksum(const GoldenCase& c, void (*adjust)(FilterSettings&) = nullptr) {
     FilterSettings settings = {};
     settings.color = RGB(250, 240, 30);
     settings.outlinecolor = RGB(10, 20, 200);
@@ -135,6 +135,7 @@ TEST_P(RenderGoldenTest, FrameMatchesItsRecordedChecksum) {
     settings.font.lfCharSet = DEFAULT_CHARSET;
     std::strcpy(settings.font.lfFaceName, "Arial");
     settings.fontrefheight = 576;
+    if (adjust) adjust(settings);
     char* settingsBlock = reinterpret_cast<char*>(&settings);
 
     HostSim sim;
@@ -148,14 +149,65 @@ TEST_P(RenderGoldenTest, FrameMatchesItsRecordedChecksum) {
     FillSource(sim.Pixels(source), c.height, rowBytes);
     std::memset(sim.Pixels(dest), kPaddingByte, bytes);
 
-    ASSERT_EQ(DrawCaptionOnFrame(sim.Record(), c.caption), 0);
-    // The host is asked for one work buffer per frame and gets it back.
+    EXPECT_EQ(DrawCaptionOnFrame(sim.Record(), c.caption), 0);
     EXPECT_EQ(sim.Counters().pointerAllocations, 1);
     EXPECT_EQ(sim.Counters().pointerFrees, 1);
-    const uint64_t checksum = Checksum(sim.Pixels(dest), bytes);
+    return Checksum(sim.Pixels(dest), bytes);
+}
+
+class RenderGoldenTest : public testing::TestWithParam<GoldenCase> {};
+
+TEST_P(RenderGoldenTest, FrameMatchesItsRecordedChecksum) {
+    const GoldenCase& c = GetParam();
+    const uint64_t checksum = RenderChecksum(c);
     char printed[32];
     std::snprintf(printed, sizeof(printed), "0x%016llxULL", static_cast<unsigned long long>(checksum));
     EXPECT_EQ(checksum, c.checksum) << c.name << " now draws " << printed;
+}
+
+// Successive frames share the surface, font and glyph layout that the frame path
+// keeps between calls. A frame that differs from the one before in any one thing
+// the drawing depends on must come out exactly as when drawn first.
+struct FollowingFrame {
+    const char* change;
+    GoldenCase frame;
+    void (*adjust)(FilterSettings&);
+};
+
+const GoldenCase kFirstFrame = {"First", 720, 576, 0, 0, kOutline | kShadow, 0, 0, 0, 0.08, 0.75, -32, kTwoLines, 0};
+
+GoldenCase With(void (*change)(GoldenCase&)) {
+    GoldenCase frame = kFirstFrame;
+    change(frame);
+    return frame;
+}
+
+const FollowingFrame kFollowingFrames[] = {
+    {"same frame again", kFirstFrame, nullptr},
+    {"next second", With([](GoldenCase& f) { f.caption = "09:03:08\n07.05.02"; }), nullptr},
+    {"anchor a hair right", With([](GoldenCase& f) { f.x = 0.0801; }), nullptr},
+    {"anchor a hair lower", With([](GoldenCase& f) { f.y = 0.7501; }), nullptr},
+    {"centred", With([](GoldenCase& f) { f.align = 1; }), nullptr},
+    {"turned a degree", With([](GoldenCase& f) { f.angle = 1; }), nullptr},
+    {"font a point larger", With([](GoldenCase& f) { f.fontHeight = -33; }), nullptr},
+    {"bold", With([](GoldenCase& f) { f.look |= kBold; }), nullptr},
+    {"box and transparency", With([](GoldenCase& f) { f.look |= kBox; f.transp = 30; }), nullptr},
+    {"NTSC frame", With([](GoldenCase& f) { f.height = 480; }), nullptr},
+    {"a pixel narrower", With([](GoldenCase& f) { f.width = 719; }), nullptr},
+    {"upper field", With([](GoldenCase& f) { f.height = 288; f.fieldFlags = kUpper; }), nullptr},
+    {"other face", kFirstFrame, [](FilterSettings& s) { std::strcpy(s.font.lfFaceName, "Courier New"); }},
+    {"other reference height", kFirstFrame, [](FilterSettings& s) { s.fontrefheight = 480; }},
+    {"other colours", kFirstFrame, [](FilterSettings& s) { s.color = RGB(0, 200, 255); s.outlinecolor = RGB(255, 0, 0); }},
+};
+
+TEST(KeptDrawingTest, EveryFrameComesOutAsIfDrawnFirst) {
+    for (const FollowingFrame& following : kFollowingFrames) {
+        ForgetKeptCaptionDrawing();
+        const uint64_t drawnFirst = RenderChecksum(following.frame, following.adjust);
+        ForgetKeptCaptionDrawing();
+        RenderChecksum(kFirstFrame);
+        EXPECT_EQ(RenderChecksum(following.frame, following.adjust), drawnFirst) << following.change;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, RenderGoldenTest, testing::ValuesIn(kCases),
