@@ -52,6 +52,52 @@ void CopyMediaName(const char* name, char (&sourcepath)[MAX_PATH]) {
     std::memcpy(sourcepath, converted, convertedLength < MAX_PATH - 1 ? convertedLength : MAX_PATH - 1);
 }
 
+// The reader's verdict on the clip's file (its DV type, 0 for none), asked on
+// every frame. The verdict on the file asked about last is kept with the file's
+// size and times: while they stay the same, a frame costs one look at the file's
+// attributes instead of opening and parsing it. A file that cannot be looked at
+// is opened as before.
+struct DvTypeVerdict {
+    char path[MAX_PATH];
+    WIN32_FILE_ATTRIBUTE_DATA attributes;
+    int32_t dvtype;
+};
+
+SRWLOCK verdictLock = SRWLOCK_INIT;
+DvTypeVerdict lastVerdict = {};
+bool hasLastVerdict = false;
+
+bool SameFileState(const WIN32_FILE_ATTRIBUTE_DATA& a, const WIN32_FILE_ATTRIBUTE_DATA& b) {
+    return a.nFileSizeHigh == b.nFileSizeHigh && a.nFileSizeLow == b.nFileSizeLow &&
+           CompareFileTime(&a.ftCreationTime, &b.ftCreationTime) == 0 &&
+           CompareFileTime(&a.ftLastWriteTime, &b.ftLastWriteTime) == 0 &&
+           a.dwFileAttributes == b.dwFileAttributes;
+}
+
+int32_t DvTypeOf(const char* path) {
+    WIN32_FILE_ATTRIBUTE_DATA attributes;
+    const bool known = GetFileAttributesExA(path, GetFileExInfoStandard, &attributes) != 0;
+    if (known) {
+        AcquireSRWLockShared(&verdictLock);
+        const bool same = hasLastVerdict && strcmp(lastVerdict.path, path) == 0 &&
+                          SameFileState(lastVerdict.attributes, attributes);
+        const int32_t dvtype = lastVerdict.dvtype;
+        ReleaseSRWLockShared(&verdictLock);
+        if (same) return dvtype;
+    }
+    CDvAviReader reader;
+    reader.Open(path);
+    if (known) {
+        AcquireSRWLockExclusive(&verdictLock);
+        lstrcpynA(lastVerdict.path, path, sizeof(lastVerdict.path));
+        lastVerdict.attributes = attributes;
+        lastVerdict.dvtype = reader.dvtype;
+        hasLastVerdict = true;
+        ReleaseSRWLockExclusive(&verdictLock);
+    }
+    return reader.dvtype;
+}
+
 // Kept out of the recursive walk: the reader's sequence buffer would otherwise
 // sit in every level's stack frame.
 __attribute__((noinline)) int32_t TakeMedia(const MediaNodeBody& media, HostRecordHandle record,
@@ -60,9 +106,8 @@ __attribute__((noinline)) int32_t TakeMedia(const MediaNodeBody& media, HostReco
     if (ticks <= 0) return 0;
     CopyMediaName(media.name, location->sourcepath);
     location->sourcestart = WrappedSum(location->clipstart, (media.ticksA - media.ticksB) / ticks);
-    CDvAviReader reader;
-    reader.Open(location->sourcepath);
-    if (FilterSettings* settings = SettingsOf(record)) settings->sourceisdv = reader.dvtype != 0 ? 1 : 0;
+    const int32_t dvtype = DvTypeOf(location->sourcepath);
+    if (FilterSettings* settings = SettingsOf(record)) settings->sourceisdv = dvtype != 0 ? 1 : 0;
     return 1;
 }
 

@@ -269,4 +269,48 @@ TEST_F(ClipLocatorTest, SourceIsDvFollowsTheReaderProbe) {
     }
 }
 
+// The verdict is kept between frames: a file written anew under the clip's name
+// between two frames is judged anew.
+TEST_F(ClipLocatorTest, SourceIsDvFollowsTheFileAsItChanges) {
+    TempFile clip;
+    std::vector<uint8_t> dvBytes;
+    {
+        TempFile dv;
+        DvAviLayout layout;
+        ASSERT_TRUE(WriteDvAvi(dv.path(), DvAviOptions(), {DvFrameBuilder(true)}, 3, &layout));
+        dvBytes = ReadFileBytes(dv.path());
+        ASSERT_FALSE(dvBytes.empty());
+    }
+    std::vector<uint8_t> damaged = dvBytes;
+    std::memcpy(damaged.data(), "JUNK", 4);
+    const std::vector<uint8_t> text(64, 'x');
+    host.AddSegment(0, 1000, 0, ThisEffect(host.AddMedia(clip.path(), 0, 0)));
+    const struct {
+        const char* step;
+        const std::vector<uint8_t>* contents;  // null: the file is deleted
+        int32_t sourceisdv;
+    } steps[] = {
+        {"DV file", &dvBytes, 1},
+        {"same file again", &dvBytes, 1},
+        {"text under the same name", &text, 0},
+        {"DV file back", &dvBytes, 1},
+        {"file deleted", nullptr, 0},
+        {"DV file once more", &dvBytes, 1},
+        {"same size, no RIFF header", &damaged, 0},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.step);
+        if (step.contents) {
+            // A rewrite within the file system's clock tick would keep the time.
+            if (step.contents == &damaged) Sleep(50);
+            ASSERT_TRUE(WriteFileBytes(clip.path(), *step.contents));
+        } else {
+            DeleteFileA(clip.path());
+        }
+        settings.sourceisdv = 1 - step.sourceisdv;
+        ASSERT_EQ(Locate(), 1);
+        EXPECT_EQ(settings.sourceisdv, step.sourceisdv);
+    }
+}
+
 }  // namespace
