@@ -199,7 +199,7 @@ void CCaptionLayout::ReachRows(int32_t* top, int32_t* bottom) const {
     *bottom = FloorToRow(static_cast<double>(bounds.Y) + bounds.Height + margin) + 1;
 }
 
-void CCaptionLayout::Paint(const CaptionDrawArgs& args) const {
+void CCaptionLayout::Paint(const CaptionDrawArgs& args, const GpRectF* visibleBounds) const {
     const FilterSettings& settings = *args.settings;
     GpGraphics* graphics = args.graphics;
     const uint8_t alpha = CaptionAlpha(settings.transp);
@@ -210,7 +210,8 @@ void CCaptionLayout::Paint(const CaptionDrawArgs& args) const {
     if (empty_) return;
     GpPath* path = path_.get();
     GpRectF image(0.0f, 0.0f, 0.0f, 0.0f);
-    const bool hasImage = GdipGetVisibleClipBounds(graphics, &image) == Ok;
+    if (visibleBounds) image = *visibleBounds;
+    const bool hasImage = visibleBounds || GdipGetVisibleClipBounds(graphics, &image) == Ok;
     if (hasImage && hasBounds_ && LiesOffImage(image, bounds_, shadowOffset)) return;
 
     if (settings.bkground != 0) {

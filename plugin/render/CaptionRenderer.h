@@ -47,8 +47,10 @@ public:
     // box's margin, the shadow and anti-aliasing. Empty layouts reach no row.
     void ReachRows(int32_t* top, int32_t* bottom) const;
     // Paints on args.graphics with the settings the layout was made from; the
-    // layout stays as it is, so that it can be painted again.
-    void Paint(const CaptionDrawArgs& args) const;
+    // layout stays as it is, so that it can be painted again. A caller that knows
+    // the graphics' visible bounds (a whole surface, no clip) passes them, which
+    // spares asking GDI+ for them.
+    void Paint(const CaptionDrawArgs& args, const Gdiplus::GpRectF* visibleBounds = nullptr) const;
 
 private:
     ScopedGpPath path_;     // the glyphs, turned: what the text fill covers

@@ -301,7 +301,9 @@ int32_t DrawCaptionOnFrame(HostRecordHandle record, const char* caption) {
         GdipCreateFromHDC(surface.dc(), graphics.Receive());
         CaptionDrawArgs& args = drawing.args();
         args.graphics = graphics.get();
-        drawing.layout().Paint(args);
+        const Gdiplus::GpRectF wholeSurface(0.0f, 0.0f, static_cast<float>(layout.width),
+                                            static_cast<float>(imageHeight));
+        drawing.layout().Paint(args, &wholeSurface);
         args.graphics = nullptr;
     }
     if (framesAreImage) {
