@@ -26,7 +26,10 @@ constexpr double kDefaultAnchorY = 0.75;
 constexpr int32_t kDefaultTimecodeMode = kTimecodeTimeline | kTimecodeClip | kTimecodeTape;
 constexpr int32_t kDefaultFlags = kFlagShowFrames | kFlagShowHours | kFlagShowPrefix;
 
-void SetDefaultFont(LOGFONTA& font) {
+// Both return values rather than fill a reference: the block's fields are packed
+// and a reference to one may be misaligned.
+LOGFONTA DefaultFont() {
+    LOGFONTA font;
     std::memset(&font, 0, sizeof(font));
     HDC screen = GetDC(nullptr);
     font.lfHeight = -MulDiv(24, GetDeviceCaps(screen, LOGPIXELSY), 72);
@@ -34,11 +37,13 @@ void SetDefaultFont(LOGFONTA& font) {
     font.lfWeight = FW_NORMAL;
     font.lfCharSet = DEFAULT_CHARSET;
     std::strcpy(font.lfFaceName, "Arial");
+    return font;
 }
 
-void ReadAnchor(const char* name, double& value, double defaultValue) {
+double ReadAnchor(const char* name, double defaultValue) {
+    double value = 0.0;
     DWORD size = sizeof(value);
-    if (!ReadBinary(name, &value, &size)) value = defaultValue;
+    return ReadBinary(name, &value, &size) ? value : defaultValue;
 }
 
 }  // namespace
@@ -66,7 +71,7 @@ int32_t createSettings(HostRecordHandle record) {
     s.framerect = {0, 0, projectSetting(kProjectFrameWidth), projectSetting(kProjectFrameHeight)};
 
     DWORD fontSize = sizeof(s.font);
-    if (!ReadBinary("font", &s.font, &fontSize)) SetDefaultFont(s.font);
+    if (!ReadBinary("font", &s.font, &fontSize)) s.font = DefaultFont();
 
     s.mode = ReadDword("mode", kModeDateTime);
     s.color = static_cast<COLORREF>(ReadDword("color", static_cast<int32_t>(kDefaultTextColor)));
@@ -76,8 +81,8 @@ int32_t createSettings(HostRecordHandle record) {
     s.drawshadow = ReadDword("drawshadow", 1);
     s.colorshadow = static_cast<COLORREF>(ReadDword("colorshadow", 0));
     s.transp = static_cast<uint32_t>(ReadDword("transp", 0));
-    ReadAnchor("x", s.x, kDefaultAnchorX);
-    ReadAnchor("y", s.y, kDefaultAnchorY);
+    s.x = ReadAnchor("x", kDefaultAnchorX);
+    s.y = ReadAnchor("y", kDefaultAnchorY);
     s.timeformat = ClampFormatIndex(static_cast<uint32_t>(ReadDword("timeformat", 1)), timeFormatCount);
     s.dateformat = ClampFormatIndex(static_cast<uint32_t>(ReadDword("dateformat", 1)), dateFormatCount);
     s.timeup = ReadDword("timeup", 1);

@@ -159,6 +159,14 @@ CCaptionLayout::CCaptionLayout(const CaptionDrawArgs& args) {
     GdipTranslateMatrix(matrix.get(), -args.anchor.X, -args.anchor.Y, MatrixOrderPrepend);
     GdipTransformPath(path_.get(), matrix.get());
     hasBounds_ = PathBounds(path_.get(), &bounds_);
+    // Points that are not numbers (from a damaged project's anchor) have no place
+    // on any surface, and stroking them exhausts the stack of some GDI+
+    // implementations: such a caption draws nothing.
+    if (hasBounds_ && !(std::isfinite(bounds_.X) && std::isfinite(bounds_.Y) && std::isfinite(bounds_.Width) &&
+                        std::isfinite(bounds_.Height))) {
+        empty_ = true;
+        return;
+    }
 
     // Merges overlapping glyph parts into one boundary for the pen and the clip,
     // on a copy: the fill takes the glyphs as they are. Some GDI+ implementations

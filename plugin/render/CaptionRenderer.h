@@ -39,7 +39,8 @@ public:
     CCaptionLayout(const CCaptionLayout&) = delete;
     CCaptionLayout& operator=(const CCaptionLayout&) = delete;
 
-    // No glyphs (an empty caption, or blanks only): painting draws nothing.
+    // No glyphs (an empty caption, or blanks only), or glyphs at no finite place:
+    // painting draws nothing.
     bool Empty() const { return empty_; }
     // Rows [top, bottom) of the surface, counted from its top line, that painting
     // can change: the outline's bounds with room for the outline stroke, the

@@ -106,6 +106,7 @@ const GoldenCase kCases[] = {
     {"EmptyCaption",            720, 576,  0, 0,             kOutline | kShadow | kBox,         0,   0, 0, 0.08, 0.75, -32, "",        0xdf84fc875b0e7925ULL},
     {"BlanksOnly",              720, 576,  0, 0,             kOutline | kShadow | kBox,         0,   0, 0, 0.08, 0.75, -32, "   ",     0xdf84fc875b0e7925ULL},
     {"NanAnchor",               320, 240,  0, 0,             kOutline | kShadow | kBox,         0,   0, 0, NAN,  0.50, -32, kTwoLines, 0x53e76bbda3e4ef25ULL},
+    {"NanAnchorLargeFont",      320, 240,  0, 0,             kOutline | kShadow | kBox,         0,   0, 0, NAN,  0.50, -500, kTwoLines, 0x53e76bbda3e4ef25ULL},
     {"FarAnchor",               320, 240,  0, 0,             kOutline | kShadow | kBox,         0,   7, 0, 3e9,  -3e9, -32, kTwoLines, 0x53e76bbda3e4ef25ULL},
     {"FarLeftRotated",          320, 240,  0, 0,             kOutline | kShadow | kBox,         0,  45, 0, -1e30, 0.50, -32, kTwoLines, 0x53e76bbda3e4ef25ULL},
     {"ExtremeAngle",            320, 240,  0, 0,             kOutline | kShadow | kBox,         0, INT32_MAX, 0, 0.5, 0.5, -32, kTwoLines, 0x3f9a71d256ed5e03ULL},
