@@ -26,7 +26,6 @@ constexpr int32_t kRgbFromY = 76309, kRFromV = 104597, kGFromU = 25675, kGFromV 
 constexpr uint32_t kColourBits = 0x00FFFFFFu;
 constexpr uint32_t kOpaque = 0xFF000000u;
 
-
 uint32_t Clamp8(int32_t value) {
     return static_cast<uint32_t>(std::min(std::max(value >> kShift, 0), 255));
 }
