@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cwctype>
 
+#include "tools/stamp/PlanarFrame.h"
+
 namespace {
 
 const OutputFormat kFormats[] = {
@@ -13,11 +15,17 @@ const OutputFormat kFormats[] = {
 
 const char* kQuiet[] = {"-nostdin", "-hide_banner", "-loglevel", "error"};
 
-// The colour conversions on either side of the plug-in round with care and pair
-// a smooth chroma upsampling with an averaging downsampling, so that pixels the
-// caption leaves alone come back as close to the source as 8-bit BGRA allows.
+// Planar 8-bit YUV sources (all DV) cross the pipes in their own format: the
+// tool converts for the plug-in and writes back only what the caption changed
+// (PlanarFrame.h), so ffmpeg converts nothing and the rest of each frame stays
+// the decoder's bytes. Other sources cross as BGRA, converted by ffmpeg on either
+// side of the plug-in; those conversions round with care and pair a smooth chroma
+// upsampling with an averaging downsampling, so that pixels the caption leaves
+// alone come back as close to the source as 8-bit BGRA allows. The encoder's
+// flags also serve an mp4's conversion of other chroma layouts to 4:2:0.
 const char* kDecoderScaling[] = {"-sws_flags", "bilinear+accurate_rnd+full_chroma_int"};
 const char* kEncoderScaling[] = {"-sws_flags", "area+accurate_rnd"};
+const char kBgra[] = "bgra";
 
 std::vector<std::string> Ffmpeg(const char* program) {
     std::vector<std::string> arguments = {program};
@@ -78,20 +86,27 @@ std::vector<std::string> ProbeArguments(const std::string& input) {
     return arguments;
 }
 
+std::string PipePixelFormat(const MediaInfo& media) {
+    return PlanarLayoutNamed(media.pixelFormat) ? media.pixelFormat : kBgra;
+}
+
 std::vector<std::string> DecoderArguments(const std::string& input, const MediaInfo& media, const FrameRange& range) {
     std::vector<std::string> arguments = Ffmpeg("ffmpeg");
-    // Every decoded frame leaves as it is (no frame-rate conversion); vflip
-    // turns the rows bottom-up by pointer arithmetic before the BGRA conversion.
-    arguments.insert(arguments.end(), std::begin(kDecoderScaling), std::end(kDecoderScaling));
+    const std::string pixels = PipePixelFormat(media);
+    const bool bgra = pixels == kBgra;
+    if (bgra) arguments.insert(arguments.end(), std::begin(kDecoderScaling), std::end(kDecoderScaling));
     if (range.first > 0) {
         // Every DV frame is a key frame, and ffmpeg drops the frames decoded before
         // the position: half a frame early keeps rounding off the first frame.
         arguments.insert(arguments.end(), {"-ss", SecondsText(range.first - 0.5, media)});
     }
-    const char* rest[] = {"-i", input.c_str(), "-map", "0:v:0", "-vf", "vflip", "-fps_mode", "passthrough"};
-    arguments.insert(arguments.end(), std::begin(rest), std::end(rest));
+    // Every decoded frame leaves as it is (no frame-rate conversion); for BGRA,
+    // vflip turns the rows bottom-up by pointer arithmetic before the conversion.
+    arguments.insert(arguments.end(), {"-i", input, "-map", "0:v:0"});
+    if (bgra) arguments.insert(arguments.end(), {"-vf", "vflip"});
+    arguments.insert(arguments.end(), {"-fps_mode", "passthrough"});
     if (range.count > 0) arguments.insert(arguments.end(), {"-frames:v", std::to_string(range.count)});
-    const char* output[] = {"-f", "rawvideo", "-pix_fmt", "bgra", "-"};
+    const char* output[] = {"-f", "rawvideo", "-pix_fmt", pixels.c_str(), "-"};
     arguments.insert(arguments.end(), std::begin(output), std::end(output));
     return arguments;
 }
@@ -102,14 +117,16 @@ std::vector<std::string> EncoderArguments(const std::string& input, const MediaI
     std::vector<std::string> arguments = Ffmpeg("ffmpeg");
     const std::string size = std::to_string(media.width) + "x" + std::to_string(media.height);
     const std::string rate = std::to_string(media.rateNumerator) + "/" + std::to_string(media.rateDenominator);
-    std::string filters = "vflip";
+    const std::string pixels = PipePixelFormat(media);
+    std::vector<std::string> filters;
+    if (pixels == kBgra) filters.push_back("vflip");
     if (!media.sampleAspectRatio.empty()) {
         std::string aspect = media.sampleAspectRatio;
         aspect[aspect.find(':')] = '/';
-        filters += ",setsar=" + aspect;
+        filters.push_back("setsar=" + aspect);
     }
     arguments.insert(arguments.end(), std::begin(kEncoderScaling), std::end(kEncoderScaling));
-    const char* frames[] = {"-f", "rawvideo", "-pix_fmt", "bgra", "-video_size", size.c_str(), "-framerate",
+    const char* frames[] = {"-f", "rawvideo", "-pix_fmt", pixels.c_str(), "-video_size", size.c_str(), "-framerate",
                             rate.c_str(), "-i", "-"};
     arguments.insert(arguments.end(), std::begin(frames), std::end(frames));
     // The audio of the stamped stretch only, to the sample.
@@ -117,9 +134,14 @@ std::vector<std::string> EncoderArguments(const std::string& input, const MediaI
     if (range.count > 0) arguments.insert(arguments.end(), {"-t", SecondsText(range.count, media)});
     const char* head[] = {"-i", input.c_str(),
                           // the stamped frames, the source's audio (if any) and its metadata
-                          "-map", "0:v", "-map", "1:a?", "-map_metadata", "1", "-vf", filters.c_str(),
-                          "-fps_mode", "passthrough"};
+                          "-map", "0:v", "-map", "1:a?", "-map_metadata", "1"};
     arguments.insert(arguments.end(), std::begin(head), std::end(head));
+    if (!filters.empty()) {
+        std::string chain;
+        for (const std::string& filter : filters) chain += (chain.empty() ? "" : ",") + filter;
+        arguments.insert(arguments.end(), {"-vf", chain});
+    }
+    arguments.insert(arguments.end(), {"-fps_mode", "passthrough"});
 
     const std::string muxer = format.muxer;
     // The source's chroma layout is kept where the codec has it.

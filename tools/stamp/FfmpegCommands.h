@@ -1,6 +1,7 @@
-// The ffmpeg command lines: probe the input, decode its frames into 32-bit BGRA
-// rows (lowest line first, as the host hands them to a filter), encode the
-// stamped rows with the input's audio into the output's container.
+// The ffmpeg command lines: probe the input, decode its frames raw (planar YUV
+// as the source has it, or 32-bit BGRA rows lowest line first, as the host hands
+// them to a filter), encode the stamped frames with the input's audio into the
+// output's container.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +33,10 @@ struct FrameRange {
     uint32_t first = 0;
     uint32_t count = 0;
 };
+
+// The raw format of the frames between the children and the tool: the source's
+// own when it is one of PlanarFrame's planar formats, otherwise "bgra".
+std::string PipePixelFormat(const MediaInfo& media);
 
 std::vector<std::string> DecoderArguments(const std::string& input, const MediaInfo& media, const FrameRange& range);
 // codec: an ffmpeg video encoder to use instead of the format's own; empty for none.

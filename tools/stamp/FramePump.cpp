@@ -1,5 +1,6 @@
 #include "tools/stamp/FramePump.h"
 
+#include "tools/stamp/PipeFrame.h"
 #include "tools/stamp/ProcessLauncher.h"
 #include "tools/stamp/ProgressLine.h"
 #include "tools/stamp/StampHost.h"
@@ -26,21 +27,24 @@ private:
 
 }  // namespace
 
-bool PumpFrames(CChildProcess& decoder, CChildProcess& encoder, CStampHost& host, CProgressLine& progress,
-                uint32_t* frames, PumpTimes* times, std::string* error) {
-    const size_t frameBytes = host.FrameBytes();
+bool PumpFrames(CChildProcess& decoder, CChildProcess& encoder, CStampHost& host, CPipeFrame& frame,
+                CProgressLine& progress, uint32_t* frames, PumpTimes* times, std::string* error) {
+    const size_t frameBytes = frame.Bytes();
     CStopwatch whole;
     *frames = 0;
     error->clear();
     for (;;) {
         double mark = whole.Seconds();
-        const size_t got = ReadFully(decoder.Stream(), host.SourcePixels(), frameBytes);
+        const size_t got = ReadFully(decoder.Stream(), frame.Buffer(), frameBytes);
         times->waitingForFrames += whole.Seconds() - mark;
         if (got == 0) break;
         if (got != frameBytes) {
             *error = "the decoder ended inside frame " + std::to_string(*frames);
             break;
         }
+        mark = whole.Seconds();
+        frame.HandToPlugin();
+        times->converting += whole.Seconds() - mark;
         mark = whole.Seconds();
         const int32_t status = host.RenderFrame(*frames);
         times->plugin += whole.Seconds() - mark;
@@ -49,7 +53,10 @@ bool PumpFrames(CChildProcess& decoder, CChildProcess& encoder, CStampHost& host
             break;
         }
         mark = whole.Seconds();
-        const bool written = WriteFully(encoder.Stream(), host.ResultPixels(), frameBytes);
+        const uint8_t* result = frame.TakeFromPlugin();
+        times->converting += whole.Seconds() - mark;
+        mark = whole.Seconds();
+        const bool written = WriteFully(encoder.Stream(), result, frameBytes);
         times->waitingForEncoder += whole.Seconds() - mark;
         if (!written) {
             *error = "ffmpeg stopped taking frames at frame " + std::to_string(*frames);

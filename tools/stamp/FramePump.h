@@ -11,12 +11,14 @@
 #include <string>
 
 class CChildProcess;
+class CPipeFrame;
 class CProgressLine;
 class CStampHost;
 
 // Seconds the plug-in's thread spent on each part of the run.
 struct PumpTimes {
     double waitingForFrames = 0.0;  // no decoded frame was ready
+    double converting = 0.0;        // planar frames to the plug-in's BGRA and back
     double plugin = 0.0;            // in xFilter
     double waitingForEncoder = 0.0; // the encoder had not taken the last frame yet
     double total = 0.0;
@@ -24,5 +26,5 @@ struct PumpTimes {
 
 // Runs to the decoder's end. On any failure both children are ended, so that
 // no thread stays blocked on their pipes, and the message says what failed.
-bool PumpFrames(CChildProcess& decoder, CChildProcess& encoder, CStampHost& host, CProgressLine& progress,
-                uint32_t* frames, PumpTimes* times, std::string* error);
+bool PumpFrames(CChildProcess& decoder, CChildProcess& encoder, CStampHost& host, CPipeFrame& frame,
+                CProgressLine& progress, uint32_t* frames, PumpTimes* times, std::string* error);

@@ -34,6 +34,8 @@ public:
     uint8_t* SourcePixels() { return host_.Pixels(source_); }
     uint8_t* ResultPixels() { return host_.Pixels(destination_); }
     size_t FrameBytes() const { return frameBytes_; }
+    int32_t FrameWidth() const { return clip_.width; }
+    int32_t FrameHeight() const { return clip_.height; }
     // Runs the plug-in's settings dialog as the editor does (the setup call), the
     // preview showing the frame now in SourcePixels. OK leaves the edited block in
     // Settings(), Cancel the block as it was. False when no window can be shown.

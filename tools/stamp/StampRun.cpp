@@ -13,6 +13,7 @@
 #include "tools/stamp/FramePump.h"
 #include "tools/stamp/InputCheck.h"
 #include "tools/stamp/MediaProbe.h"
+#include "tools/stamp/PipeFrame.h"
 #include "tools/stamp/ProgressLine.h"
 #include "tools/stamp/SettingsOptions.h"
 #include "tools/stamp/ShotList.h"
@@ -73,31 +74,33 @@ bool LoadSettingsBlock(const std::wstring& path, FilterSettings* settings, std::
 }
 
 // Decodes the clip's first frame into the host's source frame for the preview.
-bool ReadFirstFrame(CProcessLauncher& launcher, const DvAviInput& input, const FrameRange& range, CStampHost& host,
+bool ReadFirstFrame(CProcessLauncher& launcher, const DvAviInput& input, const FrameRange& range, CPipeFrame& frame,
                     std::string* error) {
     std::unique_ptr<CChildProcess> decoder =
         launcher.Start(DecoderArguments(input.childPath, input.media, range), ChildStream::kReadOutput, error);
     if (!decoder) return false;
-    const size_t got = ReadFully(decoder->Stream(), host.SourcePixels(), host.FrameBytes());
+    const size_t got = ReadFully(decoder->Stream(), frame.Buffer(), frame.Bytes());
     decoder->Kill();
-    if (got != host.FrameBytes()) {
+    if (got != frame.Bytes()) {
         *error = "ffmpeg delivered no first frame of " + input.shownName;
         return false;
     }
+    frame.HandToPlugin();
     return true;
 }
 
 void PrintTimes(const PumpTimes& times, uint32_t frames) {
     const double total = times.total > 0.0 ? times.total : 1.0;
-    char text[400];
+    char text[500];
     std::snprintf(text, sizeof text,
                   "frames %u  total %.2f s  %.1f fps (the plug-in's thread)\n"
                   "  waiting for decoded frames %.2f s (%.0f%%)\n"
+                  "  converting YUV and BGRA    %.2f s (%.0f%%)\n"
                   "  plug-in execute calls      %.2f s (%.0f%%)\n"
                   "  waiting for the encoder    %.2f s (%.0f%%)\n",
                   frames, times.total, frames / total, times.waitingForFrames, 100.0 * times.waitingForFrames / total,
-                  times.plugin, 100.0 * times.plugin / total, times.waitingForEncoder,
-                  100.0 * times.waitingForEncoder / total);
+                  times.converting, 100.0 * times.converting / total, times.plugin, 100.0 * times.plugin / total,
+                  times.waitingForEncoder, 100.0 * times.waitingForEncoder / total);
     WriteErr(text);
 }
 
@@ -125,8 +128,10 @@ bool StampClip(const RunContext& run, const DvAviInput& input, const FrameRange&
             return false;
         }
     }
+    CPipeFrame frame;
+    if (!frame.Prepare(PipePixelFormat(input.media), host, error)) return false;
     if (options.editSettings) {
-        if (!ReadFirstFrame(run.launcher, input, range, host, error) || !host.EditSettings(error)) return false;
+        if (!ReadFirstFrame(run.launcher, input, range, frame, error) || !host.EditSettings(error)) return false;
         settings = host.Settings();  // the dialog's host may have moved the block
     }
     if (!options.settingsOut.empty() &&
@@ -154,7 +159,7 @@ bool StampClip(const RunContext& run, const DvAviInput& input, const FrameRange&
     PumpTimes times;
     {
         CProgressLine progress(clip.frameCount, !options.quiet && ErrIsTerminal(), label);
-        if (!PumpFrames(*decoder, *encoder, host, progress, frames, &times, error)) {
+        if (!PumpFrames(*decoder, *encoder, host, frame, progress, frames, &times, error)) {
             progress.Finish();
             const int32_t encoded = encoder->Wait();
             const bool encoderEnded = error->compare(0, 6, "ffmpeg") == 0;

@@ -7,7 +7,6 @@ usage: stamp-tool-test.py BUILD_DIR   (ctest passes the 64-bit build folder)
 import csv
 import io
 import json
-import math
 import os
 import shutil
 import struct
@@ -129,9 +128,24 @@ def frame_bytes(path, index, pixel_format="rgb24"):
                           capture_output=True, check=True).stdout
 
 
-def psnr(first, second):
-    squares = sum((a - b) ** 2 for a, b in zip(first, second))
-    return 99.0 if squares == 0 else 10 * math.log10(255 * 255 * len(first) / squares)
+def planes(data, width, height, block_width, block_height):
+    """The Y, U and V planes of a raw planar frame as (plane, width, height, block width, block height)."""
+    chroma_width, chroma_height = -(-width // block_width), -(-height // block_height)
+    luma, chroma = width * height, chroma_width * chroma_height
+    assert len(data) == luma + 2 * chroma, len(data)
+    return [(data[:luma], width, height, 1, 1),
+            (data[luma:luma + chroma], chroma_width, chroma_height, block_width, block_height),
+            (data[luma + chroma:], chroma_width, chroma_height, block_width, block_height)]
+
+
+def far_from_caption(data, width, height, block_width, block_height):
+    """Every sample of the top half and of the right half of the frame (the caption sits bottom left)."""
+    out = bytearray()
+    for plane, plane_width, plane_height, sx, sy in planes(data, width, height, block_width, block_height):
+        for row in range(plane_height):
+            line = plane[row * plane_width:(row + 1) * plane_width]
+            out += line if row * sy < height // 2 else line[(width // 2) // sx:]
+    return bytes(out)
 
 
 def differences(first, second, width):
@@ -207,10 +221,28 @@ class StampToolTest(unittest.TestCase):
                 x0, y0, x1, y1 = CAPTION_BOX
                 outside = [p for p in changed if not (x0 <= p[0] < x1 and y0 <= p[1] < y1)]
                 self.assertEqual(outside, [])
-                # Between the source and a frame left alone, nothing but the round trip
-                # through 8-bit BGRA (saturated test colours clip there).
-                self.assertGreater(psnr(frame_bytes(source, index, "yuv420p"),
-                                        frame_bytes(self.path("clear.mkv"), index, "yuv420p")), 45.0)
+                # A frame the caption leaves alone is the source's, byte for byte.
+                self.assertEqual(frame_bytes(source, index, "yuv420p"),
+                                 frame_bytes(self.path("clear.mkv"), index, "yuv420p"))
+
+    def test_pixels_away_from_the_caption_are_the_sources(self):
+        # DV's own chroma layouts go through without a conversion by ffmpeg:
+        # only the blocks the caption touches are written.
+        for sample, pixel_format, width, height, block in [("pal.avi", "yuv420p", 720, 576, (2, 2)),
+                                                           ("ntsc.avi", "yuv411p", 720, 480, (4, 1))]:
+            source = os.path.join(SAMPLES, sample)
+            output = self.path("exact-" + sample + ".mkv")
+            self.assertStamped(source, output)
+            for index in (0, 30):
+                with self.subTest(sample=sample, frame=index):
+                    decoded = frame_bytes(source, index, pixel_format)
+                    stamped = frame_bytes(output, index, pixel_format)
+                    self.assertEqual(far_from_caption(stamped, width, height, *block),
+                                     far_from_caption(decoded, width, height, *block))
+                    source_luma = planes(decoded, width, height, *block)[0][0]
+                    stamped_luma = planes(stamped, width, height, *block)[0][0]
+                    changed = [i for i in range(len(source_luma)) if source_luma[i] != stamped_luma[i]]
+                    self.assertGreater(len(changed), 500)  # the caption itself
 
     def test_dump_lists_the_recording_times(self):
         cases = [("pal.avi", 25, "10:20:30:12", "10:20:31:12"), ("ntsc.avi", 30, "10;20;30;12", "10;20;31;12")]

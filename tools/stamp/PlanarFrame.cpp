@@ -1,0 +1,148 @@
+#include "tools/stamp/PlanarFrame.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+const PlanarLayout kLayouts[] = {
+    {"yuv420p", 2, 2},
+    {"yuv411p", 4, 1},
+    {"yuv422p", 2, 1},
+    {"yuv444p", 1, 1},
+};
+
+// BT.601 in 16-bit fixed point, limited range: Y 16..235 and U, V 16..240 for
+// R, G, B 0..255. Rounded so that each chroma row sums to zero and the luma row
+// to 219/255: greys come out with U = V = 128 and white as Y = 235 exactly.
+constexpr int32_t kShift = 16;
+constexpr int32_t kHalf = 1 << (kShift - 1);
+constexpr int32_t kYFromR = 16829, kYFromG = 33039, kYFromB = 6416;
+constexpr int32_t kUFromR = -9714, kUFromG = -19070, kUFromB = 28784;
+constexpr int32_t kVFromR = 28784, kVFromG = -24103, kVFromB = -4681;
+constexpr int32_t kRgbFromY = 76309, kRFromV = 104597, kGFromU = 25675, kGFromV = 53279, kBFromU = 132201;
+
+constexpr uint32_t kColourBits = 0x00FFFFFFu;
+constexpr uint32_t kOpaque = 0xFF000000u;
+
+uint32_t Clamp8(int32_t value) {
+    return static_cast<uint32_t>(std::min(std::max(value >> kShift, 0), 255));
+}
+
+uint8_t LumaOf(uint32_t pixel) {
+    const int32_t b = pixel & 0xFF, g = (pixel >> 8) & 0xFF, r = (pixel >> 16) & 0xFF;
+    return static_cast<uint8_t>((kYFromR * r + kYFromG * g + kYFromB * b + (16 << kShift) + kHalf) >> kShift);
+}
+
+// A chroma value less 128, in fixed point.
+int32_t ChromaOf(uint32_t pixel, int32_t fromR, int32_t fromG, int32_t fromB) {
+    const int32_t b = pixel & 0xFF, g = (pixel >> 8) & 0xFF, r = (pixel >> 16) & 0xFF;
+    return fromR * r + fromG * g + fromB * b;
+}
+
+// The mean of `count` fixed-point chroma values less 128, rounded, as a sample.
+// Each value is above -128, so the sum offset by 128 a value is positive.
+uint8_t MeanChroma(int32_t sum, int32_t count) {
+    const int32_t mean = (sum + count * (128 << kShift) + count * kHalf) / (count << kShift);
+    return static_cast<uint8_t>(std::min(std::max(mean, 0), 255));
+}
+
+}  // namespace
+
+const PlanarLayout* PlanarLayoutNamed(const std::string& pixelFormat) {
+    for (const PlanarLayout& layout : kLayouts) {
+        if (pixelFormat == layout.pixelFormat) return &layout;
+    }
+    return nullptr;
+}
+
+CPlanarFrame::CPlanarFrame(const PlanarLayout& layout, int32_t width, int32_t height)
+    : layout_(layout),
+      width_(width),
+      height_(height),
+      chromaWidth_((width + layout.blockWidth - 1) / layout.blockWidth),
+      chromaHeight_((height + layout.blockHeight - 1) / layout.blockHeight),
+      lumaBytes_(static_cast<size_t>(width) * static_cast<size_t>(height)),
+      chromaBytes_(static_cast<size_t>(chromaWidth_) * static_cast<size_t>(chromaHeight_)) {}
+
+void CPlanarFrame::ToBgra(const uint8_t* planes, uint8_t* bgra) const {
+    // Each chroma row's contributions, spread over the pixels they cover, serve
+    // all its picture lines; the per-pixel loop is then plain enough to vectorise
+    // (with the sizes in locals, which the output cannot alias).
+    const int32_t width = width_;
+    const int32_t blockWidth = layout_.blockWidth;
+    std::vector<int32_t> terms(3 * static_cast<size_t>(width));
+    int32_t* red = terms.data();
+    int32_t* green = red + width;
+    int32_t* blue = green + width;
+    for (int32_t cy = 0; cy < chromaHeight_; ++cy) {
+        const uint8_t* uRow = planes + lumaBytes_ + static_cast<size_t>(cy) * chromaWidth_;
+        const uint8_t* vRow = uRow + chromaBytes_;
+        for (int32_t x = 0; x < width; ++x) {
+            const int32_t u = uRow[x / blockWidth] - 128;
+            const int32_t v = vRow[x / blockWidth] - 128;
+            red[x] = kRFromV * v + kHalf;
+            green[x] = -kGFromU * u - kGFromV * v + kHalf;
+            blue[x] = kBFromU * u + kHalf;
+        }
+        const int32_t endLine = std::min(height_, (cy + 1) * layout_.blockHeight);
+        for (int32_t y = cy * layout_.blockHeight; y < endLine; ++y) {
+            const uint8_t* luma = planes + static_cast<size_t>(y) * width;
+            uint32_t* out = reinterpret_cast<uint32_t*>(bgra) + static_cast<size_t>(height_ - 1 - y) * width;
+            for (int32_t x = 0; x < width; ++x) {
+                const int32_t scaled = kRgbFromY * (luma[x] - 16);
+                out[x] = kOpaque | Clamp8(scaled + red[x]) << 16 | Clamp8(scaled + green[x]) << 8 |
+                         Clamp8(scaled + blue[x]);
+            }
+        }
+    }
+}
+
+void CPlanarFrame::MergeChanges(const uint8_t* before, const uint8_t* after, uint8_t* planes) const {
+    const size_t rowBytes = static_cast<size_t>(width_) * 4;
+    for (int32_t cy = 0; cy < chromaHeight_; ++cy) {
+        // The block row's picture lines lie side by side in the bottom-up rows:
+        // one comparison skips the rows the caption does not reach.
+        const int32_t lastLine = std::min(height_, (cy + 1) * layout_.blockHeight) - 1;
+        const size_t offset = static_cast<size_t>(height_ - 1 - lastLine) * rowBytes;
+        const size_t lines = static_cast<size_t>(lastLine - cy * layout_.blockHeight + 1);
+        if (std::memcmp(before + offset, after + offset, lines * rowBytes) == 0) continue;
+        MergeBlockRow(cy, reinterpret_cast<const uint32_t*>(before), reinterpret_cast<const uint32_t*>(after),
+                      planes);
+    }
+}
+
+void CPlanarFrame::MergeBlockRow(int32_t chromaRow, const uint32_t* before, const uint32_t* after,
+                                 uint8_t* planes) const {
+    uint8_t* uPlane = planes + lumaBytes_ + static_cast<size_t>(chromaRow) * chromaWidth_;
+    uint8_t* vPlane = uPlane + chromaBytes_;
+    const int32_t firstLine = chromaRow * layout_.blockHeight;
+    const int32_t endLine = std::min(height_, firstLine + layout_.blockHeight);
+    for (int32_t cx = 0; cx < chromaWidth_; ++cx) {
+        const int32_t firstColumn = cx * layout_.blockWidth;
+        const int32_t endColumn = std::min(width_, firstColumn + layout_.blockWidth);
+        int32_t pixels = 0;
+        int32_t changed = 0;
+        int32_t uSum = 0;
+        int32_t vSum = 0;
+        for (int32_t y = firstLine; y < endLine; ++y) {
+            const size_t row = static_cast<size_t>(height_ - 1 - y) * width_;
+            for (int32_t x = firstColumn; x < endColumn; ++x) {
+                ++pixels;
+                const uint32_t pixel = after[row + x];
+                if (((pixel ^ before[row + x]) & kColourBits) == 0) continue;
+                ++changed;
+                planes[static_cast<size_t>(y) * width_ + x] = LumaOf(pixel);
+                uSum += ChromaOf(pixel, kUFromR, kUFromG, kUFromB);
+                vSum += ChromaOf(pixel, kVFromR, kVFromG, kVFromB);
+            }
+        }
+        if (changed == 0) continue;
+        const int32_t unchanged = pixels - changed;
+        uSum += unchanged * (uPlane[cx] - 128) * (1 << kShift);
+        vSum += unchanged * (vPlane[cx] - 128) * (1 << kShift);
+        uPlane[cx] = MeanChroma(uSum, pixels);
+        vPlane[cx] = MeanChroma(vSum, pixels);
+    }
+}
