@@ -4,6 +4,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 const PlanarLayout kLayouts[] = {
@@ -48,6 +52,78 @@ uint8_t MeanChroma(int32_t sum, int32_t count) {
     return static_cast<uint8_t>(std::min(std::max(mean, 0), 255));
 }
 
+// A chroma row's contributions to each colour, a value a chroma sample, in
+// fixed point with the rounding half included; a pixel takes its block's sample.
+struct ChromaTerms {
+    const int32_t* red;
+    const int32_t* green;
+    const int32_t* blue;
+    int32_t blockShift;  // log2 of the block's width
+};
+
+uint32_t PixelOf(uint8_t luma, const ChromaTerms& terms, int32_t x) {
+    const int32_t scaled = kRgbFromY * (luma - 16);
+    const int32_t sample = x >> terms.blockShift;
+    return kOpaque | Clamp8(scaled + terms.red[sample]) << 16 | Clamp8(scaled + terms.green[sample]) << 8 |
+           Clamp8(scaled + terms.blue[sample]);
+}
+
+#if defined(__SSE2__)
+// Eight pixels' values of one colour, from x on, as bytes in the low half: the
+// same sums, shift and clamp as PixelOf, the clamp done by the saturating packs.
+__m128i ChannelBytes(__m128i scaledLow, __m128i scaledHigh, const int32_t* terms, int32_t blockShift, int32_t x) {
+    __m128i low;
+    __m128i high;
+    if (blockShift == 0) {
+        low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(terms + x));
+        high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(terms + x + 4));
+    } else if (blockShift == 1) {
+        const __m128i samples = _mm_loadu_si128(reinterpret_cast<const __m128i*>(terms + x / 2));
+        low = _mm_unpacklo_epi32(samples, samples);
+        high = _mm_unpackhi_epi32(samples, samples);
+    } else {
+        const __m128i samples = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(terms + x / 4));
+        low = _mm_shuffle_epi32(samples, 0x00);
+        high = _mm_shuffle_epi32(samples, 0x55);
+    }
+    const __m128i words = _mm_packs_epi32(_mm_srai_epi32(_mm_add_epi32(scaledLow, low), kShift),
+                                          _mm_srai_epi32(_mm_add_epi32(scaledHigh, high), kShift));
+    return _mm_packus_epi16(words, words);
+}
+#endif
+
+// One picture line from its luma and its chroma terms, eight pixels at a time
+// where SSE2 is there; every pixel comes out as PixelOf makes it.
+void ConvertLine(const uint8_t* luma, const ChromaTerms& terms, int32_t width, uint32_t* out) {
+    int32_t x = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i sixteen = _mm_set1_epi16(16);
+    // kRgbFromY does not fit 16 bits: its product is y << 16 plus the rest's.
+    static_assert(kRgbFromY > 65536 && kRgbFromY - 65536 < 32768, "luma factor splits at 2^16");
+    const __m128i restOfFactor = _mm_set1_epi16(kRgbFromY - 65536);
+    const __m128i opaque = _mm_set1_epi8(static_cast<char>(0xFF));
+    for (; x + 8 <= width; x += 8) {
+        const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(luma + x));
+        const __m128i y = _mm_sub_epi16(_mm_unpacklo_epi8(bytes, zero), sixteen);
+        const __m128i productLow = _mm_mullo_epi16(y, restOfFactor);
+        const __m128i productHigh = _mm_mulhi_epi16(y, restOfFactor);
+        const __m128i scaledLow =
+            _mm_add_epi32(_mm_unpacklo_epi16(productLow, productHigh), _mm_unpacklo_epi16(zero, y));
+        const __m128i scaledHigh =
+            _mm_add_epi32(_mm_unpackhi_epi16(productLow, productHigh), _mm_unpackhi_epi16(zero, y));
+        const __m128i blueGreen =
+            _mm_unpacklo_epi8(ChannelBytes(scaledLow, scaledHigh, terms.blue, terms.blockShift, x),
+                              ChannelBytes(scaledLow, scaledHigh, terms.green, terms.blockShift, x));
+        const __m128i redAlpha =
+            _mm_unpacklo_epi8(ChannelBytes(scaledLow, scaledHigh, terms.red, terms.blockShift, x), opaque);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_unpacklo_epi16(blueGreen, redAlpha));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x + 4), _mm_unpackhi_epi16(blueGreen, redAlpha));
+    }
+#endif
+    for (; x < width; ++x) out[x] = PixelOf(luma[x], terms, x);
+}
+
 }  // namespace
 
 const PlanarLayout* PlanarLayoutNamed(const std::string& pixelFormat) {
@@ -67,34 +143,28 @@ CPlanarFrame::CPlanarFrame(const PlanarLayout& layout, int32_t width, int32_t he
       chromaBytes_(static_cast<size_t>(chromaWidth_) * static_cast<size_t>(chromaHeight_)) {}
 
 void CPlanarFrame::ToBgra(const uint8_t* planes, uint8_t* bgra) const {
-    // Each chroma row's contributions, spread over the pixels they cover, serve
-    // all its picture lines; the per-pixel loop is then plain enough to vectorise
-    // (with the sizes in locals, which the output cannot alias).
-    const int32_t width = width_;
-    const int32_t blockWidth = layout_.blockWidth;
-    std::vector<int32_t> terms(3 * static_cast<size_t>(width));
+    // Each chroma row's terms serve all its picture lines.
+    const int32_t samples = chromaWidth_;
+    std::vector<int32_t> terms(3 * static_cast<size_t>(samples));
     int32_t* red = terms.data();
-    int32_t* green = red + width;
-    int32_t* blue = green + width;
+    int32_t* green = red + samples;
+    int32_t* blue = green + samples;
+    const ChromaTerms row = {red, green, blue, layout_.blockWidth == 4 ? 2 : layout_.blockWidth == 2 ? 1 : 0};
     for (int32_t cy = 0; cy < chromaHeight_; ++cy) {
-        const uint8_t* uRow = planes + lumaBytes_ + static_cast<size_t>(cy) * chromaWidth_;
+        const uint8_t* uRow = planes + lumaBytes_ + static_cast<size_t>(cy) * samples;
         const uint8_t* vRow = uRow + chromaBytes_;
-        for (int32_t x = 0; x < width; ++x) {
-            const int32_t u = uRow[x / blockWidth] - 128;
-            const int32_t v = vRow[x / blockWidth] - 128;
-            red[x] = kRFromV * v + kHalf;
-            green[x] = -kGFromU * u - kGFromV * v + kHalf;
-            blue[x] = kBFromU * u + kHalf;
+        for (int32_t cx = 0; cx < samples; ++cx) {
+            const int32_t u = uRow[cx] - 128;
+            const int32_t v = vRow[cx] - 128;
+            red[cx] = kRFromV * v + kHalf;
+            green[cx] = -kGFromU * u - kGFromV * v + kHalf;
+            blue[cx] = kBFromU * u + kHalf;
         }
         const int32_t endLine = std::min(height_, (cy + 1) * layout_.blockHeight);
         for (int32_t y = cy * layout_.blockHeight; y < endLine; ++y) {
-            const uint8_t* luma = planes + static_cast<size_t>(y) * width;
-            uint32_t* out = reinterpret_cast<uint32_t*>(bgra) + static_cast<size_t>(height_ - 1 - y) * width;
-            for (int32_t x = 0; x < width; ++x) {
-                const int32_t scaled = kRgbFromY * (luma[x] - 16);
-                out[x] = kOpaque | Clamp8(scaled + red[x]) << 16 | Clamp8(scaled + green[x]) << 8 |
-                         Clamp8(scaled + blue[x]);
-            }
+            const uint8_t* luma = planes + static_cast<size_t>(y) * width_;
+            uint32_t* out = reinterpret_cast<uint32_t*>(bgra) + static_cast<size_t>(height_ - 1 - y) * width_;
+            ConvertLine(luma, row, width_, out);
         }
     }
 }
