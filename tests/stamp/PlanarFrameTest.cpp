@@ -225,7 +225,9 @@ TEST(PlanarFrameTest, WideLinesConvertPixelForPixelAsTheFormula) {
     constexpr int32_t kWideWidth = 8 * 32 + 5;
     constexpr int32_t kRows = 4;
     const uint8_t chromaValues[] = {0, 1, 16, 64, 127, 128, 129, 200, 240, 254, 255};
-    auto clamp8 = [](int64_t value) { return static_cast<uint32_t>(std::min<int64_t>(std::max<int64_t>(value >> 16, 0), 255)); };
+    auto clamp8 = [](int64_t value) {
+        return static_cast<uint32_t>(std::min<int64_t>(std::max<int64_t>(value >> 16, 0), 255));
+    };
     for (const char* format : kFormats) {
         SCOPED_TRACE(format);
         const PlanarLayout& layout = *PlanarLayoutNamed(format);

@@ -61,6 +61,13 @@ struct ChromaTerms {
     int32_t blockShift;  // log2 of the block's width
 };
 
+// log2 of a block width (1, 2 or 4).
+int32_t BlockShift(int32_t blockWidth) {
+    int32_t shift = 0;
+    while ((1 << shift) < blockWidth) ++shift;
+    return shift;
+}
+
 uint32_t PixelOf(uint8_t luma, const ChromaTerms& terms, int32_t x) {
     const int32_t scaled = kRgbFromY * (luma - 16);
     const int32_t sample = x >> terms.blockShift;
@@ -69,8 +76,9 @@ uint32_t PixelOf(uint8_t luma, const ChromaTerms& terms, int32_t x) {
 }
 
 #if defined(__SSE2__)
-// Eight pixels' values of one colour, from x on, as bytes in the low half: the
-// same sums, shift and clamp as PixelOf, the clamp done by the saturating packs.
+// Eight pixels' values of one colour, from x on, as bytes in the low half, for
+// blocks 1, 2 or 4 pixels wide: the same sums, shift and clamp as PixelOf, the
+// clamp done by the saturating packs.
 __m128i ChannelBytes(__m128i scaledLow, __m128i scaledHigh, const int32_t* terms, int32_t blockShift, int32_t x) {
     __m128i low;
     __m128i high;
@@ -149,7 +157,7 @@ void CPlanarFrame::ToBgra(const uint8_t* planes, uint8_t* bgra) const {
     int32_t* red = terms.data();
     int32_t* green = red + samples;
     int32_t* blue = green + samples;
-    const ChromaTerms row = {red, green, blue, layout_.blockWidth == 4 ? 2 : layout_.blockWidth == 2 ? 1 : 0};
+    const ChromaTerms row = {red, green, blue, BlockShift(layout_.blockWidth)};
     for (int32_t cy = 0; cy < chromaHeight_; ++cy) {
         const uint8_t* uRow = planes + lumaBytes_ + static_cast<size_t>(cy) * samples;
         const uint8_t* vRow = uRow + chromaBytes_;
