@@ -1,34 +1,6 @@
 #include "tests/support/MessageBoxWatcher.h"
 
-namespace {
-
-constexpr int kMessageTextId = 0xFFFF;  // the static text control of a message box
-
-struct FindArgs {
-    DWORD process;
-    HWND found;
-};
-
-BOOL CALLBACK FindDialog(HWND window, LPARAM lParam) {
-    auto* args = reinterpret_cast<FindArgs*>(lParam);
-    DWORD process = 0;
-    GetWindowThreadProcessId(window, &process);
-    wchar_t className[16] = {};
-    GetClassNameW(window, className, 16);
-    if (process == args->process && IsWindowVisible(window) && lstrcmpW(className, L"#32770") == 0) {
-        args->found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-std::wstring WindowText(HWND window) {
-    wchar_t text[512] = {};
-    GetWindowTextW(window, text, 512);
-    return text;
-}
-
-}  // namespace
+#include "tools/wizarddriver/DialogFinder.h"
 
 MessageBoxWatcher::MessageBoxWatcher() {
     InitializeCriticalSection(&lock_);
@@ -50,16 +22,15 @@ std::vector<ShownMessageBox> MessageBoxWatcher::Shown() {
 
 void MessageBoxWatcher::Watch() {
     while (!stop_) {
-        FindArgs args{GetCurrentProcessId(), nullptr};
-        EnumWindows(FindDialog, reinterpret_cast<LPARAM>(&args));
-        if (args.found) {
-            ShownMessageBox box{WindowText(args.found), WindowText(GetDlgItem(args.found, kMessageTextId))};
+        const HWND found = FindProcessDialog(GetCurrentProcessId(), DialogKind::kAny);
+        if (found) {
+            ShownMessageBox box{WindowText(found), WindowText(GetDlgItem(found, kMessageBoxTextId))};
             EnterCriticalSection(&lock_);
             shown_.push_back(box);
             LeaveCriticalSection(&lock_);
-            SendMessageW(args.found, WM_COMMAND, IDOK, 0);
+            SendMessageW(found, WM_COMMAND, IDOK, 0);
             // Wait until the box has gone so that it is not counted twice.
-            while (IsWindow(args.found) && IsWindowVisible(args.found)) Sleep(10);
+            while (IsWindow(found) && IsWindowVisible(found)) Sleep(10);
         }
         Sleep(20);
     }

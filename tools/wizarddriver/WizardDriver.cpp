@@ -5,48 +5,14 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "tools/wizarddriver/DialogFinder.h"
+
 namespace {
 
 // Button ids of the system's wizard.
 constexpr int kBackButton = 0x3023;
 constexpr int kNextButton = 0x3024;
 constexpr int kFinishButton = 0x3025;
-constexpr int kMessageTextId = 0xFFFF;
-
-// WM_GETTEXT rather than GetWindowText, which gives only the creation text
-// of another process's controls.
-std::wstring WindowText(HWND window) {
-    const LRESULT length = SendMessageW(window, WM_GETTEXTLENGTH, 0, 0);
-    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-    const LRESULT copied = SendMessageW(window, WM_GETTEXT, static_cast<WPARAM>(length + 1),
-                                        reinterpret_cast<LPARAM>(&text[0]));
-    text.resize(static_cast<size_t>(copied > 0 ? copied : 0));
-    return text;
-}
-
-struct FindArgs {
-    DWORD process;
-    HWND exclude;
-    HWND found;
-    bool messageBox;
-};
-
-BOOL CALLBACK FindTopDialog(HWND window, LPARAM lParam) {
-    auto* args = reinterpret_cast<FindArgs*>(lParam);
-    DWORD process = 0;
-    GetWindowThreadProcessId(window, &process);
-    wchar_t className[16] = {};
-    GetClassNameW(window, className, 16);
-    if (process != args->process || window == args->exclude || !IsWindowVisible(window) ||
-        lstrcmpW(className, L"#32770") != 0) {
-        return TRUE;
-    }
-    // A message box has its text in control 0xFFFF; the sheet has pages instead.
-    const bool isBox = GetDlgItem(window, kMessageTextId) != nullptr;
-    if (isBox != args->messageBox) return TRUE;
-    args->found = window;
-    return FALSE;
-}
 
 }  // namespace
 
@@ -60,17 +26,13 @@ bool WizardDriver::WaitUntil(const std::function<bool()>& condition, DWORD timeo
 }
 
 HWND WizardDriver::FindMessageBox() const {
-    FindArgs args{process_, sheet_, nullptr, true};
-    EnumWindows(FindTopDialog, reinterpret_cast<LPARAM>(&args));
-    return args.found;
+    return FindProcessDialog(process_, DialogKind::kMessageBox, sheet_);
 }
 
 bool WizardDriver::WaitForSheet() {
     return WaitUntil(
         [this] {
-            FindArgs args{process_, nullptr, nullptr, false};
-            EnumWindows(FindTopDialog, reinterpret_cast<LPARAM>(&args));
-            sheet_ = args.found;
+            sheet_ = FindProcessDialog(process_, DialogKind::kOtherThanMessageBox);
             return sheet_ != nullptr && Page() != nullptr;
         },
         10000);
@@ -142,7 +104,7 @@ AnsweredBox WizardDriver::AnswerMessageBox(DWORD timeoutMs) {
     HWND box = nullptr;
     if (!WaitUntil([&] { return (box = FindMessageBox()) != nullptr; }, timeoutMs)) return {};
     Sleep(100);  // let it paint, for a screenshot taken meanwhile
-    AnsweredBox answered{WindowText(box), WindowText(GetDlgItem(box, kMessageTextId))};
+    AnsweredBox answered{WindowText(box), WindowText(GetDlgItem(box, kMessageBoxTextId))};
     SendMessageW(box, WM_COMMAND, IDOK, 0);
     WaitUntil([&] { return !IsWindow(box) || !IsWindowVisible(box); }, 5000);
     return answered;

@@ -1,0 +1,20 @@
+// The dialogs a process shows, found from outside them as a user sees them: the
+// visible windows of the dialog class (#32770), message boxes among them.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+// The control of a message box that holds its text.
+constexpr int kMessageBoxTextId = 0xFFFF;
+
+enum class DialogKind { kAny, kMessageBox, kOtherThanMessageBox };
+
+// The first visible dialog of the process of that kind other than `exclude`,
+// or null.
+HWND FindProcessDialog(DWORD process, DialogKind kind, HWND exclude = nullptr);
+
+// A window's text by WM_GETTEXT rather than GetWindowText, which gives only the
+// creation text of another process's controls.
+std::wstring WindowText(HWND window);
