@@ -19,9 +19,11 @@ if [ -z "${DISPLAY:-}" ]; then
   export DISPLAY=":$display_number"
 fi
 # A wine server that outlives each program saves seconds per test program; a
-# second one started while one runs exits at once. Wine's own background
-# processes start with the first program of a session and would keep its
-# output open (ctest waits for that), so a silent program starts them first.
-(setsid wineserver -p60 </dev/null >/dev/null 2>&1 &)
-wine64 cmd.exe /c exit </dev/null >/dev/null 2>&1 || true
+# second one started while one runs exits at once, with status 2. Wine's own
+# background processes start with the first program of a new server and would
+# keep its output open (ctest waits for that), so a silent program starts them
+# first; with the server already running they are there.
+if setsid -w wineserver -p60 </dev/null >/dev/null 2>&1; then
+  wine64 cmd.exe /c exit </dev/null >/dev/null 2>&1 || true
+fi
 exec wine64 "$@"

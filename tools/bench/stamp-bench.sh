@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Measures kronex-stamp on one minute of PAL DV against ffmpeg's own drawtext
 # filter drawing a caption of the same size, both writing the same .mkv (FFV1
-# and FLAC). Prints frames per second of each and where the tool's time went.
+# and FLAC), and the tool's two ffmpeg processes alone. Prints frames per second
+# of each and where the tool's time went.
 #   tools/bench/stamp-bench.sh [build folder]   (default build/win64)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
@@ -35,6 +36,18 @@ ffmpeg -nostdin -loglevel error -y -i "$clip" -map 0:v -map '0:a?' -map_metadata
 end=$(now)
 echo "ffmpeg drawtext:  $(rate "$frames" "$start" "$end")"
 drawtext_seconds=$(/usr/bin/python3 -c "import sys; print(float(sys.argv[2]) - float(sys.argv[1]))" "$start" "$end")
+
+# The tool's two ffmpeg processes alone, decoded frames piped straight into the
+# encoder: the most the tool can reach with the plug-in and Wine taking nothing.
+start=$(now)
+ffmpeg -nostdin -loglevel error -i "$clip" -map 0:v:0 -fps_mode passthrough -f rawvideo -pix_fmt yuv420p - |
+  ffmpeg -nostdin -loglevel error -y -f rawvideo -pix_fmt yuv420p -video_size 720x576 -framerate 25 -i - \
+    -i "$clip" -map 0:v -map '1:a?' -map_metadata 1 -c:v ffv1 -level 3 -slices 4 -pix_fmt yuv420p -c:a flac \
+    -f matroska "$work/piped.mkv"
+end=$(now)
+echo "ffmpeg to ffmpeg:  $(rate "$frames" "$start" "$end"), through a pipe, no plug-in"
+/usr/bin/python3 -c "import sys; print('ffmpeg to ffmpeg against drawtext: %.2f x' % (float(sys.argv[1]) / (float(sys.argv[3]) - float(sys.argv[2]))))" \
+  "$drawtext_seconds" "$start" "$end"
 
 export KRONEX_BUILD_DIR="$build"
 start=$(now)
