@@ -2,6 +2,8 @@
 // past the caption's duration, and the execute path with the default caption on a
 // ten-second DV file and on sparse one-hour files (OpenDML and idx1-only). The
 // plug-in DLL is driven through xFilter by the host simulator, as an editor drives it.
+// The compositing is also timed without the outline, the shadow, or both. Each
+// figure is the median of seven rounds.
 //
 // Usage: FrameBench [frames per measurement]
 #include <windows.h>
@@ -12,6 +14,7 @@
 #include <cstring>
 #include <vector>
 
+#include "plugin/host/FilterSettings.h"
 #include "plugin/host/PluginModule.h"
 #include "plugin/render/FrameCompositing.h"
 #include "tests/support/SparseDvFiles.h"
@@ -66,6 +69,18 @@ private:
     HostSim host_;
 };
 
+// Each figure is the median of this many rounds: the machine's speed drifts from
+// one second to the next, and a single round can fall on a slow second.
+constexpr int kRounds = 7;
+
+template <typename Measure>
+double MedianOfRounds(Measure measure) {
+    std::vector<double> rounds;
+    for (int i = 0; i < kRounds; ++i) rounds.push_back(measure());
+    std::sort(rounds.begin(), rounds.end());
+    return rounds[rounds.size() / 2];
+}
+
 std::vector<int32_t> SparseFrames(int count, uint32_t frameCount) {
     std::vector<int32_t> frames;
     for (int i = 0; i < count; ++i) frames.push_back(static_cast<int32_t>(SparseFrame(i, frameCount)));
@@ -82,9 +97,11 @@ int main(int argc, char** argv) {
     // The plain copy alone, then through xFilter once the caption's time is over.
     HostSim bare;
     bare.SetFrames(bare.NewFrame(kWidth, kHeight), bare.NewFrame(kWidth, kHeight));
-    const double copyStart = Now();
-    for (int i = 0; i < count; ++i) PassThroughCopy(bare.Record());
-    const double copy = (Now() - copyStart) * 1e6 / count;
+    const double copy = MedianOfRounds([&] {
+        const double copyStart = Now();
+        for (int i = 0; i < count; ++i) PassThroughCopy(bare.Record());
+        return (Now() - copyStart) * 1e6 / count;
+    });
     printf("%-42s %12.1f %10.2f\n", "pass-through copy", copy, 1.0);
 
     TempFile tenSeconds;
@@ -94,7 +111,8 @@ int main(int argc, char** argv) {
         BenchHost bench;
         if (!bench.Start(tenSeconds.path())) return 2;
         bench.host().Settings()->showduration = 1;
-        const double passThrough = bench.Render(std::vector<int32_t>(count, 100), &failures);
+        const double passThrough =
+            MedianOfRounds([&] { return bench.Render(std::vector<int32_t>(count, 100), &failures); });
         printf("%-42s %12.1f %10.2f\n", "xFilter past showduration (copy)", passThrough, passThrough / copy);
     }
 
@@ -112,19 +130,54 @@ int main(int argc, char** argv) {
         PluginAttach(GetModuleHandleA(nullptr));
         BenchHost bench;
         if (!bench.Start(tenSeconds.path())) return 2;
-        const double drawStart = Now();
-        for (int i = 0; i < count; ++i) failures += DrawCaptionOnFrame(bench.host().Record(), kDefaultCaption) != 0;
-        const double draw = (Now() - drawStart) * 1e6 / count;
+        const auto drawTime = [&] {
+            const double drawStart = Now();
+            for (int i = 0; i < count; ++i) {
+                failures += DrawCaptionOnFrame(bench.host().Record(), kDefaultCaption) != 0;
+            }
+            return (Now() - drawStart) * 1e6 / count;
+        };
+        const double draw = MedianOfRounds(drawTime);
         printf("%-42s %12.1f %10.2f\n", "caption compositing alone", draw, draw / copy);
+        // Where the compositing goes: the same caption without its outline, without
+        // its shadow, and without both (the glyphs' fill alone).
+        FilterSettings& settings = *bench.host().Settings();
+        const struct {
+            const char* name;
+            int32_t outline;
+            int32_t shadow;
+        } looks[] = {{"  without the outline", 0, 1}, {"  without the shadow", 1, 0}, {"  the fill alone", 0, 0}};
+        for (const auto& look : looks) {
+            settings.drawoutline = look.outline;
+            settings.drawshadow = look.shadow;
+            const double part = MedianOfRounds(drawTime);
+            printf("%-42s %12.1f %10.2f\n", look.name, part, part / copy);
+        }
         PluginDetach(false);
+    }
+    // The three files take turns within each round, so that a slow second falls on
+    // all of them alike. The plug-in keeps what it learnt of the file it read last
+    // (its DV type, an idx1 index), as for an editor rendering one clip after
+    // another: each turn starts with one frame that is not timed.
+    TempFile paths[3];
+    BenchHost benches[3];
+    std::vector<int32_t> frameLists[3];
+    for (size_t i = 0; i < 3; ++i) {
+        if (!WriteSparseDvFile(paths[i].path(), *files[i].kind, files[i].frames, &layout)) return 2;
+        if (!benches[i].Start(paths[i].path())) return 2;
+        frameLists[i] = SparseFrames(count, files[i].frames);
+    }
+    std::vector<double> rounds[3];
+    for (int round = 0; round < kRounds; ++round) {
+        for (size_t i = 0; i < 3; ++i) {
+            benches[i].Render({frameLists[i].front()}, &failures);
+            rounds[i].push_back(benches[i].Render(frameLists[i], &failures));
+        }
     }
     double executeTimes[3] = {};
     for (size_t i = 0; i < 3; ++i) {
-        TempFile path;
-        if (!WriteSparseDvFile(path.path(), *files[i].kind, files[i].frames, &layout)) return 2;
-        BenchHost bench;
-        if (!bench.Start(path.path())) return 2;
-        executeTimes[i] = bench.Render(SparseFrames(count, files[i].frames), &failures);
+        std::sort(rounds[i].begin(), rounds[i].end());
+        executeTimes[i] = rounds[i][rounds[i].size() / 2];
         printf("%-42s %12.1f %10.2f\n", files[i].name, executeTimes[i], executeTimes[i] / copy);
     }
     // What a long file costs per frame against a short one.
