@@ -105,11 +105,46 @@ void PrintTimes(const PumpTimes& times, uint32_t frames) {
 }
 
 
+// The decoder and the encoder of one stretch, and the output they write under a
+// temporary name until it is complete. The output comes first, so that it goes
+// last: a child the run did not wait for (it failed) has ended before the
+// partial file is deleted.
+struct ClipChildren {
+    CTempOutput output;
+    std::unique_ptr<CChildProcess> decoder;
+    std::unique_ptr<CChildProcess> encoder;
+};
+
+bool StartChildren(const RunContext& run, const DvAviInput& input, const FrameRange& range,
+                   const std::wstring& outputPath, const std::string& shownOutput, ClipChildren* children,
+                   std::string* error) {
+    if (!children->output.Begin(outputPath, shownOutput, error, &run.launcher)) return false;
+    std::string outputForChild;
+    if (!run.launcher.ChildPath(children->output.TempPath(), &outputForChild)) {
+        *error = "cannot name the output for ffmpeg";
+        return false;
+    }
+    children->decoder =
+        run.launcher.Start(DecoderArguments(input.childPath, input.media, range), ChildStream::kReadOutput, error);
+    if (!children->decoder) return false;
+    const OutputFormat& format = *OutputFormatFor(outputPath);
+    children->encoder = run.launcher.Start(
+        EncoderArguments(input.childPath, input.media, range, format, run.options.codec, outputForChild),
+        ChildStream::kWriteInput, error);
+    return children->encoder != nullptr;
+}
+
 // One stretch of an input through the plug-in into one output file.
 bool StampClip(const RunContext& run, const DvAviInput& input, const FrameRange& range, const std::wstring& outputPath,
                const std::string& shownOutput, const std::string& label, uint32_t* frames, std::string* error) {
     const StampOptions& options = run.options;
-    const OutputFormat* format = OutputFormatFor(outputPath);
+    // Without the settings dialog ffmpeg starts first, so that its start overlaps
+    // the plug-in's; the dialog may keep the user a while, so with it ffmpeg
+    // starts once the settings are final.
+    ClipChildren children;
+    if (!options.editSettings && !StartChildren(run, input, range, outputPath, shownOutput, &children, error)) {
+        return false;
+    }
     CStampHost host;
     if (!host.LoadPlugin(options.pluginPath.empty() ? DefaultPluginPath() : options.pluginPath, error)) return false;
     ClipGeometry clip;
@@ -140,35 +175,25 @@ bool StampClip(const RunContext& run, const DvAviInput& input, const FrameRange&
         return false;
     }
 
-    // Declared before the children: it deletes the partial file after they end.
-    CTempOutput output;
-    if (!output.Begin(outputPath, shownOutput, error, &run.launcher)) return false;
-    std::string outputForChild;
-    if (!run.launcher.ChildPath(output.TempPath(), &outputForChild)) {
-        *error = "cannot name the output for ffmpeg";
+    if (options.editSettings && !StartChildren(run, input, range, outputPath, shownOutput, &children, error)) {
         return false;
     }
-    std::unique_ptr<CChildProcess> decoder =
-        run.launcher.Start(DecoderArguments(input.childPath, input.media, range), ChildStream::kReadOutput, error);
-    if (!decoder) return false;
-    std::unique_ptr<CChildProcess> encoder = run.launcher.Start(
-        EncoderArguments(input.childPath, input.media, range, *format, options.codec, outputForChild),
-        ChildStream::kWriteInput, error);
-    if (!encoder) return false;
+    CChildProcess& decoder = *children.decoder;
+    CChildProcess& encoder = *children.encoder;
 
     PumpTimes times;
     {
         CProgressLine progress(clip.frameCount, !options.quiet && ErrIsTerminal(), label);
-        if (!PumpFrames(*decoder, *encoder, host, frame, progress, frames, &times, error)) {
+        if (!PumpFrames(decoder, encoder, host, frame, progress, frames, &times, error)) {
             progress.Finish();
-            const int32_t encoded = encoder->Wait();
+            const int32_t encoded = encoder.Wait();
             const bool encoderEnded = error->compare(0, 6, "ffmpeg") == 0;
             if (encoderEnded && encoded > 0) *error += " (ffmpeg's exit code " + std::to_string(encoded) + ")";
             return false;
         }
     }
-    const int32_t decoded = decoder->Wait();
-    const int32_t encoded = encoder->Wait();
+    const int32_t decoded = decoder.Wait();
+    const int32_t encoded = encoder.Wait();
     if (decoded != 0) {
         *error = "ffmpeg could not decode " + input.shownName + " (exit code " + std::to_string(decoded) + ")";
         return false;
@@ -181,7 +206,7 @@ bool StampClip(const RunContext& run, const DvAviInput& input, const FrameRange&
         *error = "the decoder delivered no frames";
         return false;
     }
-    if (!output.Commit(error)) return false;
+    if (!children.output.Commit(error)) return false;
     if (options.stats) PrintTimes(times, *frames);
     if (!options.quiet) WriteErr("stamped " + std::to_string(*frames) + " frames into " + shownOutput + "\n");
     return true;
