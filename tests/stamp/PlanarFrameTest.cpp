@@ -8,7 +8,6 @@
 #include <cstring>
 #include <iterator>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -221,47 +220,41 @@ TEST(PlanarFrameTest, KnownColoursConvertAsBt601) {
 }
 
 TEST(PlanarFrameTest, WideLinesConvertPixelForPixelAsTheFormula) {
-    // Lines long enough for the sixteen- and eight-pixel steps and an odd tail,
-    // every luma value and chroma up to the ends of the byte range, where the
-    // clamps bite. The second width leaves eight pixels after the sixteens.
-    const int32_t widths[] = {16 * 16 + 5, 16 * 16 + 8 + 5};
+    // Lines long enough for the eight-pixel steps and an odd tail, every luma
+    // value and chroma up to the ends of the byte range, where the clamps bite.
+    constexpr int32_t kWideWidth = 8 * 32 + 5;
     constexpr int32_t kRows = 4;
     const uint8_t chromaValues[] = {0, 1, 16, 64, 127, 128, 129, 200, 240, 254, 255};
-    const size_t values = std::size(chromaValues);
     auto clamp8 = [](int64_t value) {
         return static_cast<uint32_t>(std::min<int64_t>(std::max<int64_t>(value >> 16, 0), 255));
     };
-    std::vector<std::pair<int32_t, const char*>> cases;
-    for (const int32_t width : widths) {
-        for (const char* format : kFormats) cases.emplace_back(width, format);
-    }
-    for (const auto& [width, format] : cases) {
-        SCOPED_TRACE(std::string(format) + ", " + std::to_string(width) + " pixels wide");
+    for (const char* format : kFormats) {
+        SCOPED_TRACE(format);
         const PlanarLayout& layout = *PlanarLayoutNamed(format);
-        const CPlanarFrame frame(layout, width, kRows);
-        const int32_t chromaWidth = (width + layout.blockWidth - 1) / layout.blockWidth;
+        const CPlanarFrame frame(layout, kWideWidth, kRows);
+        const int32_t chromaWidth = (kWideWidth + layout.blockWidth - 1) / layout.blockWidth;
         const int32_t chromaRows = (kRows + layout.blockHeight - 1) / layout.blockHeight;
-        const size_t lumaBytes = static_cast<size_t>(width) * kRows;
+        const size_t lumaBytes = static_cast<size_t>(kWideWidth) * kRows;
         const size_t chromaBytes = static_cast<size_t>(chromaWidth) * chromaRows;
         std::vector<uint8_t> planes(frame.Bytes());
         for (size_t i = 0; i < lumaBytes; ++i) planes[i] = static_cast<uint8_t>(i * 7);
         for (size_t i = 0; i < chromaBytes; ++i) {
-            planes[lumaBytes + i] = chromaValues[i % values];
-            planes[lumaBytes + chromaBytes + i] = chromaValues[(i / values) % values];
+            planes[lumaBytes + i] = chromaValues[i % std::size(chromaValues)];
+            planes[lumaBytes + chromaBytes + i] = chromaValues[(i / std::size(chromaValues)) % std::size(chromaValues)];
         }
         std::vector<uint8_t> bgra(lumaBytes * 4);
         frame.ToBgra(planes.data(), bgra.data());
         for (int32_t y = 0; y < kRows; ++y) {
-            for (int32_t x = 0; x < width; ++x) {
+            for (int32_t x = 0; x < kWideWidth; ++x) {
                 const size_t chroma = static_cast<size_t>(y / layout.blockHeight) * chromaWidth + x / layout.blockWidth;
-                const int64_t scaled = int64_t{76309} * (planes[static_cast<size_t>(y) * width + x] - 16) + 32768;
+                const int64_t scaled = int64_t{76309} * (planes[static_cast<size_t>(y) * kWideWidth + x] - 16) + 32768;
                 const int64_t u = planes[lumaBytes + chroma] - 128;
                 const int64_t v = planes[lumaBytes + chromaBytes + chroma] - 128;
                 const uint32_t want = 0xFF000000u | clamp8(scaled + 104597 * v) << 16 |
                                       clamp8(scaled - 25675 * u - 53279 * v) << 8 | clamp8(scaled + 132201 * u);
                 // The buffer is bottom-up.
                 uint32_t got;
-                std::memcpy(&got, bgra.data() + (static_cast<size_t>(kRows - 1 - y) * width + x) * 4, 4);
+                std::memcpy(&got, bgra.data() + (static_cast<size_t>(kRows - 1 - y) * kWideWidth + x) * 4, 4);
                 ASSERT_EQ(got, want) << "pixel " << x << "," << y;
             }
         }

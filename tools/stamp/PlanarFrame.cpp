@@ -5,7 +5,7 @@
 #include <vector>
 
 #if defined(__SSE2__)
-#include <immintrin.h>
+#include <emmintrin.h>
 #endif
 
 namespace {
@@ -100,76 +100,11 @@ __m128i ChannelBytes(__m128i scaledLow, __m128i scaledHigh, const int32_t* terms
 }
 #endif
 
-#if defined(__SSE2__)
-// Sixteen pixels' values of one colour, from x on, as bytes in the low half of
-// each 128-bit lane (pixels 0 to 7, then 8 to 15). The 32-bit sums of a lane hold
-// pixels 0-3 and 8-11 in `scaledLow`, 4-7 and 12-15 in `scaledHigh`, as the
-// 256-bit unpacks leave them, so the terms are laid out alike.
-__attribute__((target("avx2"))) __m256i ChannelBytes16(__m256i scaledLow, __m256i scaledHigh,
-                                                        const int32_t* terms, int32_t blockShift, int32_t x) {
-    __m256i low;
-    __m256i high;
-    if (blockShift == 0) {
-        const __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(terms + x));
-        const __m256i second = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(terms + x + 8));
-        low = _mm256_permute2x128_si256(first, second, 0x20);
-        high = _mm256_permute2x128_si256(first, second, 0x31);
-    } else if (blockShift == 1) {
-        const __m256i samples = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(terms + x / 2));
-        low = _mm256_unpacklo_epi32(samples, samples);
-        high = _mm256_unpackhi_epi32(samples, samples);
-    } else {
-        const __m256i samples =
-            _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(terms + x / 4)));
-        low = _mm256_permutevar8x32_epi32(samples, _mm256_setr_epi32(0, 0, 0, 0, 2, 2, 2, 2));
-        high = _mm256_permutevar8x32_epi32(samples, _mm256_setr_epi32(1, 1, 1, 1, 3, 3, 3, 3));
-    }
-    const __m256i words = _mm256_packs_epi32(_mm256_srai_epi32(_mm256_add_epi32(scaledLow, low), kShift),
-                                             _mm256_srai_epi32(_mm256_add_epi32(scaledHigh, high), kShift));
-    return _mm256_packus_epi16(words, words);
-}
-
-// The line's pixels sixteen at a time, as ConvertLine's eight at a time; returns
-// where it stopped.
-__attribute__((target("avx2"))) int32_t ConvertSixteens(const uint8_t* luma, const ChromaTerms& terms,
-                                                         int32_t width, uint32_t* out) {
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i sixteen = _mm256_set1_epi16(16);
-    const __m256i restOfFactor = _mm256_set1_epi16(kRgbFromY - 65536);
-    const __m256i opaque = _mm256_set1_epi8(static_cast<char>(0xFF));
-    int32_t x = 0;
-    for (; x + 16 <= width; x += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(luma + x));
-        const __m256i y = _mm256_sub_epi16(_mm256_cvtepu8_epi16(bytes), sixteen);
-        const __m256i productLow = _mm256_mullo_epi16(y, restOfFactor);
-        const __m256i productHigh = _mm256_mulhi_epi16(y, restOfFactor);
-        const __m256i scaledLow =
-            _mm256_add_epi32(_mm256_unpacklo_epi16(productLow, productHigh), _mm256_unpacklo_epi16(zero, y));
-        const __m256i scaledHigh =
-            _mm256_add_epi32(_mm256_unpackhi_epi16(productLow, productHigh), _mm256_unpackhi_epi16(zero, y));
-        const __m256i blueGreen =
-            _mm256_unpacklo_epi8(ChannelBytes16(scaledLow, scaledHigh, terms.blue, terms.blockShift, x),
-                                 ChannelBytes16(scaledLow, scaledHigh, terms.green, terms.blockShift, x));
-        const __m256i redAlpha =
-            _mm256_unpacklo_epi8(ChannelBytes16(scaledLow, scaledHigh, terms.red, terms.blockShift, x), opaque);
-        const __m256i first = _mm256_unpacklo_epi16(blueGreen, redAlpha);   // pixels 0-3, 8-11
-        const __m256i second = _mm256_unpackhi_epi16(blueGreen, redAlpha);  // pixels 4-7, 12-15
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), _mm256_permute2x128_si256(first, second, 0x20));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x + 8), _mm256_permute2x128_si256(first, second, 0x31));
-    }
-    return x;
-}
-
-const bool hasAvx2 = __builtin_cpu_supports("avx2");
-#endif
-
-// One picture line from its luma and its chroma terms, sixteen pixels at a time
-// where the processor has AVX2, eight at a time with SSE2; every pixel comes out
-// as PixelOf makes it.
+// One picture line from its luma and its chroma terms, eight pixels at a time
+// where SSE2 is there; every pixel comes out as PixelOf makes it.
 void ConvertLine(const uint8_t* luma, const ChromaTerms& terms, int32_t width, uint32_t* out) {
     int32_t x = 0;
 #if defined(__SSE2__)
-    if (hasAvx2) x = ConvertSixteens(luma, terms, width, out);
     const __m128i zero = _mm_setzero_si128();
     const __m128i sixteen = _mm_set1_epi16(16);
     // kRgbFromY does not fit 16 bits: its product is y << 16 plus the rest's.
