@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/hostsim/GuardedBlock.h"
+
 namespace {
 
 const char* const kFormats[] = {"yuv420p", "yuv411p", "yuv422p", "yuv444p"};
@@ -17,28 +19,11 @@ const char* const kFormats[] = {"yuv420p", "yuv411p", "yuv422p", "yuv444p"};
 // (for 4:2:0) at the bottom.
 constexpr int32_t kWidth = 13;
 constexpr int32_t kHeight = 7;
-constexpr size_t kGuard = 64;
-constexpr uint8_t kGuardByte = 0xA5;
 
-// A buffer with guard bytes on either side that must stay untouched.
-class CGuarded {
-public:
-    explicit CGuarded(size_t size) : bytes_(size + 2 * kGuard, kGuardByte), size_(size) {}
-    uint8_t* Data() { return bytes_.data() + kGuard; }
-    std::vector<uint8_t> Contents() const {
-        return std::vector<uint8_t>(bytes_.begin() + kGuard, bytes_.begin() + kGuard + size_);
-    }
-    bool GuardsIntact() const {
-        for (size_t i = 0; i < kGuard; ++i) {
-            if (bytes_[i] != kGuardByte || bytes_[kGuard + size_ + i] != kGuardByte) return false;
-        }
-        return true;
-    }
-
-private:
-    std::vector<uint8_t> bytes_;
-    size_t size_;
-};
+// The bytes between a block's guards.
+std::vector<uint8_t> Contents(const GuardedBlock& block) {
+    return std::vector<uint8_t>(block.data(), block.data() + block.size());
+}
 
 // Planes of pseudo-random samples, chroma kept inside its legal range so that
 // every pixel has a colour BGRA can hold.
@@ -103,21 +88,21 @@ TEST(PlanarFrameTest, UnchangedFrameComesBackByteForByte) {
     for (const char* format : kFormats) {
         SCOPED_TRACE(format);
         const CPlanarFrame frame(*PlanarLayoutNamed(format), kWidth, kHeight);
-        CGuarded planes(frame.Bytes());
-        FillPlanes(frame, planes.Data());
-        const std::vector<uint8_t> decoded = planes.Contents();
-        CGuarded before(static_cast<size_t>(kWidth) * kHeight * 4);
-        frame.ToBgra(planes.Data(), before.Data());
-        const std::vector<uint8_t> after = before.Contents();
-        frame.MergeChanges(before.Data(), after.data(), planes.Data());
-        EXPECT_EQ(planes.Contents(), decoded);
+        GuardedBlock planes(frame.Bytes());
+        FillPlanes(frame, planes.data());
+        const std::vector<uint8_t> decoded = Contents(planes);
+        GuardedBlock before(static_cast<size_t>(kWidth) * kHeight * 4);
+        frame.ToBgra(planes.data(), before.data());
+        const std::vector<uint8_t> after = Contents(before);
+        frame.MergeChanges(before.data(), after.data(), planes.data());
+        EXPECT_EQ(Contents(planes), decoded);
         // A change of alpha alone is no change of the picture.
         std::vector<uint8_t> alphaOnly = after;
         for (size_t i = 3; i < alphaOnly.size(); i += 4) alphaOnly[i] = 0;
-        frame.MergeChanges(before.Data(), alphaOnly.data(), planes.Data());
-        EXPECT_EQ(planes.Contents(), decoded);
-        EXPECT_TRUE(planes.GuardsIntact());
-        EXPECT_TRUE(before.GuardsIntact());
+        frame.MergeChanges(before.data(), alphaOnly.data(), planes.data());
+        EXPECT_EQ(Contents(planes), decoded);
+        EXPECT_TRUE(planes.Intact());
+        EXPECT_TRUE(before.Intact());
         for (size_t i = 3; i < after.size(); i += 4) ASSERT_EQ(after[i], 0xFF);
     }
 }
@@ -134,17 +119,17 @@ TEST(PlanarFrameTest, OneChangedPixelWritesItsLumaAndItsBlocksChroma) {
             const PlanarLayout& layout = *PlanarLayoutNamed(format);
             const CPlanarFrame frame(layout, kWidth, kHeight);
             const Geometry g = GeometryOf(layout);
-            CGuarded planes(frame.Bytes());
-            FillPlanes(frame, planes.Data());
-            const std::vector<uint8_t> decoded = planes.Contents();
-            CGuarded before(static_cast<size_t>(kWidth) * kHeight * 4);
-            frame.ToBgra(planes.Data(), before.Data());
-            std::vector<uint8_t> after = before.Contents();
+            GuardedBlock planes(frame.Bytes());
+            FillPlanes(frame, planes.data());
+            const std::vector<uint8_t> decoded = Contents(planes);
+            GuardedBlock before(static_cast<size_t>(kWidth) * kHeight * 4);
+            frame.ToBgra(planes.data(), before.data());
+            std::vector<uint8_t> after = Contents(before);
             SetPixel(after.data(), x, y, newColour);
-            frame.MergeChanges(before.Data(), after.data(), planes.Data());
-            ASSERT_TRUE(planes.GuardsIntact());
+            frame.MergeChanges(before.data(), after.data(), planes.data());
+            ASSERT_TRUE(planes.Intact());
 
-            const std::vector<uint8_t> merged = planes.Contents();
+            const std::vector<uint8_t> merged = Contents(planes);
             const size_t lumaBytes = static_cast<size_t>(kWidth) * kHeight;
             const size_t chromaBytes = static_cast<size_t>(g.chromaWidth) * g.chromaHeight;
             const size_t lumaAt = static_cast<size_t>(y) * kWidth + x;
@@ -267,24 +252,24 @@ TEST(PlanarFrameTest, EachChromaSampleCoversItsBlock) {
         const PlanarLayout& layout = *PlanarLayoutNamed(format);
         const CPlanarFrame frame(layout, kWidth, kHeight);
         const Geometry g = GeometryOf(layout);
-        CGuarded planes(frame.Bytes());
-        FillPlanes(frame, planes.Data());
+        GuardedBlock planes(frame.Bytes());
+        FillPlanes(frame, planes.data());
         const size_t lumaBytes = static_cast<size_t>(kWidth) * kHeight;
         // Grey luma everywhere: a pixel's colour then depends on its chroma alone.
-        std::memset(planes.Data(), 126, lumaBytes);
-        CGuarded bgra(lumaBytes * 4);
-        frame.ToBgra(planes.Data(), bgra.Data());
-        ASSERT_TRUE(bgra.GuardsIntact());
+        std::memset(planes.data(), 126, lumaBytes);
+        GuardedBlock bgra(lumaBytes * 4);
+        frame.ToBgra(planes.data(), bgra.data());
+        ASSERT_TRUE(bgra.Intact());
         for (int32_t y = 0; y < kHeight; ++y) {
             for (int32_t x = 0; x < kWidth; ++x) {
                 const int32_t first = x / g.blockWidth * g.blockWidth;
                 const int32_t top = y / g.blockHeight * g.blockHeight;
-                ASSERT_EQ(PixelAt(bgra.Data(), x, y), PixelAt(bgra.Data(), first, top)) << x << "," << y;
+                ASSERT_EQ(PixelAt(bgra.data(), x, y), PixelAt(bgra.data(), first, top)) << x << "," << y;
             }
         }
         // Neighbouring blocks differ (the samples are random), so the spread is
         // no wider than a block.
-        EXPECT_NE(PixelAt(bgra.Data(), 0, 0), PixelAt(bgra.Data(), g.blockWidth, 0));
+        EXPECT_NE(PixelAt(bgra.data(), 0, 0), PixelAt(bgra.data(), g.blockWidth, 0));
     }
 }
 
