@@ -34,15 +34,14 @@ uint32_t Clamp8(int32_t value) {
     return static_cast<uint32_t>(std::min(std::max(value >> kShift, 0), 255));
 }
 
-uint8_t LumaOf(uint32_t pixel) {
-    const int32_t b = pixel & 0xFF, g = (pixel >> 8) & 0xFF, r = (pixel >> 16) & 0xFF;
-    return static_cast<uint8_t>((kYFromR * r + kYFromG * g + kYFromB * b + (16 << kShift) + kHalf) >> kShift);
-}
-
-// A chroma value less 128, in fixed point.
-int32_t ChromaOf(uint32_t pixel, int32_t fromR, int32_t fromG, int32_t fromB) {
+// A pixel's colours weighted, in fixed point: luma less 16, or chroma less 128.
+int32_t Weighted(uint32_t pixel, int32_t fromR, int32_t fromG, int32_t fromB) {
     const int32_t b = pixel & 0xFF, g = (pixel >> 8) & 0xFF, r = (pixel >> 16) & 0xFF;
     return fromR * r + fromG * g + fromB * b;
+}
+
+uint8_t LumaOf(uint32_t pixel) {
+    return static_cast<uint8_t>((Weighted(pixel, kYFromR, kYFromG, kYFromB) + (16 << kShift) + kHalf) >> kShift);
 }
 
 // The mean of `count` fixed-point chroma values less 128, rounded, as a sample.
@@ -212,8 +211,8 @@ void CPlanarFrame::MergeBlockRow(int32_t chromaRow, const uint32_t* before, cons
                 if (((pixel ^ before[row + x]) & kColourBits) == 0) continue;
                 ++changed;
                 planes[static_cast<size_t>(y) * width_ + x] = LumaOf(pixel);
-                uSum += ChromaOf(pixel, kUFromR, kUFromG, kUFromB);
-                vSum += ChromaOf(pixel, kVFromR, kVFromG, kVFromB);
+                uSum += Weighted(pixel, kUFromR, kUFromG, kUFromB);
+                vSum += Weighted(pixel, kVFromR, kVFromG, kVFromB);
             }
         }
         if (changed == 0) continue;
