@@ -73,12 +73,16 @@ private:
 // one second to the next, and a single round can fall on a slow second.
 constexpr int kRounds = 7;
 
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
 template <typename Measure>
 double MedianOfRounds(Measure measure) {
     std::vector<double> rounds;
     for (int i = 0; i < kRounds; ++i) rounds.push_back(measure());
-    std::sort(rounds.begin(), rounds.end());
-    return rounds[rounds.size() / 2];
+    return Median(rounds);
 }
 
 std::vector<int32_t> SparseFrames(int count, uint32_t frameCount) {
@@ -176,8 +180,7 @@ int main(int argc, char** argv) {
     }
     double executeTimes[3] = {};
     for (size_t i = 0; i < 3; ++i) {
-        std::sort(rounds[i].begin(), rounds[i].end());
-        executeTimes[i] = rounds[i][rounds[i].size() / 2];
+        executeTimes[i] = Median(rounds[i]);
         printf("%-42s %12.1f %10.2f\n", files[i].name, executeTimes[i], executeTimes[i] / copy);
     }
     // What a long file costs per frame against a short one.
