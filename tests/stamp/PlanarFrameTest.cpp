@@ -205,9 +205,10 @@ TEST(PlanarFrameTest, KnownColoursConvertAsBt601) {
 }
 
 TEST(PlanarFrameTest, WideLinesConvertPixelForPixelAsTheFormula) {
-    // Lines long enough for the eight-pixel steps and an odd tail, every luma
-    // value and chroma up to the ends of the byte range, where the clamps bite.
-    constexpr int32_t kWideWidth = 8 * 32 + 5;
+    // Lines long enough for the sixteen-pixel steps, then one eight-pixel step
+    // and an odd tail, every luma value and chroma up to the ends of the byte
+    // range, where the clamps bite.
+    constexpr int32_t kWideWidth = 16 * 16 + 8 + 5;
     constexpr int32_t kRows = 4;
     const uint8_t chromaValues[] = {0, 1, 16, 64, 127, 128, 129, 200, 240, 254, 255};
     auto clamp8 = [](int64_t value) {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace {
@@ -99,11 +99,104 @@ __m128i ChannelBytes(__m128i scaledLow, __m128i scaledHigh, const int32_t* terms
 }
 #endif
 
-// One picture line from its luma and its chroma terms, eight pixels at a time
-// where SSE2 is there; every pixel comes out as PixelOf makes it.
+#if defined(__SSE2__)
+#define KRONEX_AVX2 __attribute__((target("avx2")))
+// Vectors passed by value would go through memory on Windows.
+#define KRONEX_AVX2_INLINE __attribute__((target("avx2"), always_inline)) inline
+
+// Sixteen pixels' terms of one colour, from x on, as two vectors of eight.
+KRONEX_AVX2_INLINE void SpreadTerms(const int32_t* terms, int32_t blockShift, int32_t x, __m256i* first, __m256i* second) {
+    if (blockShift == 0) {
+        *first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(terms + x));
+        *second = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(terms + x + 8));
+    } else if (blockShift == 1) {
+        const __m256i samples = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(terms + x / 2));
+        *first = _mm256_permutevar8x32_epi32(samples, _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3));
+        *second = _mm256_permutevar8x32_epi32(samples, _mm256_setr_epi32(4, 4, 5, 5, 6, 6, 7, 7));
+    } else {
+        const __m256i samples =
+            _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(terms + x / 4)));
+        *first = _mm256_permutevar8x32_epi32(samples, _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1));
+        *second = _mm256_permutevar8x32_epi32(samples, _mm256_setr_epi32(2, 2, 2, 2, 3, 3, 3, 3));
+    }
+}
+
+// Sixteen pixels' values of one colour as bytes, in each 128-bit lane's low
+// half: pixels 0-3 and 8-11 in the first lane, 4-7 and 12-15 in the second (the
+// packs work lane by lane). The same sums, shift and clamp as PixelOf.
+KRONEX_AVX2_INLINE __m256i ChannelBytes16(__m256i scaledFirst, __m256i scaledSecond, const int32_t* terms,
+                                   int32_t blockShift, int32_t x) {
+    __m256i first;
+    __m256i second;
+    SpreadTerms(terms, blockShift, x, &first, &second);
+    const __m256i words = _mm256_packs_epi32(_mm256_srai_epi32(_mm256_add_epi32(scaledFirst, first), kShift),
+                                             _mm256_srai_epi32(_mm256_add_epi32(scaledSecond, second), kShift));
+    return _mm256_packus_epi16(words, words);
+}
+
+// Sixteen pixels at a time where the processor has AVX2; returns where it stopped.
+KRONEX_AVX2 int32_t ConvertLineAvx2(const uint8_t* luma, const ChromaTerms& terms, int32_t width, uint32_t* out) {
+    const __m256i sixteen = _mm256_set1_epi32(16);
+    const __m256i factor = _mm256_set1_epi32(kRgbFromY);
+    const __m256i opaque = _mm256_set1_epi8(static_cast<char>(0xFF));
+    int32_t x = 0;
+    for (; x + 16 <= width; x += 16) {
+        const __m256i yFirst = _mm256_sub_epi32(
+            _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(luma + x))), sixteen);
+        const __m256i ySecond = _mm256_sub_epi32(
+            _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(luma + x + 8))), sixteen);
+        const __m256i scaledFirst = _mm256_mullo_epi32(yFirst, factor);
+        const __m256i scaledSecond = _mm256_mullo_epi32(ySecond, factor);
+        const __m256i blueGreen =
+            _mm256_unpacklo_epi8(ChannelBytes16(scaledFirst, scaledSecond, terms.blue, terms.blockShift, x),
+                                 ChannelBytes16(scaledFirst, scaledSecond, terms.green, terms.blockShift, x));
+        const __m256i redAlpha = _mm256_unpacklo_epi8(
+            ChannelBytes16(scaledFirst, scaledSecond, terms.red, terms.blockShift, x), opaque);
+        // Lane by lane the low words hold pixels 0-3 and 4-7, the high ones 8-11
+        // and 12-15: in order, as stored.
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), _mm256_unpacklo_epi16(blueGreen, redAlpha));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x + 8), _mm256_unpackhi_epi16(blueGreen, redAlpha));
+    }
+    return x;
+}
+
+// A chroma row's terms as ToBgra's loop makes them, eight samples at a time;
+// returns where it stopped.
+KRONEX_AVX2 int32_t ChromaTermsAvx2(const uint8_t* uRow, const uint8_t* vRow, int32_t samples, int32_t* red,
+                                    int32_t* green, int32_t* blue) {
+    const __m256i middle = _mm256_set1_epi32(128);
+    const __m256i half = _mm256_set1_epi32(kHalf);
+    int32_t cx = 0;
+    for (; cx + 8 <= samples; cx += 8) {
+        const __m256i u = _mm256_sub_epi32(
+            _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(uRow + cx))), middle);
+        const __m256i v = _mm256_sub_epi32(
+            _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(vRow + cx))), middle);
+        const __m256i r = _mm256_add_epi32(_mm256_mullo_epi32(v, _mm256_set1_epi32(kRFromV)), half);
+        const __m256i g = _mm256_add_epi32(_mm256_add_epi32(_mm256_mullo_epi32(u, _mm256_set1_epi32(-kGFromU)),
+                                                            _mm256_mullo_epi32(v, _mm256_set1_epi32(-kGFromV))),
+                                           half);
+        const __m256i b = _mm256_add_epi32(_mm256_mullo_epi32(u, _mm256_set1_epi32(kBFromU)), half);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(red + cx), r);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(green + cx), g);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(blue + cx), b);
+    }
+    return cx;
+}
+
+const bool hasAvx2 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}();
+#endif
+
+// One picture line from its luma and its chroma terms, sixteen or eight pixels
+// at a time where AVX2 or SSE2 is there; every pixel comes out as PixelOf makes
+// it.
 void ConvertLine(const uint8_t* luma, const ChromaTerms& terms, int32_t width, uint32_t* out) {
     int32_t x = 0;
 #if defined(__SSE2__)
+    if (hasAvx2) x = ConvertLineAvx2(luma, terms, width, out);
     const __m128i zero = _mm_setzero_si128();
     const __m128i sixteen = _mm_set1_epi16(16);
     // kRgbFromY does not fit 16 bits: its product is y << 16 plus the rest's.
@@ -160,7 +253,11 @@ void CPlanarFrame::ToBgra(const uint8_t* planes, uint8_t* bgra) const {
     for (int32_t cy = 0; cy < chromaHeight_; ++cy) {
         const uint8_t* uRow = planes + lumaBytes_ + static_cast<size_t>(cy) * samples;
         const uint8_t* vRow = uRow + chromaBytes_;
-        for (int32_t cx = 0; cx < samples; ++cx) {
+        int32_t cx = 0;
+#if defined(__SSE2__)
+        if (hasAvx2) cx = ChromaTermsAvx2(uRow, vRow, samples, red, green, blue);
+#endif
+        for (; cx < samples; ++cx) {
             const int32_t u = uRow[cx] - 128;
             const int32_t v = vRow[cx] - 128;
             red[cx] = kRFromV * v + kHalf;
