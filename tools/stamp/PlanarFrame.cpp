@@ -40,6 +40,26 @@ int32_t Weighted(uint32_t pixel, int32_t fromR, int32_t fromG, int32_t fromB) {
     return fromR * r + fromG * g + fromB * b;
 }
 
+// Pixels looked at together for a change of colour; a whole number of blocks.
+constexpr int32_t kGroupPixels = 8;
+
+// Whether any of kGroupPixels pixels changed colour (alpha aside).
+bool GroupChanged(const uint32_t* before, const uint32_t* after) {
+#if defined(__SSE2__)
+    const __m128i colour = _mm_set1_epi32(static_cast<int>(kColourBits));
+    const __m128i first = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(before)),
+                                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(after)));
+    const __m128i second = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(before + 4)),
+                                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(after + 4)));
+    const __m128i differences = _mm_and_si128(_mm_or_si128(first, second), colour);
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(differences, _mm_setzero_si128())) != 0xFFFF;
+#else
+    uint32_t differences = 0;
+    for (int32_t i = 0; i < kGroupPixels; ++i) differences |= before[i] ^ after[i];
+    return (differences & kColourBits) != 0;
+#endif
+}
+
 uint8_t LumaOf(uint32_t pixel) {
     return static_cast<uint8_t>((Weighted(pixel, kYFromR, kYFromG, kYFromB) + (16 << kShift) + kHalf) >> kShift);
 }
@@ -293,7 +313,7 @@ void CPlanarFrame::MergeBlockRow(int32_t chromaRow, const uint32_t* before, cons
     uint8_t* vPlane = uPlane + chromaBytes_;
     const int32_t firstLine = chromaRow * layout_.blockHeight;
     const int32_t endLine = std::min(height_, firstLine + layout_.blockHeight);
-    for (int32_t cx = 0; cx < chromaWidth_; ++cx) {
+    const auto mergeBlock = [&](int32_t cx) {
         const int32_t firstColumn = cx * layout_.blockWidth;
         const int32_t endColumn = std::min(width_, firstColumn + layout_.blockWidth);
         int32_t pixels = 0;
@@ -312,11 +332,25 @@ void CPlanarFrame::MergeBlockRow(int32_t chromaRow, const uint32_t* before, cons
                 vSum += Weighted(pixel, kVFromR, kVFromG, kVFromB);
             }
         }
-        if (changed == 0) continue;
+        if (changed == 0) return;
         const int32_t unchanged = pixels - changed;
         uSum += unchanged * (uPlane[cx] - 128) * (1 << kShift);
         vSum += unchanged * (vPlane[cx] - 128) * (1 << kShift);
         uPlane[cx] = MeanChroma(uSum, pixels);
         vPlane[cx] = MeanChroma(vSum, pixels);
+    };
+    // Most of a caption's rows is left as it was: eight columns at a time are
+    // passed over whole where none of their pixels changed colour.
+    const int32_t groupBlocks = kGroupPixels / layout_.blockWidth;
+    int32_t cx = 0;
+    for (; (cx + groupBlocks) * layout_.blockWidth <= width_; cx += groupBlocks) {
+        bool changed = false;
+        for (int32_t y = firstLine; y < endLine && !changed; ++y) {
+            const size_t start = static_cast<size_t>(height_ - 1 - y) * width_ + cx * layout_.blockWidth;
+            changed = GroupChanged(before + start, after + start);
+        }
+        if (!changed) continue;
+        for (int32_t block = cx; block < cx + groupBlocks; ++block) mergeBlock(block);
     }
+    for (; cx < chromaWidth_; ++cx) mergeBlock(cx);
 }
