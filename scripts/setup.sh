@@ -62,3 +62,10 @@ if [ ! -f "$WINEPREFIX/.kronex-unmanaged" ]; then
   wineserver -w
   touch "$WINEPREFIX/.kronex-unmanaged"
 fi
+# Wine's HID bus driver polls SDL for game controllers, about 3 % of a core for
+# as long as the Wine server runs; nothing here uses a controller.
+if [ ! -f "$WINEPREFIX/.kronex-no-sdl" ]; then
+  wine64 reg add 'HKLM\System\CurrentControlSet\Services\winebus' /v 'Enable SDL' /t REG_DWORD /d 0 /f >/dev/null 2>&1
+  wineserver -w
+  touch "$WINEPREFIX/.kronex-no-sdl"
+fi
