@@ -10,6 +10,11 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 unset LANG LANGUAGE LC_ALL LC_TIME LC_MESSAGES
 export LC_CTYPE=C.UTF-8
 export PATH="/usr/lib/wine:$PATH"
+# Wine asks Xlib for the font smoothing on every GDI+ fill, and while Xlib has
+# found no resource file it looks for ~/.Xdefaults and its host's twin again each
+# time (16 failed opens a frame); with one found, even one without resources, it
+# reads it once per display. A resource file of the user's own serves as well.
+export XENVIRONMENT="${XENVIRONMENT:-$KRONEX_ROOT/scripts/x-resources}"
 # msvcrt misreads Linux zone names, so a test that wants a zone asks for it with
 # KRONEX_TZ: Wine takes it from TZ, and the program clears TZ inside itself.
 if [ -n "${KRONEX_TZ:-}" ]; then export TZ="$KRONEX_TZ"; else unset TZ; fi
