@@ -125,7 +125,8 @@ __m128i ChannelBytes(__m128i scaledLow, __m128i scaledHigh, const int32_t* terms
 #define KRONEX_AVX2_INLINE __attribute__((target("avx2"), always_inline)) inline
 
 // Sixteen pixels' terms of one colour, from x on, as two vectors of eight.
-KRONEX_AVX2_INLINE void SpreadTerms(const int32_t* terms, int32_t blockShift, int32_t x, __m256i* first, __m256i* second) {
+KRONEX_AVX2_INLINE void SpreadTerms(const int32_t* terms, int32_t blockShift, int32_t x, __m256i* first,
+                                     __m256i* second) {
     if (blockShift == 0) {
         *first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(terms + x));
         *second = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(terms + x + 8));
@@ -145,7 +146,7 @@ KRONEX_AVX2_INLINE void SpreadTerms(const int32_t* terms, int32_t blockShift, in
 // half: pixels 0-3 and 8-11 in the first lane, 4-7 and 12-15 in the second (the
 // packs work lane by lane). The same sums, shift and clamp as PixelOf.
 KRONEX_AVX2_INLINE __m256i ChannelBytes16(__m256i scaledFirst, __m256i scaledSecond, const int32_t* terms,
-                                   int32_t blockShift, int32_t x) {
+                                          int32_t blockShift, int32_t x) {
     __m256i first;
     __m256i second;
     SpreadTerms(terms, blockShift, x, &first, &second);
