@@ -54,18 +54,20 @@ if [ ! -f "$WINEPREFIX/.kronex-ready" ]; then
   wineserver -w
   touch "$WINEPREFIX/.kronex-ready"
 fi
+# A registry value that prefixes made before it was added get once, the marker
+# file recording that it is there; the server writes the registry out as it ends.
+#   add_to_prefix_once MARKER KEY NAME TYPE DATA
+add_to_prefix_once() {
+  local marker="$WINEPREFIX/.kronex-$1"
+  [ -f "$marker" ] && return 0
+  wine64 reg add "$2" /v "$3" /t "$4" /d "$5" /f >/dev/null 2>&1
+  wineserver -w
+  touch "$marker"
+}
 # Without a window manager on the virtual display, Wine waits two seconds for
 # every managed window it hides (each dialog that closes). Unmanaged windows
-# close at once; prefixes made before this step get it once.
-if [ ! -f "$WINEPREFIX/.kronex-unmanaged" ]; then
-  wine64 reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
-  wineserver -w
-  touch "$WINEPREFIX/.kronex-unmanaged"
-fi
+# close at once.
+add_to_prefix_once unmanaged 'HKCU\Software\Wine\X11 Driver' Managed REG_SZ N
 # Wine's HID bus driver polls SDL for game controllers, about 3 % of a core for
 # as long as the Wine server runs; nothing here uses a controller.
-if [ ! -f "$WINEPREFIX/.kronex-no-sdl" ]; then
-  wine64 reg add 'HKLM\System\CurrentControlSet\Services\winebus' /v 'Enable SDL' /t REG_DWORD /d 0 /f >/dev/null 2>&1
-  wineserver -w
-  touch "$WINEPREFIX/.kronex-no-sdl"
-fi
+add_to_prefix_once no-sdl 'HKLM\System\CurrentControlSet\Services\winebus' 'Enable SDL' REG_DWORD 0
