@@ -117,9 +117,7 @@ __m128i ChannelBytes(__m128i scaledLow, __m128i scaledHigh, const int32_t* terms
                                           _mm_srai_epi32(_mm_add_epi32(scaledHigh, high), kShift));
     return _mm_packus_epi16(words, words);
 }
-#endif
 
-#if defined(__SSE2__)
 #define KRONEX_AVX2 __attribute__((target("avx2")))
 // Vectors passed by value would go through memory on Windows.
 #define KRONEX_AVX2_INLINE __attribute__((target("avx2"), always_inline)) inline
