@@ -166,7 +166,7 @@ BOOL CInstalationPage::LoadPayload() {
 }
 
 BOOL CInstalationPage::CreateTargetFolder() {
-    m_strDestFolder += LoadResourceString(IDS_INSTALL_FOLDER);
+    m_strDestFolder += kInstallFolderName;
     if (CreateDirectoryW(m_strDestFolder.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS) return TRUE;
     ShowSetupError(IDS_CREATE_FOLDER_ERROR, m_strDestFolder.c_str());
     return FALSE;
