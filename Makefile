@@ -49,8 +49,10 @@ build64: configure
 
 build: build64 build32
 
+# The Russian plug-in is the installer's other 32-bit build of the same code.
 check-deliverable: build32
-	/usr/bin/python3 scripts/check_deliverable.py $(WIN32_DIR)/fl-Kronex.prm $(WIN32_DIR)/KronexSetup.exe
+	/usr/bin/python3 scripts/check_deliverable.py $(WIN32_DIR)/fl-Kronex.prm $(WIN32_DIR)/payload/ru/fl-Kronex.prm \
+		$(WIN32_DIR)/KronexSetup.exe
 
 samples: setup
 	@bash scripts/make-sample-dv.sh $(WIN64_DIR)/samples
