@@ -486,4 +486,24 @@ TEST_F(SettingsDialogTest, HelpAsksForTheTopicBesideThePlugin) {
     }
 }
 
+// Without a registered runtime, help binds the one in the system folder, never a
+// same-named file beside the program that a load by bare name would take.
+TEST_F(SettingsDialogTest, HelpWithoutARegisteredRuntimeTakesTheSystemFolders) {
+    FakeHelpRuntime decoy(FakeHelpPlace::kBesideProgram);
+    ASSERT_TRUE(decoy.Installed());
+    ASSERT_EQ(GetModuleHandleA("hhctrl.ocx"), nullptr);
+    StartHost(kMissingClip);
+    OpenDialog([](HWND dialog) {
+        Click(GetDlgItem(dialog, IDC_HELP_BUTTON));
+        Click(GetDlgItem(dialog, IDCANCEL));
+    });
+    char system[MAX_PATH] = "";
+    ASSERT_GT(GetSystemDirectoryA(system, MAX_PATH), 0u);
+    char loaded[MAX_PATH] = "";
+    GetModuleFileNameA(GetModuleHandleA("hhctrl.ocx"), loaded, MAX_PATH);
+    EXPECT_EQ(lstrcmpiA(loaded, (std::string(system) + "\\hhctrl.ocx").c_str()), 0) << loaded;
+    // The system's viewer opened on this thread; it goes with the test.
+    if (HWND viewer = FindWindowA("HH Parent", nullptr)) DestroyWindow(viewer);
+}
+
 }  // namespace

@@ -266,6 +266,33 @@ class StampToolTest(unittest.TestCase):
         with open(self.path("pal.csv")) as listing:
             self.assertEqual(listing.readline().strip(), "frame,date,time,timecode,note")
 
+    def test_dump_dates_no_frame_without_a_legacy_index_row(self):
+        """A legacy index kept for fewer frames than the stream counts (dwTotalFrames 0, or 1
+        in a file whose byte 4 GiB - 1 starts another frame): the frames past its rows are
+        unreadable, never dated."""
+        with open(os.path.join(SAMPLES, "pal.avi"), "rb") as f:
+            source = f.read()
+        with open(os.path.join(SAMPLES, "pal.dv"), "rb") as f:
+            f.seek(10 * 144000)
+            other_frame = f.read(144000)
+        total_frames = source.find(b"avih") + 8 + 16
+        for name, rows, frame_at_4gib in [("no-rows.avi", 0, False), ("one-row-past-4gib.avi", 1, True)]:
+            with self.subTest(name=name):
+                data = bytearray(source)
+                struct.pack_into("<I", data, total_frames, rows)
+                with open(self.path(name), "wb") as f:
+                    f.write(data)
+                    if frame_at_4gib:
+                        f.seek(0xFFFFFFFF)
+                        f.write(other_frame + bytes(16))
+                result = stamp("--dump", self.path(name))
+                self.assertEqual(result.returncode, 0, result.stderr)
+                dump = list(csv.DictReader(io.StringIO(result.stdout)))
+                self.assertEqual(len(dump), 50)
+                self.assertEqual([r["date"] for r in dump[:rows]], ["2002-05-07"] * rows)
+                self.assertEqual({(r["date"], r["note"]) for r in dump[rows:]}, {("", "unreadable frame")})
+                os.remove(self.path(name))
+
     def test_settings_block_round_trip(self):
         source = os.path.join(SAMPLES, "pal.avi")
         first, second = self.path("first.kxs"), self.path("second.kxs")
