@@ -256,6 +256,7 @@ void RefreshPreview(HWND page) {
 }
 
 INT_PTR RunSettingsDialog(HWND owner, HostRecordHandle record) {
+    if (!SettingsOf(record)) return -1;  // nothing to edit
     // The host need not have registered the tab and up-down controls.
     INITCOMMONCONTROLSEX classes = {sizeof(classes), ICC_TAB_CLASSES | ICC_UPDOWN_CLASS};
     InitCommonControlsEx(&classes);

@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "plugin/host/PluginModule.h"
 #include "plugin/resources/resource.h"
+#include "plugin/settings/SettingsDialog.h"
 #include "tests/support/DialogDriver.h"
 #include "plugin/render/MemBm.h"
 #include "tests/support/DvAviWriter.h"
@@ -417,6 +419,19 @@ TEST_F(SettingsDialogTest, ClickInThePreviewPlacesTheCaption) {
             EXPECT_GE(host.Counters().framesFetched - fetches, 1);
         }
     }
+}
+
+// A record without a settings block has nothing to edit: no dialog, -1.
+TEST_F(SettingsDialogTest, RecordWithoutBlockOpensNoDialog) {
+    // This program's copy of the dialog, with the DLL's templates.
+    HMODULE resources = LoadLibraryExA("fl-Kronex.prm", nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(resources, nullptr);
+    PluginAttach(resources);
+    HostSim empty;
+    EXPECT_EQ(RunSettingsDialog(nullptr, empty.Record()), -1);
+    EXPECT_EQ(RunSettingsDialog(nullptr, nullptr), -1);
+    PluginAttach(nullptr);
+    FreeLibrary(resources);
 }
 
 TEST_F(SettingsDialogTest, PreviewGivesBackEveryHostBuffer) {

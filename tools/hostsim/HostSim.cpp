@@ -296,6 +296,7 @@ void HostSim::FrameRate(uint32_t* scale, int32_t* sampleSize) {
 }
 
 int32_t HostSim::ProjectSetting(int32_t which) {
+    MoveHandleBlocks();
     switch (which) {
         case kProjectFrameWidth:
             return width_;

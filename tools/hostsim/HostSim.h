@@ -74,7 +74,7 @@ public:
     // Fails the next allocations of pointers from the memory service.
     void FailPointerAllocations(bool fail) { failPointerAllocations_ = fail; }
     // Moves every handle's block, as a host may, on each call of allocPtr, segmentAt,
-    // frameRate, newBuffer and the suite's acquire; the old block is kept filled with 0xDD, so a
+    // frameRate, projectSetting, newBuffer and the suite's acquire; the old block is kept filled with 0xDD, so a
     // pointer kept across such a call reads garbage and its writes are lost.
     void SetMoveBlocksOnCalls(bool move) { moveBlocksOnCalls_ = move; }
 
