@@ -2,12 +2,12 @@
 
 #include <commctrl.h>
 
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include "plugin/resources/resource.h"
 #include "plugin/settings/PageFields.h"
+#include "plugin/settings/PixelPosition.h"
 
 namespace {
 
@@ -36,14 +36,8 @@ const Axis kAxes[] = {
      &workingSettings.framerect.bottom},
 };
 
-// The whole pixel a fraction falls on, kept inside the frame so that putting it
-// back into the edit is always accepted.
 int32_t PixelOf(const Axis& axis) {
-    const int32_t size = *axis.high;
-    const double pixel = std::trunc(static_cast<double>(size) * *axis.fraction);
-    if (!(pixel >= 0)) return 0;
-    if (pixel > size - 1) return size > 0 ? size - 1 : 0;
-    return static_cast<int32_t>(pixel);
+    return PixelOfFraction(*axis.fraction, *axis.high);
 }
 
 void ShowNumber(HWND page, int id, int32_t value) {
@@ -65,7 +59,7 @@ void OnAxisChanged(HWND page, const Axis& axis) {
     if (size <= 0) return;  // a block without a frame has no pixel to store
     const int32_t v = ReadDecimal(page, axis.edit, kPixelChars);
     if (v >= 0 && v >= *axis.low && v < size) {
-        *axis.fraction = static_cast<double>(v) / size;
+        *axis.fraction = FractionOfPixel(v, size);
         RefreshPreview(page);
     } else {
         PutBack(page, axis.edit, PixelOf(axis));

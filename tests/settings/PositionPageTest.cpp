@@ -98,6 +98,31 @@ TEST_F(PositionPageTest, EditsAndButtonsLandInTheirFields) {
     EXPECT_EQ(Differences(AfterOk(expected), Block()), "");
 }
 
+// Typed pixels are stored as fractions of the frame: the page shows them back
+// as typed when it is built again, and OK stores exactly their fractions.
+TEST_F(PositionPageTest, TypedPixelsComeBackWhenThePageIsShownAgain) {
+    StartHost(kMissingClip);
+    const struct {
+        const char* x;
+        const char* y;
+    } cases[] = {{"3", "100"}, {"355", "1"}, {"719", "575"}, {"0", "0"}};
+    OpenOnPositionTab(host, [&](HWND dialog) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
+            TypeText(PageItem(dialog, IDC_POS_X), c.x);
+            TypeText(PageItem(dialog, IDC_POS_Y), c.y);
+            SelectTab(dialog, 0);
+            SelectTab(dialog, 2);
+            EXPECT_EQ(TextOf(PageItem(dialog, IDC_POS_X)), c.x);
+            EXPECT_EQ(TextOf(PageItem(dialog, IDC_POS_Y)), c.y);
+        }
+        TypeText(PageItem(dialog, IDC_POS_Y), "100");
+        Click(GetDlgItem(dialog, IDOK));
+    });
+    EXPECT_EQ(Block().x, 0.0);
+    EXPECT_EQ(Block().y, 100.0 / 576);
+}
+
 TEST_F(PositionPageTest, UpDownStopsAtTheFrameEdge) {
     StartHost(kMissingClip);
     OpenOnPositionTab(host, [](HWND dialog) {
