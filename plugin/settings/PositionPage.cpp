@@ -45,13 +45,16 @@ void ShowNumber(HWND page, int id, int32_t value) {
 }
 
 // The edit shows value unless it does already; a changed text comes back as a
-// change notification, so an unchanged one must not be set again.
+// change notification, so an unchanged one must not be set again. The caret
+// goes to the end, where the user was typing.
 void PutBack(HWND page, int id, int32_t value) {
     char shown[16] = "";
     char wanted[16];
     GetDlgItemTextA(page, id, shown, sizeof(shown));
-    std::snprintf(wanted, sizeof(wanted), "%d", value);
-    if (std::strcmp(shown, wanted) != 0) SetDlgItemTextA(page, id, wanted);
+    const int length = std::snprintf(wanted, sizeof(wanted), "%d", value);
+    if (std::strcmp(shown, wanted) == 0) return;
+    SetDlgItemTextA(page, id, wanted);
+    SendDlgItemMessageA(page, id, EM_SETSEL, length, length);
 }
 
 void OnAxisChanged(HWND page, const Axis& axis) {

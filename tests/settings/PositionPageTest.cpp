@@ -6,6 +6,7 @@
 
 #include <commctrl.h>
 
+#include <cstring>
 #include <limits>
 
 #include "plugin/resources/resource.h"
@@ -121,6 +122,37 @@ TEST_F(PositionPageTest, TypedPixelsComeBackWhenThePageIsShownAgain) {
     });
     EXPECT_EQ(Block().x, 0.0);
     EXPECT_EQ(Block().y, 100.0 / 576);
+}
+
+// A value that is put back leaves the caret at the end, so the next keystroke
+// lands after what is shown, not before it.
+TEST_F(PositionPageTest, PutBackValuesKeepTheCaretAtTheEnd) {
+    StartHost(kMissingClip);
+    const struct {
+        int edit;
+        const char* typed;
+        const char* shown;
+    } cases[] = {
+        {IDC_POS_X, "7205", "72"},  // 720 is put back as 72, then 725 too
+        {IDC_POS_Y, "6001", "60"},
+        {IDC_ANGLE, "200", "180"},
+    };
+    OpenOnPositionTab(host, [&](HWND dialog) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.typed);
+            HWND edit = PageItem(dialog, c.edit);
+            TypeText(edit, c.typed);
+            EXPECT_EQ(TextOf(edit), c.shown);
+            DWORD start = 0;
+            DWORD end = 0;
+            SendMessageA(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+            EXPECT_EQ(start, std::strlen(c.shown));
+            EXPECT_EQ(end, std::strlen(c.shown));
+        }
+        Click(GetDlgItem(dialog, IDOK));
+    });
+    EXPECT_EQ(Block().x, 72.0 / 720);
+    EXPECT_EQ(Block().y, 60.0 / 576);
 }
 
 TEST_F(PositionPageTest, UpDownStopsAtTheFrameEdge) {
