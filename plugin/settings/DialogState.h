@@ -27,6 +27,20 @@ void PlacePage(HWND page);
 // Every page calls this after each change of workingSettings: repaints the preview now.
 void RefreshPreview(HWND page);
 
+// Holds RefreshPreview back while a page, or a group of its edits, is filled
+// (every filled edit reports its change), and repaints the preview once when the
+// outermost hold ends. window is a page or the preview control.
+class CPreviewHold {
+public:
+    explicit CPreviewHold(HWND window);
+    ~CPreviewHold();
+    CPreviewHold(const CPreviewHold&) = delete;
+    CPreviewHold& operator=(const CPreviewHold&) = delete;
+
+private:
+    HWND window_;
+};
+
 // Page handlers, created modelessly from their templates by the dialog.
 INT_PTR CALLBACK DateTimePageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK TimecodePageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);

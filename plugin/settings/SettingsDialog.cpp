@@ -44,6 +44,8 @@ struct PageTable {
 };
 
 HCURSOR previewCursor = nullptr;
+// Open holds of RefreshPreview (CPreviewHold).
+int previewHolds = 0;
 
 PageTable* PageTableOf(HWND dialog) { return reinterpret_cast<PageTable*>(GetWindowLongPtrA(dialog, DWLP_USER)); }
 
@@ -200,8 +202,11 @@ bool OnCommand(HWND dialog, int id, int code) {
         case IDC_MODE:
             if (code != CBN_SELCHANGE) return false;
             workingSettings.mode = static_cast<int32_t>(SendDlgItemMessageA(dialog, IDC_MODE, CB_GETCURSEL, 0, 0));
-            BuildPages(dialog);
-            RefreshPreview(GetDlgItem(dialog, IDC_PREVIEW));
+            {
+                // The new page's filling and the new mode: one repaint.
+                CPreviewHold hold(GetDlgItem(dialog, IDC_PREVIEW));
+                BuildPages(dialog);
+            }
             return true;
         case IDC_SHOW_DURATION:
             if (code != EN_CHANGE) return false;
@@ -250,9 +255,16 @@ void PlacePage(HWND page) {
 }
 
 void RefreshPreview(HWND page) {
+    if (previewHolds > 0) return;
     HWND preview = GetDlgItem(GetParent(page), IDC_PREVIEW);
     InvalidateRect(preview, nullptr, FALSE);
     UpdateWindow(preview);
+}
+
+CPreviewHold::CPreviewHold(HWND window) : window_(window) { ++previewHolds; }
+
+CPreviewHold::~CPreviewHold() {
+    if (--previewHolds == 0) RefreshPreview(window_);
 }
 
 INT_PTR RunSettingsDialog(HWND owner, HostRecordHandle record) {

@@ -184,11 +184,12 @@ void PlaceCaptionAtCursor(HWND control, HWND positionPage) {
     }
     workingSettings.x = static_cast<double>(cursor.x - window.left - 2) / (window.right - window.left - 4);
     workingSettings.y = static_cast<double>(cursor.y - window.top - 2) / (window.bottom - window.top - 4);
-    if (positionPage) {
-        const int32_t x = PixelOfFraction(workingSettings.x, workingSettings.framerect.right);
-        const int32_t y = PixelOfFraction(workingSettings.y, workingSettings.framerect.bottom);
-        SetDlgItemInt(positionPage, IDC_POS_X, static_cast<UINT>(x), TRUE);
-        SetDlgItemInt(positionPage, IDC_POS_Y, static_cast<UINT>(y), TRUE);
-    }
-    RefreshPreview(control);
+    // The position page takes the new pixels as typed values; the preview is
+    // repainted once for the whole click.
+    CPreviewHold hold(control);
+    if (!positionPage) return;
+    const int32_t x = PixelOfFraction(workingSettings.x, workingSettings.framerect.right);
+    const int32_t y = PixelOfFraction(workingSettings.y, workingSettings.framerect.bottom);
+    SetDlgItemInt(positionPage, IDC_POS_X, static_cast<UINT>(x), TRUE);
+    SetDlgItemInt(positionPage, IDC_POS_Y, static_cast<UINT>(y), TRUE);
 }

@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -419,6 +420,39 @@ TEST_F(SettingsDialogTest, ClickInThePreviewPlacesTheCaption) {
             EXPECT_GE(host.Counters().framesFetched - fetches, 1);
         }
     }
+}
+
+// Every repaint fetches the host's frame and draws the caption: building a page
+// (its filled edits each report a change), a new mode and a click that fills
+// the position page each repaint the preview once.
+TEST_F(SettingsDialogTest, FillingAPageOrClickingRepaintsThePreviewOnce) {
+    StartHost(SamplePath("pal.avi"));
+    OpenDialog([this](HWND dialog) {
+        const struct {
+            const char* name;
+            std::function<void()> act;
+        } steps[] = {
+            {"Format page", [&] { SelectTab(dialog, 1); }},
+            {"Position page", [&] { SelectTab(dialog, 2); }},
+            {"Click on the position page", [&] { ClickPreviewAt(dialog, 100, 100); }},
+            {"Date and time page", [&] { SelectTab(dialog, 0); }},
+            {"Timecode page of the new mode", [&] { ChooseItem(GetDlgItem(dialog, IDC_MODE), 1); }},
+            {"Format page again", [&] { SelectTab(dialog, 1); }},
+            {"Click on the format page", [&] { ClickPreviewAt(dialog, 200, 150); }},
+            {"Timecode page", [&] { SelectTab(dialog, 0); }},
+        };
+        HWND preview = GetDlgItem(dialog, IDC_PREVIEW);
+        for (const auto& step : steps) {
+            SCOPED_TRACE(step.name);
+            const int before = host.Counters().framesFetched;
+            step.act();
+            // Paints still pending count too.
+            RedrawWindow(preview, nullptr, nullptr, RDW_UPDATENOW);
+            WaitForIdle(dialog);
+            EXPECT_EQ(host.Counters().framesFetched - before, 1);
+        }
+        EXPECT_EQ(PageName(CurrentPage(dialog)), "Timecode page");
+    });
 }
 
 // A record without a settings block has nothing to edit: no dialog, -1.
