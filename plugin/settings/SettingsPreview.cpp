@@ -149,17 +149,18 @@ void DrawPreview(HDC dc, const RECT& client) {
         HostFrameBuffer buffer(host.services ? host.services->frameBuffers : nullptr, bounds);
         FetchFirstFrame(host, buffer, bounds, pixels, kPreviewWidth, imageHeight);
 
-        BITMAPINFO info = {};
-        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        info.bmiHeader.biWidth = kPreviewWidth;
-        info.bmiHeader.biHeight = imageHeight;  // positive: the array's first row is the lowest line
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = BufferBitCount(buffer);
-        info.bmiHeader.biCompression = BI_RGB;
+        DibHeader dib = {};
+        dib.header.biSize = sizeof(BITMAPINFOHEADER);
+        dib.header.biWidth = kPreviewWidth;
+        dib.header.biHeight = imageHeight;  // positive: the array's first row is the lowest line
+        dib.header.biPlanes = 1;
+        dib.header.biBitCount = BufferBitCount(buffer);
+        dib.header.biCompression = BI_RGB;
         // GDI and GDI+ failures leave the picture as far as it got, as on a frame.
         CMemBm image;
-        image.Create(nullptr, kPreviewWidth, imageHeight, 1, info.bmiHeader.biBitCount, nullptr);
-        SetDIBits(image.dc(), image.bitmap(), 0, imageHeight, pixels, &info, DIB_RGB_COLORS);
+        image.Create(nullptr, kPreviewWidth, imageHeight, 1, dib.header.biBitCount, nullptr);
+        SetDIBits(image.dc(), image.bitmap(), 0, imageHeight, pixels, reinterpret_cast<const BITMAPINFO*>(&dib),
+                  DIB_RGB_COLORS);
         if (StartGdiplus()) {
             DrawCaptionOnSurface(workingSettings, image, kPreviewWidth, imageHeight,
                                  static_cast<uint32_t>(frameHeight), caption);

@@ -21,6 +21,7 @@
 #include "plugin/render/MemBm.h"
 #include "tests/support/DvAviWriter.h"
 #include "tests/support/FakeHelpRuntime.h"
+#include "tests/support/ImportPatch.h"
 #include "tests/support/SampleClips.h"
 #include "tests/support/SettingsDialogFixture.h"
 #include "tests/support/TempFile.h"
@@ -453,6 +454,52 @@ TEST_F(SettingsDialogTest, FillingAPageOrClickingRepaintsThePreviewOnce) {
         }
         EXPECT_EQ(PageName(CurrentPage(dialog)), "Timecode page");
     });
+}
+
+// Buffers of 8 bits per pixel or fewer make GDI read a colour table behind the
+// bitmap header: the preview's is there, all black, whatever the bit count.
+struct ColorTableUse {
+    void* setDibits = nullptr;
+    int calls = 0;
+    int coloredTables = 0;  // calls whose table holds an entry that is not black
+};
+ColorTableUse colorTableUse;
+
+int WINAPI RecordColorTable(HDC dc, HBITMAP bitmap, UINT start, UINT lines, const void* bits,
+                            const BITMAPINFO* info, UINT usage) {
+    const WORD bitCount = info->bmiHeader.biBitCount;
+    if (bitCount <= 8) {
+        ++colorTableUse.calls;
+        for (int i = 0; i < (1 << bitCount); ++i) {
+            const RGBQUAD color = info->bmiColors[i];
+            if (color.rgbRed != 0 || color.rgbGreen != 0 || color.rgbBlue != 0) {
+                ++colorTableUse.coloredTables;
+                break;
+            }
+        }
+    }
+    using SetDibitsFn = int(WINAPI*)(HDC, HBITMAP, UINT, UINT, const void*, const BITMAPINFO*, UINT);
+    return reinterpret_cast<SetDibitsFn>(colorTableUse.setDibits)(dc, bitmap, start, lines, bits, info, usage);
+}
+
+TEST_F(SettingsDialogTest, HostBuffersOfFewBitsGetAColorTable) {
+    StartHost(kMissingClip);
+    ImportPatch patch(GetModuleHandleA("fl-Kronex.prm"), "gdi32.dll", "SetDIBits",
+                      reinterpret_cast<void*>(RecordColorTable));
+    ASSERT_NE(patch.Original(), nullptr);
+    colorTableUse.setDibits = patch.Original();
+    for (const int32_t bits : {1, 4, 8}) {
+        SCOPED_TRACE(bits);
+        colorTableUse.calls = 0;
+        colorTableUse.coloredTables = 0;
+        host.SetNewBufferBitsPerPixel(bits);
+        OpenDialog([](HWND dialog) {
+            RedrawWindow(GetDlgItem(dialog, IDC_PREVIEW), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        });
+        EXPECT_GE(colorTableUse.calls, 1);
+        EXPECT_EQ(colorTableUse.coloredTables, 0);
+    }
+    EXPECT_TRUE(host.GuardsIntact());
 }
 
 // A record without a settings block has nothing to edit: no dialog, -1.

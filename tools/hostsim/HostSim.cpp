@@ -342,7 +342,9 @@ int32_t HostSim::TicksPerFrame(int32_t rateClass, int64_t* ticks) {
 
 FrameBufferHandle HostSim::NewBuffer(const RECT* bounds) {
     MoveHandleBlocks();
-    return NewFrame(bounds->right - bounds->left, bounds->bottom - bounds->top);
+    FrameBufferHandle frame = NewFrame(bounds->right - bounds->left, bounds->bottom - bounds->top);
+    (*frame)->bitsPerPixel = newBufferBitsPerPixel_;
+    return frame;
 }
 
 void HostSim::DisposeBuffer(FrameBufferHandle frame) {
