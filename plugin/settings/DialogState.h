@@ -20,6 +20,9 @@ extern CDvAviReader* previewReader;
 extern HostRecordHandle hostRecordRef;
 // The format page's button font; owned by the dialog, replaced by the page.
 extern HFONT formatPageButtonFont;
+// Cursor 111 of the module's resources, shared (never destroyed), over the
+// preview and the format page's swatches; null when it cannot be loaded.
+extern HCURSOR previewCursor;
 
 // Every page calls this first in its initialisation: moves the page onto the tab
 // control's display area of its parent dialog and shows it.

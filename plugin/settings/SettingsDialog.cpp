@@ -21,6 +21,7 @@ SYSTEMTIME sampleTime = {};
 CDvAviReader* previewReader = nullptr;
 HostRecordHandle hostRecordRef = nullptr;
 HFONT formatPageButtonFont = nullptr;
+HCURSOR previewCursor = nullptr;
 
 namespace {
 
@@ -43,7 +44,6 @@ struct PageTable {
     DLGPROC handlers[kPageCount];
 };
 
-HCURSOR previewCursor = nullptr;
 // Open holds of RefreshPreview (CPreviewHold).
 int previewHolds = 0;
 
@@ -151,8 +151,8 @@ void SizePreview(HWND preview, HWND dialog) {
 void InitDialog(HWND dialog, HostRecordHandle record) {
     hostRecordRef = record;
     SetWindowLongPtrA(dialog, DWLP_USER, 0);
-    previewCursor = static_cast<HCURSOR>(
-        LoadImageA(ModuleHandle(), MAKEINTRESOURCEA(IDC_PREVIEW_CURSOR), IMAGE_CURSOR, 0, 0, LR_DEFAULTSIZE));
+    previewCursor = static_cast<HCURSOR>(LoadImageA(ModuleHandle(), MAKEINTRESOURCEA(IDC_PREVIEW_CURSOR),
+                                                    IMAGE_CURSOR, 0, 0, LR_DEFAULTSIZE | LR_SHARED));
     std::memcpy(&workingSettings, SettingsOf(record), sizeof(workingSettings));
     OpenPreviewReader();
     char duration[16];
@@ -234,9 +234,10 @@ bool OnCommand(HWND dialog, int id, int code) {
 }
 
 void OnDestroy(HWND dialog) {
+    // The page goes first: its font button holds the font until then.
+    DestroyPageTable(dialog);
     if (formatPageButtonFont) DeleteObject(formatPageButtonFont);
     formatPageButtonFont = nullptr;
-    DestroyPageTable(dialog);
     delete previewReader;
     previewReader = nullptr;
     // The cursor came from the module's resources: shared, never destroyed.

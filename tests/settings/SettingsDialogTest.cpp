@@ -502,6 +502,33 @@ TEST_F(SettingsDialogTest, HostBuffersOfFewBitsGetAColorTable) {
     EXPECT_TRUE(host.GuardsIntact());
 }
 
+// The cursor over the preview and the format page's swatches is the module's
+// shared cursor 111: the same handle at every opening, never one of its own.
+HCURSOR CursorShownOver(HWND window, HWND control) {
+    const DWORD windowThread = GetWindowThreadProcessId(window, nullptr);
+    // With the dialog's input state shared, this thread sees the cursor it sets.
+    AttachThreadInput(GetCurrentThreadId(), windowThread, TRUE);
+    SetCursor(nullptr);
+    SendMessageA(window, WM_SETCURSOR, reinterpret_cast<WPARAM>(control), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    const HCURSOR shown = GetCursor();
+    AttachThreadInput(GetCurrentThreadId(), windowThread, FALSE);
+    return shown;
+}
+
+TEST_F(SettingsDialogTest, PreviewCursorIsTheModulesSharedCursor) {
+    StartHost(kMissingClip);
+    const HCURSOR shared = LoadCursorA(GetModuleHandleA("fl-Kronex.prm"), MAKEINTRESOURCEA(IDC_PREVIEW_CURSOR));
+    ASSERT_NE(shared, nullptr);
+    for (int opening = 0; opening < 2; ++opening) {
+        SCOPED_TRACE(opening);
+        OpenDialog([&](HWND dialog) {
+            EXPECT_EQ(CursorShownOver(dialog, GetDlgItem(dialog, IDC_PREVIEW)), shared);
+            SelectTab(dialog, 1);
+            EXPECT_EQ(CursorShownOver(CurrentPage(dialog), PageItem(dialog, IDC_SWATCH_TEXT)), shared);
+        });
+    }
+}
+
 // A record without a settings block has nothing to edit: no dialog, -1.
 TEST_F(SettingsDialogTest, RecordWithoutBlockOpensNoDialog) {
     // This program's copy of the dialog, with the DLL's templates.
