@@ -192,8 +192,8 @@ TEST_F(PositionPageTest, ClickInThePreviewFillsTheEdits) {
         RECT frame{};
         GetWindowRect(preview, &frame);
         // The middle of the area inside the control's 2-pixel edge.
-        SetCursorPos(frame.left + 2 + (frame.right - frame.left - 4) / 2,
-                     frame.top + 2 + (frame.bottom - frame.top - 4) / 2);
+        MoveCursor(dialog, frame.left + 2 + (frame.right - frame.left - 4) / 2,
+                   frame.top + 2 + (frame.bottom - frame.top - 4) / 2);
         SendMessageA(preview, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
         SendMessageA(preview, WM_LBUTTONUP, 0, MAKELPARAM(10, 10));
         WaitForIdle(dialog);

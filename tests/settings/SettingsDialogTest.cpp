@@ -58,7 +58,7 @@ void ClickPreviewAt(HWND dialog, int x, int y) {
     HWND preview = GetDlgItem(dialog, IDC_PREVIEW);
     RECT window{};
     GetWindowRect(preview, &window);
-    SetCursorPos(window.left + x, window.top + y);
+    MoveCursor(dialog, window.left + x, window.top + y);
     SendMessageA(preview, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x - 2, y - 2));
     SendMessageA(preview, WM_LBUTTONUP, 0, MAKELPARAM(x - 2, y - 2));
 }
