@@ -44,23 +44,30 @@ bool MeasureRawDv(const std::wstring& fullPath, DvAviInput* input, uint64_t* who
     input->frameBytes = DvFrameBytes((header[3] & 0x80) != 0);  // the header block's 625/50 flag
     *wholeFrames = size / input->frameBytes;
     input->incompleteBytes = static_cast<uint32_t>(size % input->frameBytes);
+    input->incompleteLastFrame = input->incompleteBytes != 0;
     return true;
 }
 
-// What the AVI file holds of its last frame: the chunk may declare less than a
-// frame (a copy of a cut stream) or run past the end of the file (a cut file).
-uint64_t LastFrameBytesPresent(CDvAviReader& reader, const std::wstring& fullPath) {
+// Whether the AVI file holds less than a frame for its last frame, and how much
+// (present): the chunk may declare less (a copy of a cut stream) or run past the
+// end of the file (a cut file). A frame the index gives no place is not judged.
+bool LastFrameIsCut(CDvAviReader& reader, const std::wstring& fullPath, uint32_t frameBytes, uint32_t* present) {
     const int64_t offset = reader.FrameOffset(reader.framecount - 1);
     uint8_t declared[4];
     uint64_t size = 0;
     DWORD got = 0;
-    if (offset < 4 || !PeekFile(fullPath, static_cast<uint64_t>(offset) - 4, declared, sizeof declared, &size, &got) ||
-        got != sizeof declared) {
-        return 0;
+    if (offset < 4 || !PeekFile(fullPath, static_cast<uint64_t>(offset) - 4, declared, sizeof declared, &size, &got)) {
+        return false;
     }
-    const uint64_t chunk = declared[0] | declared[1] << 8 | declared[2] << 16 | static_cast<uint64_t>(declared[3]) << 24;
-    const uint64_t present = size > static_cast<uint64_t>(offset) ? size - static_cast<uint64_t>(offset) : 0;
-    return chunk < present ? chunk : present;
+    const uint64_t chunk =
+        got == sizeof declared
+            ? declared[0] | declared[1] << 8 | declared[2] << 16 | static_cast<uint64_t>(declared[3]) << 24
+            : 0;
+    const uint64_t inFile = size > static_cast<uint64_t>(offset) ? size - static_cast<uint64_t>(offset) : 0;
+    const uint64_t held = chunk < inFile ? chunk : inFile;
+    if (held >= frameBytes) return false;
+    *present = static_cast<uint32_t>(held);
+    return true;
 }
 
 std::string NoWholeFrame(const DvAviInput& input) {
@@ -177,7 +184,7 @@ bool OpenDvInput(CProcessLauncher& launcher, const std::wstring& path, const std
     // before it, so only the whole frames are copied.
     uint32_t framesToCopy = 0;
     uint64_t wholeFrames = 0;
-    if (IsRawDv(input->media) && MeasureRawDv(input->fullPath, input, &wholeFrames) && input->incompleteBytes) {
+    if (IsRawDv(input->media) && MeasureRawDv(input->fullPath, input, &wholeFrames) && input->incompleteLastFrame) {
         if (wholeFrames == 0) {
             *error = NoWholeFrame(*input);
             return false;
@@ -208,15 +215,12 @@ bool OpenDvInput(CProcessLauncher& launcher, const std::wstring& path, const std
     }
     input->frameCount = reader.framecount;
     input->pal = reader.ispal == 1;
-    if (input->incompleteBytes == 0 && reader.framecount > 0) {
+    if (!input->incompleteLastFrame && reader.framecount > 0) {
         input->frameBytes = DvFrameBytes(input->pal);
-        const uint64_t present = LastFrameBytesPresent(reader, readerPath);
-        if (present < input->frameBytes) {
-            input->incompleteBytes = static_cast<uint32_t>(present);
-            --input->frameCount;
-        }
+        input->incompleteLastFrame = LastFrameIsCut(reader, readerPath, input->frameBytes, &input->incompleteBytes);
+        if (input->incompleteLastFrame) --input->frameCount;
     }
-    if (input->frameCount == 0) {
+    if (input->incompleteLastFrame && input->frameCount == 0) {
         *error = NoWholeFrame(*input);
         return false;
     }
@@ -224,7 +228,6 @@ bool OpenDvInput(CProcessLauncher& launcher, const std::wstring& path, const std
 }
 
 std::string IncompleteFrameNote(const DvAviInput& input) {
-    if (input.incompleteBytes == 0) return std::string();
     return "the last frame of " + input.shownName + " is incomplete (" + std::to_string(input.incompleteBytes) +
            " of " + std::to_string(input.frameBytes) + " bytes)";
 }

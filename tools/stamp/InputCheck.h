@@ -22,7 +22,8 @@ struct DvAviInput {
     bool pal = true;
     // A last frame cut short (a capture that stopped, a copy that broke off) is
     // left out: its picture and packs would be another frame's or nobody's.
-    uint32_t incompleteBytes = 0;  // what the cut frame holds; 0 when there is none
+    bool incompleteLastFrame = false;
+    uint32_t incompleteBytes = 0;  // what the cut frame holds
     uint32_t frameBytes = 0;       // what a whole frame holds
 };
 
@@ -53,7 +54,7 @@ private:
 bool OpenDvInput(CProcessLauncher& launcher, const std::wstring& path, const std::wstring& wrapFolder,
                  CWrappedInput* wrap, DvAviInput* input, std::string* error);
 
-// "the last frame of NAME is incomplete (72000 of 144000 bytes)"; empty when it is whole.
+// "the last frame of NAME is incomplete (72000 of 144000 bytes)".
 std::string IncompleteFrameNote(const DvAviInput& input);
 
 // The full path of a name given on the command line.

@@ -83,7 +83,7 @@ int RunListing(const StampOptions& options) {
     CWrappedInput wrap;
     DvAviInput input;
     if (!OpenDvInput(*launcher, options.inputs[0], wrapFolder, &wrap, &input, &error)) return ReportFailure(error);
-    if (input.incompleteBytes) ReportWarning(IncompleteFrameNote(input));
+    if (input.incompleteLastFrame) ReportWarning(IncompleteFrameNote(input));
     CDvAviReader reader;
     if (!reader.Open(input.ansiPath.c_str())) {
         return ReportFailure("the plug-in's DV reader cannot read " + input.shownName);
@@ -110,7 +110,7 @@ int RunListing(const StampOptions& options) {
         for (uint32_t frame = 0; frame < input.frameCount && !Interrupted(); ++frame) {
             list.Put(DumpRow(reader, frame, &previous));
         }
-        if (input.incompleteBytes) list.Put(IncompleteRow(input.frameCount, input));
+        if (input.incompleteLastFrame) list.Put(IncompleteRow(input.frameCount, input));
     }
     const bool ok = list.Flush();
     const DWORD code = GetLastError();

@@ -238,7 +238,7 @@ JobResult StampInput(const RunContext& run, const StampJob& job, const std::stri
     DvAviInput input;
     if (!OpenDvInput(run.launcher, job.input, FolderOf(job.outputPath), &wrap, &input, &error)) return result;
     FrameRange whole;
-    if (input.incompleteBytes) {
+    if (input.incompleteLastFrame) {
         ReportWarning(IncompleteFrameNote(input) + "; it is left out");
         whole.count = input.frameCount;
     }
@@ -289,7 +289,7 @@ int RunStamp(const StampOptions& options) {
     const bool batch = !options.outputFolder.empty();
     if (!batch && !OutputFormatFor(options.output)) {
         return ReportFailure("cannot tell the output type of " + Utf8FromWide(options.output) + "; name it " +
-                    KnownOutputTypes());
+                             KnownOutputTypes());
     }
     // The outputs that the command line names are checked before any work.
     COutputRules rules(options.overwrite);
@@ -316,7 +316,7 @@ int RunStamp(const StampOptions& options) {
     CMadeFolders madeFolders;
     if (batch && !madeFolders.Make(FullPathOf(options.outputFolder))) {
         return ReportFailure("cannot make the folder " + Utf8FromWide(options.outputFolder) + ": " +
-                    SystemMessage(GetLastError()));
+                             SystemMessage(GetLastError()));
     }
     std::vector<LeftOutFile> leftOut;
     const std::vector<StampJob> jobs = ListJobs(options, *launcher, &leftOut);
