@@ -143,7 +143,7 @@ std::string CountOf(uint32_t count, const char* thing) {
 
 void PrintSummary(const std::vector<StampJob>& jobs, const std::vector<JobResult>& results,
                   const std::vector<LeftOutFile>& leftOut) {
-    size_t counts[4] = {};
+    size_t counts[static_cast<size_t>(JobState::kStopped) + 1] = {};
     std::string lines;
     for (size_t i = 0; i < jobs.size(); ++i) {
         const JobResult& result = results[i];

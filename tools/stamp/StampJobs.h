@@ -28,7 +28,7 @@ enum class JobState {
     kStamped,
     kFailed,
     kSkipped,  // its output exists and -y was not given
-    kStopped,  // interrupted, or not begun because the run was
+    kStopped,  // interrupted, or not begun because the run was; the last state
 };
 
 struct JobResult {
