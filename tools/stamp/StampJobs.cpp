@@ -8,6 +8,7 @@
 #include "tools/stamp/Console.h"
 #include "tools/stamp/FfmpegCommands.h"
 #include "tools/stamp/InputCheck.h"
+#include "tools/stamp/Interruption.h"
 #include "tools/stamp/MediaProbe.h"
 #include "tools/stamp/TextConvert.h"
 
@@ -39,6 +40,7 @@ std::vector<std::wstring> DvFilesIn(CProcessLauncher& launcher, const std::wstri
     std::sort(names.begin(), names.end());
     std::vector<std::wstring> files;
     for (const std::wstring& name : names) {
+        if (Interrupted()) break;  // what is left would be judged by probes that were ended
         const std::wstring path = JoinPath(folder, name, onLinux);
         const std::string shown = Utf8FromWide(path);
         std::string reason;
