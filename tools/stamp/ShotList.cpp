@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "plugin/dv/DvAviReader.h"
+#include "tools/stamp/Interruption.h"
 
 namespace {
 
@@ -63,13 +64,13 @@ std::vector<Shot> FindShots(const std::vector<FrameClock>& frames, uint32_t fram
     return shots;
 }
 
-std::vector<Shot> ReadShots(CDvAviReader& reader) {
-    std::vector<FrameClock> frames;
-    frames.reserve(reader.framecount);
-    for (uint32_t frame = 0; frame < reader.framecount; ++frame) {
-        frames.push_back(ReadFrameClock(reader, frame, nullptr));
+std::vector<Shot> ReadShots(CDvAviReader& reader, uint32_t frames) {
+    std::vector<FrameClock> clocks;
+    clocks.reserve(frames);
+    for (uint32_t frame = 0; frame < frames && !Interrupted(); ++frame) {
+        clocks.push_back(ReadFrameClock(reader, frame, nullptr));
     }
-    return FindShots(frames, reader.ispal == 1 ? 25 : 30);
+    return FindShots(clocks, reader.ispal == 1 ? 25 : 30);
 }
 
 std::string ShotRow(size_t number, const Shot& shot, uint32_t rateNumerator, uint32_t rateDenominator) {
