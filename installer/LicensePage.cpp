@@ -27,7 +27,7 @@ BOOL CLicensePage::OnInitDialog() {
     ReleaseDC(m_hWnd, dc);
     m_font = CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, RUSSIAN_CHARSET, OUT_DEFAULT_PRECIS,
                          CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"Courier New");
-    m_license.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(m_font), TRUE);
+    m_license.Send(WM_SETFONT, reinterpret_cast<WPARAM>(m_font), TRUE);
     m_disagree.SetCheck(BST_CHECKED);
     m_agree.SetCheck(BST_UNCHECKED);
     UpdateAgreeButtons();
@@ -73,7 +73,7 @@ void CLicensePage::LoadLicenseText() {
         MultiByteToWideChar(codePage, 0, text, static_cast<int>(length), converted.data(), wide);
         m_strLicense.assign(converted.data(), converted.size());
     }
-    m_license.SetWindowText(m_strLicense);
+    m_license.SetText(m_strLicense);
     PostMessageW(m_license.m_hWnd, EM_SETSEL, static_cast<WPARAM>(-1), 0);
 }
 

@@ -15,8 +15,10 @@ void DDX_Text(CDataExchange* pDX, int nIDC, std::wstring& value) {
     value = text;
 }
 
+// Bound again on every exchange: a view kept from a destroyed dialog would
+// otherwise point at a window handle that may since belong to another window.
 void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& control) {
-    if (!control.m_hWnd) control.m_hWnd = GetDlgItem(pDX->m_hDlg, nIDC);
+    control.m_hWnd = GetDlgItem(pDX->m_hDlg, nIDC);
 }
 
 CPropertyPage::CPropertyPage(UINT nIDTemplate) : m_psp() {
