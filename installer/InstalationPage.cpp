@@ -32,7 +32,7 @@ std::wstring EntryErrorNumber(int code) {
 void ShowSetupError(UINT id, const wchar_t* argument) {
     const std::wstring text = LoadResourceString(id);
     const std::wstring message = argument ? FormatWithArgument(text, argument) : text;
-    MessageBoxW(nullptr, message.c_str(), L"Setup", MB_ICONERROR | MB_OK);
+    MessageBoxW(nullptr, message.c_str(), LoadResourceString(IDS_ERROR_CAPTION).c_str(), MB_ICONERROR | MB_OK);
 }
 
 CInstalationPage::CInstalationPage() : CPropertyPage(IDD_INSTALATION) {}

@@ -30,6 +30,12 @@ CPropertyPage::CPropertyPage(UINT nIDTemplate) : m_psp() {
     m_psp.lParam = reinterpret_cast<LPARAM>(this);
 }
 
+void CPropertyPage::SetHeaderTitle(UINT nIDTitle) {
+    m_strHeaderTitle = LoadResourceString(nIDTitle);
+    m_psp.dwFlags |= PSP_USEHEADERTITLE;
+    m_psp.pszHeaderTitle = m_strHeaderTitle.c_str();
+}
+
 BOOL CPropertyPage::UpdateData(BOOL save) {
     if (!m_hWnd) return FALSE;
     CDataExchange dx{m_hWnd, save};
