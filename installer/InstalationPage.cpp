@@ -92,11 +92,13 @@ BOOL CInstalationPage::PrepareFileList() {
     const bool russian = sheet->m_languagePage.IsRussianChecked();
     m_entries.RemoveAll();
     m_names.RemoveAll();
-    for (const InstallFile& file : TargetFiles(target->m_nID, russian)) {
+    const InstallTarget* row = FindInstallTarget(target->m_nID);
+    if (!row) return FALSE;
+    for (const InstallFile& file : row->Files(russian)) {
         m_entries.Add(file.entry);
         m_names.Add(file.name);
     }
-    if (IsElementsTarget(target->m_nID)) m_strPreviewPath += kPreviewFileName;
+    if (row->previewImage) m_strPreviewPath += kPreviewFileName;
     return TRUE;
 }
 
@@ -123,7 +125,7 @@ BOOL CInstalationPage::InstallStep() {
         return StartTimer(kStepDelay);
     }
     if (m_nStep == count + 1) {
-        if (IsElementsTarget(GetSetupApp()->m_appList[m_nTarget]->m_nID)) {
+        if (FindInstallTarget(GetSetupApp()->m_appList[m_nTarget]->m_nID)->previewImage) {
             m_progress.SetPos(count + 1);
             ShowDescription(m_strPreviewPath);
             if (!ExtractEntry(m_strPreviewPath, kPreviewEntry)) {
