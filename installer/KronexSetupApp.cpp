@@ -38,7 +38,7 @@ CKronexSetupApp::~CKronexSetupApp() { FreeTargetList(); }
 
 BOOL CKronexSetupApp::InitInstance() {
     BOOL isMember = FALSE;
-    if (!m_pfnIsUserAdmin(&isMember) || !isMember) {
+    if (!IsUserAdmin(&isMember) || !isMember) {
         DoMessageBox(LoadResourceString(IDS_NOT_ADMIN).c_str(), MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     }
@@ -51,7 +51,7 @@ BOOL CKronexSetupApp::InitInstance() {
     const DWORD version = GetVersion();
     g_bLegacyWindows = (LOBYTE(LOWORD(version)) * 256 + HIBYTE(LOWORD(version))) <= 0x0501;
 
-    CSetupPropertySheet sheet;
+    CSetupPropertySheet sheet(*this);
     sheet.DoModal();
     // The wizard's outcome is not turned into an exit status.
     return FALSE;

@@ -2,11 +2,11 @@
 
 #include <vector>
 
-#include "installer/SetupPropertySheet.h"
 #include "installer/framework/WinApp.h"
 #include "installer/resources/resource.h"
 
-CLicensePage::CLicensePage() : CPropertyPage(IDD_LICENSE), m_whiteBrush(CreateSolidBrush(RGB(255, 255, 255))) {}
+CLicensePage::CLicensePage(const CSetupWizard& wizard)
+    : CPropertyPage(IDD_LICENSE), m_wizard(wizard), m_whiteBrush(CreateSolidBrush(RGB(255, 255, 255))) {}
 
 CLicensePage::~CLicensePage() {
     if (m_font) DeleteObject(m_font);
@@ -53,8 +53,7 @@ void CLicensePage::UpdateAgreeButtons() {
 }
 
 void CLicensePage::LoadLicenseText() {
-    auto* sheet = static_cast<CSetupPropertySheet*>(GetParentSheet());
-    const UINT id = sheet->m_languagePage.IsRussianChecked() ? IDR_LICENSE_RU : IDR_LICENSE_EN;
+    const UINT id = m_wizard.IsRussianChosen() ? IDR_LICENSE_RU : IDR_LICENSE_EN;
     HINSTANCE module = AfxGetResourceHandle();
     HRSRC resource = FindResourceW(module, MAKEINTRESOURCEW(id), L"TXT");
     HGLOBAL loaded = resource ? LoadResource(module, resource) : nullptr;

@@ -3,8 +3,11 @@
 #include "installer/KronexSetupApp.h"
 #include "installer/resources/resource.h"
 
-CSetupPropertySheet::CSetupPropertySheet()
+CSetupPropertySheet::CSetupPropertySheet(CKronexSetupApp& app)
     : CPropertySheet(IDS_SETUP_CAPTION, nullptr, 0),
+      m_licensePage(*this),
+      m_selTargetPage(app),
+      m_instalationPage(*this),
       m_headerBitmap(static_cast<HBITMAP>(
           LoadImageW(AfxGetResourceHandle(), MAKEINTRESOURCEW(IDB_HEADER), IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR))),
       m_icon(static_cast<HICON>(
@@ -35,4 +38,13 @@ CSetupPropertySheet::CSetupPropertySheet()
 CSetupPropertySheet::~CSetupPropertySheet() {
     if (m_headerBitmap) DeleteObject(m_headerBitmap);
     if (m_icon) DestroyIcon(m_icon);
+}
+
+bool CSetupPropertySheet::IsRussianChosen() const { return m_languagePage.IsRussianChecked(); }
+
+const CAppList* CSetupPropertySheet::GetChosenTarget() const { return m_selTargetPage.GetSelectedTarget(); }
+
+const CPropertyPage* CSetupPropertySheet::GetFinishPage(bool succeeded) const {
+    if (succeeded) return &m_finishSuccPage;
+    return &m_finishFailPage;
 }
