@@ -66,9 +66,9 @@ std::vector<Step> RunSteps(CInstalationPage& page) {
     return results;
 }
 
-std::vector<std::wstring> Texts(const std::vector<ShownMessageBox>& boxes) {
+std::vector<std::wstring> Texts(const std::vector<AnsweredBox>& boxes) {
     std::vector<std::wstring> texts;
-    for (const ShownMessageBox& box : boxes) {
+    for (const AnsweredBox& box : boxes) {
         EXPECT_EQ(L"Setup", box.caption);
         texts.push_back(box.text);
     }
