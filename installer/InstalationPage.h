@@ -4,35 +4,27 @@
 
 #include <string>
 
+#include "installer/PayloadArchive.h"
+#include "installer/SetupWizard.h"
 #include "installer/framework/Collections.h"
 #include "installer/framework/PropertySheet.h"
 
-// One error box captioned "Setup", without owner: string `id` of the string
-// table, formatted with `argument` as its "%s" when one is given.
-void ShowSetupError(UINT id, const wchar_t* argument = nullptr);
-
 class CInstalationPage : public CPropertyPage {
 public:
-    CInstalationPage();
-    ~CInstalationPage() override;
+    explicit CInstalationPage(const CSetupWizard& wizard);
 
+    // What a step left to do.
+    enum StepResult { kStepFailed, kStepNext, kStepDone };
+
+    // The chosen target's folders and files; false when no target is chosen.
     BOOL PrepareFileList();
-    BOOL InstallStep();
+    // Step 0 loads the archive and creates the Kronex folder, steps 1 to n
+    // install one file each, step n + 1 the preview image of a target that
+    // takes one. A failed step has shown its errors and is not advanced.
+    StepResult InstallStep();
     BOOL LoadPayload();
     BOOL CreateTargetFolder();
     BOOL ExtractEntry(const std::wstring& path, DWORD entry);
-
-    std::wstring m_strDescription;
-    CProgressCtrl m_progress;
-    int m_nTarget = -1;
-    std::wstring m_strDestFolder;
-    std::wstring m_strPreviewPath;
-    CDWordArray m_entries;
-    CStringArray m_names;
-    int m_nStep = 0;
-    UINT_PTR m_nTimerId = 1;
-    BYTE* m_pArchive = nullptr;
-    DWORD m_cbArchive = 0;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
@@ -46,5 +38,16 @@ private:
     // Starts the step timer, or restarts it; false when it cannot run.
     BOOL StartTimer(UINT milliseconds);
     void ShowDescription(const std::wstring& text);
-    void FreeArchive();
+
+    const CSetupWizard& m_wizard;
+    std::wstring m_strDescription;
+    CProgressCtrl m_progress;
+    std::wstring m_strDestFolder;
+    // Empty for a target that takes no preview image.
+    std::wstring m_strPreviewPath;
+    CDWordArray m_entries;
+    CStringArray m_names;
+    int m_nStep = 0;
+    UINT_PTR m_nTimerId = 1;
+    CArchiveBlock m_archive;
 };

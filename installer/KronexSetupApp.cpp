@@ -38,7 +38,7 @@ CKronexSetupApp::~CKronexSetupApp() { FreeTargetList(); }
 
 BOOL CKronexSetupApp::InitInstance() {
     BOOL isMember = FALSE;
-    if (!m_pfnIsUserAdmin(&isMember) || !isMember) {
+    if (!IsUserAdmin(&isMember) || !isMember) {
         DoMessageBox(LoadResourceString(IDS_NOT_ADMIN).c_str(), MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     }
@@ -51,7 +51,7 @@ BOOL CKronexSetupApp::InitInstance() {
     const DWORD version = GetVersion();
     g_bLegacyWindows = (LOBYTE(LOWORD(version)) * 256 + HIBYTE(LOWORD(version))) <= 0x0501;
 
-    CSetupPropertySheet sheet;
+    CSetupPropertySheet sheet(*this);
     sheet.DoModal();
     // The wizard's outcome is not turned into an exit status.
     return FALSE;
@@ -63,20 +63,9 @@ int CKronexSetupApp::ExitInstance() {
 }
 
 void CKronexSetupApp::BuildTargetList() {
-    struct Row {
-        UINT id;
-        BOOL view64;
-        bool only64BitWindows;
-    };
-    static const Row kRows[] = {
-        {IDS_TARGET_PRO_10, FALSE, false},        {IDS_TARGET_PRO_15, FALSE, false},
-        {IDS_TARGET_PRO_CS5, TRUE, true},         {IDS_TARGET_PRO_CS6, TRUE, true},
-        {IDS_TARGET_ELEMENTS_2, FALSE, false},    {IDS_TARGET_ELEMENTS_9, FALSE, false},
-        {IDS_TARGET_ELEMENTS_10_32, FALSE, false}, {IDS_TARGET_ELEMENTS_10_64, TRUE, true},
-    };
-    for (const Row& row : kRows) {
-        if (row.only64BitWindows && !m_bWow64) continue;
-        m_appList.Add(new CAppList(row.id, row.view64));
+    for (const InstallTarget& target : kInstallTargets) {
+        if (target.only64BitWindows && !m_bWow64) continue;
+        m_appList.Add(new CAppList(target.nID, target.bView64));
     }
 }
 

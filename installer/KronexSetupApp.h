@@ -29,9 +29,4 @@ public:
 
     CTypedPtrArray<CPtrArray, CAppList*> m_appList;
     BOOL m_bWow64 = FALSE;
-    // The privilege check; a test replaces it, since Wine runs every program
-    // as an administrator.
-    BOOL (*m_pfnIsUserAdmin)(BOOL* isMember) = IsUserAdmin;
 };
-
-inline CKronexSetupApp* GetSetupApp() { return static_cast<CKronexSetupApp*>(AfxGetApp()); }

@@ -2,11 +2,11 @@
 
 #include <vector>
 
-#include "installer/SetupPropertySheet.h"
 #include "installer/framework/WinApp.h"
 #include "installer/resources/resource.h"
 
-CLicensePage::CLicensePage() : CPropertyPage(IDD_LICENSE), m_whiteBrush(CreateSolidBrush(RGB(255, 255, 255))) {}
+CLicensePage::CLicensePage(const CSetupWizard& wizard)
+    : CPropertyPage(IDD_LICENSE), m_wizard(wizard), m_whiteBrush(CreateSolidBrush(RGB(255, 255, 255))) {}
 
 CLicensePage::~CLicensePage() {
     if (m_font) DeleteObject(m_font);
@@ -27,7 +27,7 @@ BOOL CLicensePage::OnInitDialog() {
     ReleaseDC(m_hWnd, dc);
     m_font = CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, RUSSIAN_CHARSET, OUT_DEFAULT_PRECIS,
                          CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"Courier New");
-    m_license.SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(m_font), TRUE);
+    m_license.Send(WM_SETFONT, reinterpret_cast<WPARAM>(m_font), TRUE);
     m_disagree.SetCheck(BST_CHECKED);
     m_agree.SetCheck(BST_UNCHECKED);
     UpdateAgreeButtons();
@@ -53,8 +53,7 @@ void CLicensePage::UpdateAgreeButtons() {
 }
 
 void CLicensePage::LoadLicenseText() {
-    auto* sheet = static_cast<CSetupPropertySheet*>(GetParentSheet());
-    const UINT id = sheet->m_languagePage.IsRussianChecked() ? IDR_LICENSE_RU : IDR_LICENSE_EN;
+    const UINT id = m_wizard.IsRussianChosen() ? IDR_LICENSE_RU : IDR_LICENSE_EN;
     HINSTANCE module = AfxGetResourceHandle();
     HRSRC resource = FindResourceW(module, MAKEINTRESOURCEW(id), L"TXT");
     HGLOBAL loaded = resource ? LoadResource(module, resource) : nullptr;
@@ -73,7 +72,7 @@ void CLicensePage::LoadLicenseText() {
         MultiByteToWideChar(codePage, 0, text, static_cast<int>(length), converted.data(), wide);
         m_strLicense.assign(converted.data(), converted.size());
     }
-    m_license.SetWindowText(m_strLicense);
+    m_license.SetText(m_strLicense);
     PostMessageW(m_license.m_hWnd, EM_SETSEL, static_cast<WPARAM>(-1), 0);
 }
 

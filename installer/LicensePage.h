@@ -3,11 +3,12 @@
 
 #include <string>
 
+#include "installer/SetupWizard.h"
 #include "installer/framework/PropertySheet.h"
 
 class CLicensePage : public CPropertyPage {
 public:
-    CLicensePage();
+    explicit CLicensePage(const CSetupWizard& wizard);
     ~CLicensePage() override;
 
     void LoadLicenseText();
@@ -21,6 +22,7 @@ protected:
     HBRUSH OnCtlColor(HDC hdc, HWND control, UINT message) override;
 
 private:
+    const CSetupWizard& m_wizard;
     CEdit m_license;
     std::wstring m_strLicense;
     CButton m_disagree;

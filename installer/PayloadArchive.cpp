@@ -175,16 +175,31 @@ bool WriteEntryFile(unzFile zip, const std::wstring& path) {
 
 }  // namespace
 
-ExtractResult ExtractPayloadEntry(const BYTE* archive, DWORD archiveSize, const std::wstring& path, DWORD entry) {
+SetupError ExtractPayloadEntry(const BYTE* archive, DWORD archiveSize, const std::wstring& path, DWORD entry) {
     char name[16];
     std::snprintf(name, sizeof(name), "%02u", static_cast<unsigned>(entry));
-    if (!archive) return kExtractNoArchive;
+    if (!archive) return kNoArchive;
     MemoryZip zip(archive, archiveSize);
-    if (!zip.Get()) return kExtractOpenFailed;
-    if (unzLocateFile(zip.Get(), name, 1) != UNZ_OK) return kExtractEntryMissing;
+    if (!zip.Get()) return kArchiveUnreadable;
+    if (unzLocateFile(zip.Get(), name, 1) != UNZ_OK) return kEntryMissing;
     // An earlier read-only copy must not stop the replacement; there may be no file yet.
     SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-    if (!WriteEntryFile(zip.Get(), path)) return kExtractWriteFailed;
+    if (!WriteEntryFile(zip.Get(), path)) return kWriteFailed;
     SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-    return kExtractOk;
+    return kSetupOk;
+}
+
+bool CArchiveBlock::Allocate(DWORD size) {
+    Free();
+    // GlobalAlloc refuses no bytes; an empty resource still gets a block.
+    m_pBytes = static_cast<BYTE*>(GlobalAlloc(GPTR, size ? size : 1));
+    if (!m_pBytes) return false;
+    m_cbBytes = size;
+    return true;
+}
+
+void CArchiveBlock::Free() {
+    if (m_pBytes) GlobalFree(m_pBytes);
+    m_pBytes = nullptr;
+    m_cbBytes = 0;
 }

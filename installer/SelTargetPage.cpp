@@ -3,7 +3,14 @@
 #include "installer/KronexSetupApp.h"
 #include "installer/resources/resource.h"
 
-CSelTargetPage::CSelTargetPage() : CPropertyPage(IDD_SEL_TARGET) {}
+CSelTargetPage::CSelTargetPage(CKronexSetupApp& app) : CPropertyPage(IDD_SEL_TARGET), m_app(app) {}
+
+const CAppList* CSelTargetPage::GetSelectedTarget() const {
+    if (!m_hWnd) return nullptr;
+    const int selected = m_combo.GetCurSel();
+    if (selected < 0 || selected >= m_app.m_appList.GetSize()) return nullptr;
+    return m_app.m_appList[selected];
+}
 
 void CSelTargetPage::DoDataExchange(CDataExchange* pDX) {
     DDX_Control(pDX, IDC_TARGET_COMBO, m_combo);
@@ -14,7 +21,7 @@ BOOL CSelTargetPage::OnInitDialog() {
     m_strNotFound = LoadResourceString(IDS_HOST_NOT_FOUND);
     m_strFolderText = m_strNotFound;
     CPropertyPage::OnInitDialog();
-    GetSetupApp()->BuildTargetList();
+    m_app.BuildTargetList();
     FillTargetCombo();
     PreselectFoundTarget();
     UpdateNextButton();
@@ -41,14 +48,14 @@ BOOL CSelTargetPage::OnCommand(int nID, int nCode) {
 
 void CSelTargetPage::FillTargetCombo() {
     m_combo.ResetContent();
-    const auto& targets = GetSetupApp()->m_appList;
+    const auto& targets = m_app.m_appList;
     for (int i = 0; i < targets.GetSize(); ++i) m_combo.AddString(targets[i]->m_strName);
 }
 
 // From the last target to the first: the first one found is selected. Several
 // targets share a key, so the last of them in the list wins.
 void CSelTargetPage::PreselectFoundTarget() {
-    const auto& targets = GetSetupApp()->m_appList;
+    const auto& targets = m_app.m_appList;
     for (int i = targets.GetSize() - 1; i >= 0; --i) {
         CAppList* target = targets[i];
         if (target->m_bProbed) continue;
@@ -65,7 +72,7 @@ void CSelTargetPage::OnSelectionChange() {
     if (selected < 0) {
         m_strFolderText = m_strNotFound;
     } else {
-        CAppList* target = GetSetupApp()->m_appList[selected];
+        CAppList* target = m_app.m_appList[selected];
         if (!target->m_bProbed) target->Detect();
         m_strFolderText = target->m_bFound ? target->m_strFolder : m_strNotFound;
     }

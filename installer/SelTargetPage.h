@@ -4,14 +4,18 @@
 
 #include <string>
 
+#include "installer/InstallTargets.h"
 #include "installer/framework/PropertySheet.h"
+
+class CKronexSetupApp;
 
 class CSelTargetPage : public CPropertyPage {
 public:
-    CSelTargetPage();
+    // The page fills the application's target list when it is first shown.
+    explicit CSelTargetPage(CKronexSetupApp& app);
 
-    // The selected line of the target list, -1 when none.
-    int GetSelectedTarget() const { return m_combo.GetCurSel(); }
+    // The record of the selected line; null when none is selected.
+    const CAppList* GetSelectedTarget() const;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
@@ -25,6 +29,7 @@ private:
     void OnSelectionChange();
     void UpdateNextButton();
 
+    CKronexSetupApp& m_app;
     CComboBox m_combo;
     std::wstring m_strFolderText;
     std::wstring m_strNotFound;

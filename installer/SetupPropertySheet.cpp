@@ -3,8 +3,11 @@
 #include "installer/KronexSetupApp.h"
 #include "installer/resources/resource.h"
 
-CSetupPropertySheet::CSetupPropertySheet()
+CSetupPropertySheet::CSetupPropertySheet(CKronexSetupApp& app)
     : CPropertySheet(IDS_SETUP_CAPTION, nullptr, 0),
+      m_licensePage(*this),
+      m_selTargetPage(app),
+      m_instalationPage(*this),
       m_headerBitmap(static_cast<HBITMAP>(
           LoadImageW(AfxGetResourceHandle(), MAKEINTRESOURCEW(IDB_HEADER), IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR))),
       m_icon(static_cast<HICON>(
@@ -17,22 +20,17 @@ CSetupPropertySheet::CSetupPropertySheet()
 
     struct PageTitle {
         CPropertyPage* page;
-        const wchar_t* title;
+        UINT title;
     };
     const PageTitle pages[] = {
-        {&m_welcomePage, L"Welcome to the Kronex Setup Wizard"},
-        {&m_languagePage, L"Select the language for th plug-in"},
-        {&m_licensePage, L"License Agreement"},
-        {&m_selTargetPage, L"Select Installation Folder"},
-        {&m_confirmPage, L"Confirm Installation"},
-        {&m_instalationPage, L"Installing Kronex"},
-        {&m_finishSuccPage, L"Installation Complete"},
-        {&m_finishFailPage, L"Installation Incomplete"},
+        {&m_welcomePage, IDS_TITLE_WELCOME},       {&m_languagePage, IDS_TITLE_SEL_LANGUAGE},
+        {&m_licensePage, IDS_TITLE_LICENSE},       {&m_selTargetPage, IDS_TITLE_SEL_TARGET},
+        {&m_confirmPage, IDS_TITLE_CONFIRM},       {&m_instalationPage, IDS_TITLE_INSTALATION},
+        {&m_finishSuccPage, IDS_TITLE_FINISH_SUCC}, {&m_finishFailPage, IDS_TITLE_FINISH_FAIL},
     };
     for (const PageTitle& entry : pages) {
-        entry.page->m_psp.dwFlags |= PSP_USEHEADERTITLE;
+        entry.page->SetHeaderTitle(entry.title);
         entry.page->m_psp.dwFlags &= ~static_cast<DWORD>(PSP_HASHELP);
-        entry.page->m_psp.pszHeaderTitle = entry.title;
         AddPage(entry.page);
     }
 }
@@ -40,4 +38,13 @@ CSetupPropertySheet::CSetupPropertySheet()
 CSetupPropertySheet::~CSetupPropertySheet() {
     if (m_headerBitmap) DeleteObject(m_headerBitmap);
     if (m_icon) DestroyIcon(m_icon);
+}
+
+bool CSetupPropertySheet::IsRussianChosen() const { return m_languagePage.IsRussianChecked(); }
+
+const CAppList* CSetupPropertySheet::GetChosenTarget() const { return m_selTargetPage.GetSelectedTarget(); }
+
+const CPropertyPage* CSetupPropertySheet::GetFinishPage(bool succeeded) const {
+    if (succeeded) return &m_finishSuccPage;
+    return &m_finishFailPage;
 }

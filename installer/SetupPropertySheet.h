@@ -7,13 +7,22 @@
 #include "installer/LicensePage.h"
 #include "installer/SelLanguagePage.h"
 #include "installer/SelTargetPage.h"
+#include "installer/SetupWizard.h"
 #include "installer/WizardPages.h"
 #include "installer/framework/PropertySheet.h"
 
-class CSetupPropertySheet : public CPropertySheet {
+class CKronexSetupApp;
+
+class CSetupPropertySheet : public CPropertySheet, private CSetupWizard {
 public:
-    CSetupPropertySheet();
+    // The target page fills and reads the application's target list.
+    explicit CSetupPropertySheet(CKronexSetupApp& app);
     ~CSetupPropertySheet() override;
+
+private:
+    bool IsRussianChosen() const override;
+    const CAppList* GetChosenTarget() const override;
+    const CPropertyPage* GetFinishPage(bool succeeded) const override;
 
     CWelcomePage m_welcomePage;
     CSelLanguagePage m_languagePage;
@@ -24,7 +33,6 @@ public:
     CFinishSuccPage m_finishSuccPage;
     CFinishFailPage m_finishFailPage;
 
-private:
     HBITMAP m_headerBitmap;
     HICON m_icon;
 };

@@ -12,7 +12,7 @@ picture 110.
 
 KronexSetup.exe: an i386 GUI program whose manifest asks for administrator
 rights, common controls 6 and DPI awareness, with version block 1.0.3.4, pages
-129-136, strings 131-146, header bitmap 133 (49 x 49, 24-bit), icon 132 (16, 32,
+129-136, strings 131-155, header bitmap 133 (49 x 49, 24-bit), icon 132 (16, 32,
 48, 256), licence texts "TXT" 134 and 135, and "DATA" 136 a valid zip archive of
 entries 01 to 18.
 
@@ -362,6 +362,15 @@ INSTALLER_STRINGS = {
     141: "Memory error.",
     145: "Adobe Premiere Application not found!",
     146: "Adobe Premiere Pro CS6 (64 bit)",
+    147: "Setup",
+    148: "Welcome to the Kronex Setup Wizard",
+    149: "Select the language for th plug-in",
+    150: "License Agreement",
+    151: "Select Installation Folder",
+    152: "Confirm Installation",
+    153: "Installing Kronex",
+    154: "Installation Complete",
+    155: "Installation Incomplete",
 }
 
 
@@ -434,8 +443,8 @@ def check_installer(path):
     if dialogs != list(range(129, 137)):
         errors.append(f"dialogs {dialogs}, expected 129 to 136")
     table = string_table(pe)
-    if sorted(table) != list(range(131, 147)):
-        errors.append(f"strings {sorted(table)}, expected 131 to 146")
+    if sorted(table) != list(range(131, 156)):
+        errors.append(f"strings {sorted(table)}, expected 131 to 155")
     for ident, text in INSTALLER_STRINGS.items():
         if table.get(ident) != text:
             errors.append(f"string {ident} is {table.get(ident)!r}, expected {text!r}")

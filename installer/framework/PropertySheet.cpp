@@ -15,8 +15,10 @@ void DDX_Text(CDataExchange* pDX, int nIDC, std::wstring& value) {
     value = text;
 }
 
+// Bound again on every exchange: a view kept from a destroyed dialog would
+// otherwise point at a window handle that may since belong to another window.
 void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& control) {
-    if (!control.m_hWnd) control.m_hWnd = GetDlgItem(pDX->m_hDlg, nIDC);
+    control.m_hWnd = GetDlgItem(pDX->m_hDlg, nIDC);
 }
 
 CPropertyPage::CPropertyPage(UINT nIDTemplate) : m_psp() {
@@ -26,6 +28,12 @@ CPropertyPage::CPropertyPage(UINT nIDTemplate) : m_psp() {
     m_psp.pszTemplate = MAKEINTRESOURCEW(nIDTemplate);
     m_psp.pfnDlgProc = PageProc;
     m_psp.lParam = reinterpret_cast<LPARAM>(this);
+}
+
+void CPropertyPage::SetHeaderTitle(UINT nIDTitle) {
+    m_strHeaderTitle = LoadResourceString(nIDTitle);
+    m_psp.dwFlags |= PSP_USEHEADERTITLE;
+    m_psp.pszHeaderTitle = m_strHeaderTitle.c_str();
 }
 
 BOOL CPropertyPage::UpdateData(BOOL save) {

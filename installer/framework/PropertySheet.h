@@ -45,6 +45,10 @@ public:
 
     CPropertySheet* GetParentSheet() const { return m_pSheet; }
 
+    // The header bar's title from the string table; the page keeps the text
+    // that m_psp points at.
+    void SetHeaderTitle(UINT nIDTitle);
+
     PROPSHEETPAGEW m_psp;
 
 protected:
@@ -77,6 +81,7 @@ private:
 
     CPropertySheet* m_pSheet = nullptr;
     bool m_bFirstSetActive = true;
+    std::wstring m_strHeaderTitle;
 };
 
 class CPropertySheet {

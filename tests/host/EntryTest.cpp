@@ -98,7 +98,7 @@ TEST_F(EntryTest, NewerHostsAreWarnedOncePerProcess) {
     EXPECT_EQ(host.Call(1), 0);
     for (int frame = 0; frame < 3; ++frame) EXPECT_EQ(host.Call(0), 0);
 
-    const std::vector<ShownMessageBox> shown = watcher.Shown();
+    const std::vector<AnsweredBox> shown = watcher.Shown();
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[1].caption, L"Kronex Settings");
     EXPECT_EQ(shown[0].caption, L"\x0412\x043D\x0438\x043C\x0430\x043D\x0438\x0435!");

@@ -158,13 +158,16 @@ TEST(FileTableTest, EntriesAndNamesPerTargetAndLanguage) {
     };
     for (const TableCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.id << (c.russian ? " Russian" : " English"));
-        const std::vector<InstallFile> files = TargetFiles(c.id, c.russian);
+        const InstallTarget* target = FindInstallTarget(c.id);
+        const std::vector<InstallFile> files =
+            target ? std::vector<InstallFile>(target->Files(c.russian).begin(), target->Files(c.russian).end())
+                   : std::vector<InstallFile>();
         ASSERT_EQ(c.files.size(), files.size());
         for (size_t i = 0; i < files.size(); ++i) {
             EXPECT_EQ(c.files[i].first, files[i].entry);
             EXPECT_EQ(c.files[i].second, files[i].name);
         }
-        EXPECT_EQ(c.preview, IsElementsTarget(c.id));
+        EXPECT_EQ(c.preview, target && target->previewImage);
     }
 }
 

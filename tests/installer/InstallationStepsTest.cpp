@@ -4,30 +4,71 @@
 
 #include <gtest/gtest.h>
 
-#include "installer/KronexSetupApp.h"
+#include "installer/SetupError.h"
 #include "tests/installer/support/SetupTestFiles.h"
 #include "tests/installer/support/ZipBuilder.h"
+#include "tests/support/ImportPatch.h"
 #include "tests/support/MessageBoxWatcher.h"
 
 namespace {
 
-// The page as the timer leaves it after step 0, with the archive given.
-void PrepareSteps(CInstalationPage& page, const std::wstring& kronexFolder, const std::vector<uint8_t>& archive,
-                  const std::vector<std::pair<DWORD, std::wstring>>& files) {
-    for (const auto& file : files) {
-        page.m_entries.Add(file.first);
-        page.m_names.Add(file.second);
+// The sheet as the installation page sees it: a chosen target and language.
+class ChosenTarget : public CSetupWizard {
+public:
+    ChosenTarget(UINT nID, const std::wstring& pluginsFolder, const std::wstring& previewFolder = L"")
+        : target_(nID, FALSE) {
+        target_.m_strFolder = pluginsFolder;
+        target_.m_strPreviewFolder = previewFolder;
+        target_.m_bProbed = target_.m_bFound = TRUE;
     }
-    page.m_strDestFolder = kronexFolder;
-    page.m_pArchive = static_cast<BYTE*>(GlobalAlloc(GPTR, archive.size()));
-    CopyMemory(page.m_pArchive, archive.data(), archive.size());
-    page.m_cbArchive = static_cast<DWORD>(archive.size());
-    page.m_nStep = 1;
+
+    bool IsRussianChosen() const override { return false; }
+    const CAppList* GetChosenTarget() const override { return &target_; }
+    const CPropertyPage* GetFinishPage(bool) const override { return nullptr; }
+
+private:
+    CAppList target_;
+};
+
+// The program's payload resource reads as `archive` while this lives: the
+// archive behind the program's resource calls is turned, as Wine's resources
+// cannot be swapped.
+class PayloadStandIn {
+public:
+    explicit PayloadStandIn(const std::vector<uint8_t>& archive)
+        : lock_("kernel32.dll", "LockResource", reinterpret_cast<void*>(&Lock)),
+          size_("kernel32.dll", "SizeofResource", reinterpret_cast<void*>(&Size)) {
+        archive_ = &archive;
+        EXPECT_NE(nullptr, lock_.Original());
+        EXPECT_NE(nullptr, size_.Original());
+    }
+    ~PayloadStandIn() { archive_ = nullptr; }
+
+private:
+    static LPVOID WINAPI Lock(HGLOBAL) { return const_cast<uint8_t*>(archive_->data()); }
+    static DWORD WINAPI Size(HMODULE, HRSRC) { return static_cast<DWORD>(archive_->size()); }
+
+    static const std::vector<uint8_t>* archive_;
+    ImportPatch lock_;
+    ImportPatch size_;
+};
+
+const std::vector<uint8_t>* PayloadStandIn::archive_ = nullptr;
+
+using Step = CInstalationPage::StepResult;
+
+// Runs the steps until one does not ask for the next; their results in order.
+std::vector<Step> RunSteps(CInstalationPage& page) {
+    std::vector<Step> results;
+    do {
+        results.push_back(page.InstallStep());
+    } while (results.back() == CInstalationPage::kStepNext && results.size() < 20);
+    return results;
 }
 
-std::vector<std::wstring> Texts(const std::vector<ShownMessageBox>& boxes) {
+std::vector<std::wstring> Texts(const std::vector<AnsweredBox>& boxes) {
     std::vector<std::wstring> texts;
-    for (const ShownMessageBox& box : boxes) {
+    for (const AnsweredBox& box : boxes) {
         EXPECT_EQ(L"Setup", box.caption);
         texts.push_back(box.text);
     }
@@ -41,21 +82,25 @@ TEST(InstallationStepsTest, MissingEntryStopsTheRunAndKeepsTheFilesBeforeIt) {
     const std::vector<uint8_t> help = SampleBytes(9000, 2);
     const BuiltZip zip = BuildZip({ZipEntry{"01", plugin}, ZipEntry{"03", help}, ZipEntry{"17", {1, 2}, false}});
     TempFolder folder;
-    CInstalationPage page;
-    PrepareSteps(page, folder.path(), zip.bytes, {{1, L"fl-Kronex.prm"}, {3, L"Kronex.chm"}, {5, L"license.txt"}});
+    const ChosenTarget wizard(133, folder.path() + L"\\");
+    CInstalationPage page(wizard);
+    ASSERT_TRUE(page.PrepareFileList());
+    std::vector<Step> steps;
     std::vector<std::wstring> shown;
     {
+        PayloadStandIn payload(zip.bytes);
         MessageBoxWatcher boxes;
-        EXPECT_TRUE(page.InstallStep());
-        EXPECT_TRUE(page.InstallStep());
-        EXPECT_FALSE(page.InstallStep());
-        EXPECT_EQ(3, page.m_nStep);
+        steps = RunSteps(page);
         shown = Texts(boxes.Shown());
     }
+    // The folder, two files, then the third file fails.
+    using P = CInstalationPage;
+    EXPECT_EQ((std::vector<Step>{P::kStepNext, P::kStepNext, P::kStepNext, P::kStepFailed}), steps);
     EXPECT_EQ((std::vector<std::wstring>{L"Error #32.", L"Error #10."}), shown);
-    EXPECT_TRUE(plugin == ReadWholeFile(folder / L"fl-Kronex.prm"));
-    EXPECT_TRUE(help == ReadWholeFile(folder / L"Kronex.chm"));
-    EXPECT_EQ((std::vector<std::wstring>{L"Kronex.chm", L"fl-Kronex.prm"}), FolderNames(folder.path()));
+    const std::wstring kronex = folder / L"Kronex";
+    EXPECT_TRUE(plugin == ReadWholeFile(kronex + L"\\fl-Kronex.prm"));
+    EXPECT_TRUE(help == ReadWholeFile(kronex + L"\\Kronex.chm"));
+    EXPECT_EQ((std::vector<std::wstring>{L"Kronex.chm", L"fl-Kronex.prm"}), FolderNames(kronex));
 }
 
 // The preview image of an Elements target comes after the files; when it
@@ -72,32 +117,34 @@ TEST(InstallationStepsTest, PreviewImageIsTheLastStep) {
     };
     for (const PreviewCase& c : cases) {
         SCOPED_TRACE(c.what);
-        const BuiltZip zip = BuildZip({ZipEntry{"07", {7}}, ZipEntry{"17", {0x89, 'P', 'N', 'G'}, false}});
+        const BuiltZip zip = BuildZip({ZipEntry{"07", {7}}, ZipEntry{"08", {8}}, ZipEntry{"09", {9}},
+                                       ZipEntry{"10", {10}}, ZipEntry{"11", {11}},
+                                       ZipEntry{"17", {0x89, 'P', 'N', 'G'}, false}});
         TempFolder folder;
         if (c.previewFolder) CreateDirectoryW((folder / L"Previews").c_str(), nullptr);
-        CKronexSetupApp app;
-        app.m_appList.Add(new CAppList(137, FALSE));
-        CInstalationPage page;
-        PrepareSteps(page, folder.path(), zip.bytes, {{7, L"Kronex.prm"}});
-        page.m_nTarget = 0;
-        page.m_strPreviewPath = folder / L"Previews\\PR.Kronex.png";
+        const ChosenTarget wizard(137, folder.path() + L"\\", folder / L"Previews\\");
+        CInstalationPage page(wizard);
+        ASSERT_TRUE(page.PrepareFileList());
+        std::vector<Step> steps;
         std::vector<std::wstring> shown;
-        bool last = false;
+        Step pastTheEnd = CInstalationPage::kStepFailed;
         {
+            PayloadStandIn payload(zip.bytes);
             MessageBoxWatcher boxes;
-            EXPECT_TRUE(page.InstallStep());
-            last = page.InstallStep() != FALSE;
+            steps = RunSteps(page);
+            // Steps past the end do nothing.
+            if (c.previewFolder) pastTheEnd = page.InstallStep();
             shown = Texts(boxes.Shown());
         }
-        EXPECT_EQ(c.previewFolder, last);
+        // The folder and five files, then the image.
+        ASSERT_EQ(7u, steps.size());
+        EXPECT_EQ(c.previewFolder ? CInstalationPage::kStepDone : CInstalationPage::kStepFailed, steps.back());
         EXPECT_EQ(c.boxes, shown);
-        EXPECT_EQ(c.previewFolder ? 3 : 2, page.m_nStep);
-        EXPECT_EQ(c.previewFolder, FileExists(page.m_strPreviewPath));
-        EXPECT_TRUE(FileExists(folder / L"Kronex.prm"));
-        // Steps past the end do nothing.
+        EXPECT_EQ(c.previewFolder, FileExists(folder / L"Previews\\PR.Kronex.png"));
+        EXPECT_EQ(5u, FolderNames(folder / L"Kronex").size());
+        EXPECT_TRUE(FileExists(folder / L"Kronex\\Kronex.prm"));
         if (c.previewFolder) {
-            EXPECT_TRUE(page.InstallStep());
-            EXPECT_EQ(3, page.m_nStep);
+            EXPECT_EQ(CInstalationPage::kStepDone, pastTheEnd);
         }
     }
 }
@@ -116,8 +163,9 @@ TEST(InstallationStepsTest, KronexFolderIsCreatedOrReused) {
     };
     for (const FolderCase& c : cases) {
         SCOPED_TRACE(c.what);
-        CInstalationPage page;
-        page.m_strDestFolder = c.pluginsFolder;
+        const ChosenTarget wizard(132, c.pluginsFolder);
+        CInstalationPage page(wizard);
+        ASSERT_TRUE(page.PrepareFileList());
         std::vector<std::wstring> shown;
         BOOL created = FALSE;
         {
@@ -126,25 +174,32 @@ TEST(InstallationStepsTest, KronexFolderIsCreatedOrReused) {
             shown = Texts(boxes.Shown());
         }
         EXPECT_EQ(c.created, created != FALSE);
-        EXPECT_EQ(c.pluginsFolder + L"Kronex", page.m_strDestFolder);
+        const std::wstring kronex = c.pluginsFolder + L"Kronex";
         if (c.created) {
             EXPECT_TRUE(shown.empty());
-            EXPECT_TRUE(GetFileAttributesW(page.m_strDestFolder.c_str()) & FILE_ATTRIBUTE_DIRECTORY);
+            EXPECT_TRUE(GetFileAttributesW(kronex.c_str()) & FILE_ATTRIBUTE_DIRECTORY);
         } else {
-            EXPECT_EQ(std::vector<std::wstring>{L"Unable to create folder '" + page.m_strDestFolder + L"'."}, shown);
+            EXPECT_EQ(std::vector<std::wstring>{L"Unable to create folder '" + kronex + L"'."}, shown);
         }
     }
 }
 
+// The copy is the program's whole resource: every entry comes out as the
+// build packed it, and a second load replaces the copy.
 TEST(InstallationStepsTest, PayloadIsCopiedFromTheProgramsResource) {
-    CInstalationPage page;
+    const ChosenTarget wizard(132, L"");
+    CInstalationPage page(wizard);
     ASSERT_TRUE(page.LoadPayload());
-    const std::vector<uint8_t> resource = BuiltPayload();
-    ASSERT_EQ(resource.size(), page.m_cbArchive);
-    EXPECT_TRUE(std::equal(resource.begin(), resource.end(), page.m_pArchive));
-    // A second load replaces the copy.
     ASSERT_TRUE(page.LoadPayload());
-    EXPECT_EQ(resource.size(), page.m_cbArchive);
+    TempFolder folder;
+    const std::vector<PayloadSource> sources = BuiltPayloadListing();
+    ASSERT_EQ(18u, sources.size());
+    for (const PayloadSource& source : sources) {
+        SCOPED_TRACE(source.entry);
+        const std::wstring path = folder / std::to_wstring(source.entry);
+        ASSERT_TRUE(page.ExtractEntry(path, static_cast<DWORD>(source.entry)));
+        EXPECT_TRUE(ReadWholeFile(source.path) == ReadWholeFile(path));
+    }
 }
 
 TEST(InstallationStepsTest, ErrorTextsTakeTheirArgumentAsPlainText) {

@@ -68,7 +68,7 @@ testing::AssertionResult HasAllTimes(const std::wstring& path, const FILETIME& e
     return testing::AssertionFailure() << "times that differ:" << differing;
 }
 
-ExtractResult Extract(const std::vector<uint8_t>& archive, const std::wstring& path, DWORD entry) {
+SetupError Extract(const std::vector<uint8_t>& archive, const std::wstring& path, DWORD entry) {
     return ExtractPayloadEntry(archive.data(), static_cast<DWORD>(archive.size()), path, entry);
 }
 
@@ -109,7 +109,7 @@ TEST(BuiltPayloadTest, EveryEntryExtractsToItsSourceBytesWithTheStoredTimes) {
     for (const PayloadSource& source : sources) {
         SCOPED_TRACE(source.entry);
         const std::wstring path = folder / (L"entry" + std::to_wstring(source.entry));
-        ASSERT_EQ(kExtractOk, Extract(archive, path, static_cast<DWORD>(source.entry)));
+        ASSERT_EQ(kSetupOk, Extract(archive, path, static_cast<DWORD>(source.entry)));
         EXPECT_TRUE(HasAllTimes(path, FromDos(source.dosDateTime)));
         const std::vector<uint8_t> expected = ReadWholeFile(source.path);
         ASSERT_FALSE(expected.empty());
@@ -132,7 +132,7 @@ TEST(ExtractEntryTest, ReplacesAReadOnlyFileAndLeavesNormalAttributes) {
     SetAllTimes(path, FromDos(0x2C210000));
     ASSERT_TRUE(SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN));
 
-    ASSERT_EQ(kExtractOk, Extract(zip.bytes, path, 1));
+    ASSERT_EQ(kSetupOk, Extract(zip.bytes, path, 1));
     EXPECT_TRUE(HasAllTimes(path, FromDos(entry.dosDateTime)));
     EXPECT_TRUE(data == ReadWholeFile(path));
     EXPECT_TRUE(HasNormalAttributes(path));
@@ -166,7 +166,7 @@ TEST(ExtractEntryTest, StoredTimesOutlastTunnelling) {
     ASSERT_TRUE(WriteWholeFile(path, {'o', 'l', 'd'}));
     SetAllTimes(path, FromDos(0x2C210000));
 
-    ASSERT_EQ(kExtractOk, Extract(zip.bytes, path, 3));
+    ASSERT_EQ(kSetupOk, Extract(zip.bytes, path, 3));
     EXPECT_TRUE(HasAllTimes(path, FromDos(entry.dosDateTime)));
     EXPECT_TRUE(entry.data == ReadWholeFile(path));
     EXPECT_EQ(std::vector<std::wstring>{L"Kronex.chm"}, FolderNames(folder.path()));
@@ -180,7 +180,7 @@ TEST(ExtractEntryTest, StoredAndDeflatedEntriesOfAnySize) {
             entry.deflate = deflate;
             const BuiltZip zip = BuildZip({ZipEntry{"01", {1, 2, 3}}, entry});
             TempFolder folder;
-            ASSERT_EQ(kExtractOk, Extract(zip.bytes, folder / L"Kronex.prm", 7));
+            ASSERT_EQ(kSetupOk, Extract(zip.bytes, folder / L"Kronex.prm", 7));
             EXPECT_TRUE(entry.data == ReadWholeFile(folder / L"Kronex.prm"));
         }
     }
@@ -196,25 +196,25 @@ TEST(ExtractEntryTest, ErrorCodes) {
         const std::vector<uint8_t>* archive;  // null: no archive in memory
         std::wstring path;
         DWORD entry;
-        ExtractResult expected;
+        SetupError expected;
     };
     const std::vector<uint8_t> garbage(4096, 0x5A);
     const std::vector<uint8_t> empty(1, 0);
     const ErrorCase cases[] = {
-        {"no archive", nullptr, folder / L"a", 1, kExtractNoArchive},
-        {"not a zip", &garbage, folder / L"a", 1, kExtractOpenFailed},
-        {"empty block", &empty, folder / L"a", 1, kExtractOpenFailed},
-        {"end record cut off", &noEndRecord, folder / L"a", 1, kExtractOpenFailed},
-        {"entry not in the archive", &good.bytes, folder / L"a", 5, kExtractEntryMissing},
-        {"only look-alike names", &foreignNames, folder / L"a", 1, kExtractEntryMissing},
-        {"destination folder missing", &good.bytes, folder / L"missing\\a", 1, kExtractWriteFailed},
-        {"stored entry, folder missing", &good.bytes, folder / L"missing\\PR.Kronex.png", 17, kExtractWriteFailed},
+        {"no archive", nullptr, folder / L"a", 1, kNoArchive},
+        {"not a zip", &garbage, folder / L"a", 1, kArchiveUnreadable},
+        {"empty block", &empty, folder / L"a", 1, kArchiveUnreadable},
+        {"end record cut off", &noEndRecord, folder / L"a", 1, kArchiveUnreadable},
+        {"entry not in the archive", &good.bytes, folder / L"a", 5, kEntryMissing},
+        {"only look-alike names", &foreignNames, folder / L"a", 1, kEntryMissing},
+        {"destination folder missing", &good.bytes, folder / L"missing\\a", 1, kWriteFailed},
+        {"stored entry, folder missing", &good.bytes, folder / L"missing\\PR.Kronex.png", 17, kWriteFailed},
     };
     for (const ErrorCase& c : cases) {
         SCOPED_TRACE(c.what);
         // The empty block is a real pointer with a size of zero.
         const DWORD size = c.archive == &empty ? 0 : c.archive ? static_cast<DWORD>(c.archive->size()) : 0;
-        const ExtractResult result = ExtractPayloadEntry(c.archive ? c.archive->data() : nullptr, size, c.path, c.entry);
+        const SetupError result = ExtractPayloadEntry(c.archive ? c.archive->data() : nullptr, size, c.path, c.entry);
         EXPECT_EQ(c.expected, result);
         EXPECT_TRUE(FolderNames(folder.path()).empty());
     }
@@ -250,7 +250,7 @@ TEST(ExtractEntryTest, DamagedEntryKeepsTheEarlierFile) {
         TempFolder folder;
         const std::wstring path = folder / L"fl-Kronex.prm";
         ASSERT_TRUE(WriteWholeFile(path, earlier));
-        EXPECT_EQ(kExtractWriteFailed, Extract(zip.bytes, path, 1));
+        EXPECT_EQ(kWriteFailed, Extract(zip.bytes, path, 1));
         EXPECT_TRUE(earlier == ReadWholeFile(path));
         EXPECT_EQ(std::vector<std::wstring>{L"fl-Kronex.prm"}, FolderNames(folder.path()));
     }
@@ -265,7 +265,7 @@ TEST(ExtractEntryTest, FileInUseStaysAsItWas) {
     // A host that has the plug-in loaded holds it open without delete sharing.
     HANDLE held = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(INVALID_HANDLE_VALUE, held);
-    EXPECT_EQ(kExtractWriteFailed, Extract(zip.bytes, path, 1));
+    EXPECT_EQ(kWriteFailed, Extract(zip.bytes, path, 1));
     CloseHandle(held);
     EXPECT_TRUE(earlier == ReadWholeFile(path));
     EXPECT_EQ(std::vector<std::wstring>{L"fl-Kronex.prm"}, FolderNames(folder.path()));

@@ -16,7 +16,7 @@ TEST(SetupSheetTest, Wizard97HeaderWithBitmapIconAndATitleOnEveryPage) {
     for (BOOL legacy : {FALSE, TRUE}) {
         SCOPED_TRACE(legacy);
         g_bLegacyWindows = legacy;
-        CSetupPropertySheet sheet;
+        CSetupPropertySheet sheet(app);
         const DWORD expected = 0x0118000A | (legacy ? 0 : 0x10000000);
         EXPECT_EQ(expected, sheet.m_psh.dwFlags);
         EXPECT_EQ(std::wstring(L"Kronex Setup"), sheet.m_psh.pszCaption);

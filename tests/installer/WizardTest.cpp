@@ -349,19 +349,32 @@ TEST_F(WizardTest, WithoutAHostNextStaysDisabledAndCancelChangesNothing) {
     EXPECT_TRUE(FolderNames(host.plugins).empty());
 }
 
-// Wine runs every program as an administrator, so the check is turned
-// through the application's seam.
+// Stand-ins for the membership check: not a member, or no answer at all.
+BOOL WINAPI NotAMember(HANDLE, PSID, PBOOL isMember) {
+    *isMember = FALSE;
+    return TRUE;
+}
+
+BOOL WINAPI CheckImpossible(HANDLE, PSID, PBOOL isMember) {
+    *isMember = TRUE;
+    return FALSE;
+}
+
+// Wine runs every program as an administrator, so the program's import of
+// the membership check is turned.
 TEST(PrivilegeTest, WithoutAdministratorRightsOnlyTheMessageShows) {
     struct PrivilegeCase {
         const char* what;
-        BOOL (*check)(BOOL* isMember);
+        BOOL(WINAPI* check)(HANDLE, PSID, PBOOL);
     };
     const PrivilegeCase cases[] = {
-        {"not a member", [](BOOL* isMember) -> BOOL { *isMember = FALSE; return TRUE; }},
-        {"check impossible", [](BOOL* isMember) -> BOOL { *isMember = TRUE; return FALSE; }},
+        {"not a member", NotAMember},
+        {"check impossible", CheckImpossible},
     };
     for (const PrivilegeCase& c : cases) {
         SCOPED_TRACE(c.what);
+        ImportPatch membership("advapi32.dll", "CheckTokenMembership", reinterpret_cast<void*>(c.check));
+        ASSERT_NE(nullptr, membership.Original());
         std::vector<AnsweredBox> boxes;
         std::atomic<bool> done{false};
         std::atomic<bool> sheetSeen{false};
@@ -374,7 +387,6 @@ TEST(PrivilegeTest, WithoutAdministratorRightsOnlyTheMessageShows) {
             }
         });
         CKronexSetupApp app;
-        app.m_pfnIsUserAdmin = c.check;
         app.RunApplication();
         done = true;
         watcher.join();

@@ -1,6 +1,11 @@
 #include "tests/support/MessageBoxWatcher.h"
 
-#include "tools/wizarddriver/DialogFinder.h"
+namespace {
+
+// Longer than any box takes to close once answered.
+constexpr DWORD kBoxGoneMs = 30000;
+
+}  // namespace
 
 MessageBoxWatcher::MessageBoxWatcher() {
     InitializeCriticalSection(&lock_);
@@ -13,9 +18,9 @@ MessageBoxWatcher::~MessageBoxWatcher() {
     DeleteCriticalSection(&lock_);
 }
 
-std::vector<ShownMessageBox> MessageBoxWatcher::Shown() {
+std::vector<AnsweredBox> MessageBoxWatcher::Shown() {
     EnterCriticalSection(&lock_);
-    std::vector<ShownMessageBox> copy = shown_;
+    std::vector<AnsweredBox> copy = shown_;
     LeaveCriticalSection(&lock_);
     return copy;
 }
@@ -24,13 +29,10 @@ void MessageBoxWatcher::Watch() {
     while (!stop_) {
         const HWND found = FindProcessDialog(GetCurrentProcessId(), DialogKind::kAny);
         if (found) {
-            ShownMessageBox box{WindowText(found), WindowText(GetDlgItem(found, kMessageBoxTextId))};
+            const AnsweredBox box = AnswerMessageBox(found, kBoxGoneMs);
             EnterCriticalSection(&lock_);
             shown_.push_back(box);
             LeaveCriticalSection(&lock_);
-            SendMessageW(found, WM_COMMAND, IDOK, 0);
-            // Wait until the box has gone so that it is not counted twice.
-            while (IsWindow(found) && IsWindowVisible(found)) Sleep(10);
         }
         Sleep(20);
     }

@@ -9,10 +9,7 @@
 #include <thread>
 #include <vector>
 
-struct ShownMessageBox {
-    std::wstring caption;
-    std::wstring text;
-};
+#include "tools/wizarddriver/DialogFinder.h"
 
 class MessageBoxWatcher {
 public:
@@ -22,13 +19,13 @@ public:
     MessageBoxWatcher& operator=(const MessageBoxWatcher&) = delete;
 
     // The boxes answered so far; call only while no box can be open.
-    std::vector<ShownMessageBox> Shown();
+    std::vector<AnsweredBox> Shown();
 
 private:
     void Watch();
 
     std::atomic<bool> stop_{false};
     CRITICAL_SECTION lock_;
-    std::vector<ShownMessageBox> shown_;
+    std::vector<AnsweredBox> shown_;
     std::thread thread_;
 };

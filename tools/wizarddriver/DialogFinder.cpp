@@ -43,3 +43,11 @@ std::wstring WindowText(HWND window) {
     text.resize(static_cast<size_t>(copied > 0 ? copied : 0));
     return text;
 }
+
+AnsweredBox AnswerMessageBox(HWND box, DWORD timeoutMs) {
+    AnsweredBox answered{WindowText(box), WindowText(GetDlgItem(box, kMessageBoxTextId))};
+    SendMessageW(box, WM_COMMAND, IDOK, 0);
+    const DWORD start = GetTickCount();
+    while (IsWindow(box) && IsWindowVisible(box) && GetTickCount() - start < timeoutMs) Sleep(10);
+    return answered;
+}

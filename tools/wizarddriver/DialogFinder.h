@@ -15,6 +15,16 @@ enum class DialogKind { kAny, kMessageBox, kOtherThanMessageBox };
 // or null.
 HWND FindProcessDialog(DWORD process, DialogKind kind, HWND exclude = nullptr);
 
+// What a message box said, as the user who closed it saw it.
+struct AnsweredBox {
+    std::wstring caption;
+    std::wstring text;
+};
+
+// Reads a message box, presses its OK and waits up to timeoutMs for it to go,
+// so that whoever watches for boxes does not see it twice.
+AnsweredBox AnswerMessageBox(HWND box, DWORD timeoutMs);
+
 // A window's text by WM_GETTEXT rather than GetWindowText, which gives only the
 // creation text of another process's controls.
 std::wstring WindowText(HWND window);

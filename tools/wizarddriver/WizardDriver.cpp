@@ -5,8 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "tools/wizarddriver/DialogFinder.h"
-
 namespace {
 
 // Button ids of the system's wizard.
@@ -104,10 +102,7 @@ AnsweredBox WizardDriver::AnswerMessageBox(DWORD timeoutMs) {
     HWND box = nullptr;
     if (!WaitUntil([&] { return (box = FindMessageBox()) != nullptr; }, timeoutMs)) return {};
     Sleep(100);  // let it paint, for a screenshot taken meanwhile
-    AnsweredBox answered{WindowText(box), WindowText(GetDlgItem(box, kMessageBoxTextId))};
-    SendMessageW(box, WM_COMMAND, IDOK, 0);
-    WaitUntil([&] { return !IsWindow(box) || !IsWindowVisible(box); }, 5000);
-    return answered;
+    return ::AnswerMessageBox(box, 5000 * patience_);
 }
 
 void WizardDriver::Shot(const char* name) const {

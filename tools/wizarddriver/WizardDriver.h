@@ -10,10 +10,7 @@
 #include <string>
 #include <vector>
 
-struct AnsweredBox {
-    std::wstring caption;
-    std::wstring text;
-};
+#include "tools/wizarddriver/DialogFinder.h"
 
 // What the wizard buttons show, in PSWIZB_ terms: 1 Back, 2 Next, 4 Finish,
 // 8 Finish shown but disabled, 16 Cancel enabled.
