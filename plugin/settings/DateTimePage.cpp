@@ -86,9 +86,7 @@ void CDateTimePage::OnYearsChanged() {
 
 void CDateTimePage::OnAdjustmentChanged(int id) {
     if (!dialog_.hostRecordRef) return;
-    for (const SignedByteEdit& edit : kByteAdjustments) {
-        if (edit.id == id) StoreSignedByte(window_, dialog_.workingSettings, edit);
-    }
+    StoreSignedByte(window_, dialog_.workingSettings, kByteAdjustments, id);
     dialog_.RefreshPreview();
 }
 

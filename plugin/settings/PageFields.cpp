@@ -45,8 +45,10 @@ void ShowSignedByte(HWND page, const FilterSettings& block, const SignedByteEdit
     ShowNumber(page, edit.id, edit.field.Get(block));
 }
 
-void StoreSignedByte(HWND page, FilterSettings& block, const SignedByteEdit& edit) {
-    edit.field.Set(block, LowByte(ReadDecimal(page, edit.id, kSignedByteChars)));
+void StoreSignedByte(HWND page, FilterSettings& block, const SignedByteEdit* edits, size_t count, int id) {
+    for (size_t i = 0; i < count; ++i) {
+        if (edits[i].id == id) edits[i].field.Set(block, LowByte(ReadDecimal(page, id, kSignedByteChars)));
+    }
 }
 
 bool IsChecked(HWND page, int id) {

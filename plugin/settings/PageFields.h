@@ -44,7 +44,12 @@ struct SignedByteEdit {
     SettingsField<int8_t> field;
 };
 void ShowSignedByte(HWND page, const FilterSettings& block, const SignedByteEdit& edit);
-void StoreSignedByte(HWND page, FilterSettings& block, const SignedByteEdit& edit);
+// Stores what is typed into edit id, one of edits.
+void StoreSignedByte(HWND page, FilterSettings& block, const SignedByteEdit* edits, size_t count, int id);
+template <size_t N>
+void StoreSignedByte(HWND page, FilterSettings& block, const SignedByteEdit (&edits)[N], int id) {
+    StoreSignedByte(page, block, edits, N, id);
+}
 
 // A check box or radio button counts as checked only in the checked state.
 bool IsChecked(HWND page, int id);

@@ -118,9 +118,7 @@ void CTimecodePage::OnOptionClicked(int id) {
 
 void CTimecodePage::OnStartChanged(int id) {
     if (!dialog_.hostRecordRef) return;
-    for (const SignedByteEdit& part : kStartParts) {
-        if (part.id == id) StoreSignedByte(window_, dialog_.workingSettings, part);
-    }
+    StoreSignedByte(window_, dialog_.workingSettings, kStartParts, id);
     dialog_.RefreshPreview();
 }
 
