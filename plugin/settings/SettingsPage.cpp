@@ -17,7 +17,10 @@ LPCDLGTEMPLATEA PageTemplate(int id) {
 }  // namespace
 
 CSettingsPage::~CSettingsPage() {
-    if (window_) DestroyWindow(window_);
+    if (!window_) return;
+    // The controls' last notifications find no page: the derived part is gone.
+    SetWindowLongPtrA(window_, DWLP_USER, 0);
+    DestroyWindow(window_);
 }
 
 bool CSettingsPage::Create(HWND parent) {
