@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "plugin/host/PluginModule.h"
-#include "plugin/settings/ScopedHandles.h"
+#include "plugin/settings/ScopedKey.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "plugin/host/FilterSettings.h"
-#include "plugin/settings/ScopedHandles.h"
+#include "plugin/settings/ScopedKey.h"
 
 HKEY OpenSettingsKey() {
     HKEY key = nullptr;

@@ -1,5 +1,5 @@
-// Owners of the Win32 handles the settings interface creates: GDI objects, DC
-// selections, window DCs and registry keys. Each releases its handle once and
+// Owners of the GDI and USER handles the settings interface creates: GDI
+// objects, DC selections and window DCs. Each releases its handle once and
 // cannot be copied; borrowed handles (shared resources, a DC a message hands
 // over) stay raw.
 #pragma once
@@ -59,21 +59,4 @@ public:
 private:
     HWND window_;
     HDC dc_;
-};
-
-// An open registry key.
-class ScopedKey {
-public:
-    explicit ScopedKey(HKEY key) : key_(key) {}
-    ~ScopedKey() {
-        if (key_) RegCloseKey(key_);
-    }
-    ScopedKey(const ScopedKey&) = delete;
-    ScopedKey& operator=(const ScopedKey&) = delete;
-
-    HKEY get() const { return key_; }
-    explicit operator bool() const { return key_ != nullptr; }
-
-private:
-    HKEY key_;
 };
