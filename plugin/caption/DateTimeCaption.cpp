@@ -11,10 +11,8 @@
 
 namespace {
 
-// Working buffers: a formatted date or time, and a time picture after the
-// minute-count tokens were expanded.
-constexpr size_t kFormattedSize = 50;
-constexpr size_t kPictureSize = 51;
+// A time picture after the minute-count tokens were expanded.
+constexpr size_t kPictureSize = kFormattedSize + 1;
 
 // Minutes since midnight up to which the minute count is printed as it is.
 constexpr int kMinuteCountLimit = 90;
@@ -89,6 +87,20 @@ void ExpandMinuteCount(const char* picture, char* buffer, size_t capacity, const
     }
 }
 
+bool FormatWithPicture(PictureList list, const char* picture, const SYSTEMTIME& time,
+                       char (&text)[kFormattedSize]) {
+    int length = 0;
+    if (list == PictureList::Time) {
+        char expanded[kPictureSize];
+        ExpandMinuteCount(picture, expanded, sizeof expanded, time);
+        length = GetTimeFormatA(LOCALE_USER_DEFAULT, 0, &time, expanded, text, sizeof text);
+    } else {
+        length = GetDateFormatA(LOCALE_USER_DEFAULT, 0, &time, picture, text, sizeof text);
+    }
+    if (length == 0) text[0] = '\0';
+    return length != 0;
+}
+
 void ExpandTitle(const FilterSettings& settings, char* text, size_t capacity) {
     CBoundedText out = CBoundedText::Start(text, capacity);
     if (settings.title[0] == '\0') return;
@@ -119,18 +131,11 @@ void ComposeDateTimeCaption(FilterSettings* settings, const SYSTEMTIME& recorded
     // leaves that element empty; the rest of the caption is still composed.
     char timeText[kFormattedSize] = "";
     if (settings->timeformat != 0) {
-        char picture[kPictureSize];
-        ExpandMinuteCount(timeFormats[settings->timeformat], picture, sizeof picture, local);
-        if (GetTimeFormatA(LOCALE_USER_DEFAULT, 0, &local, picture, timeText, sizeof timeText) == 0) {
-            timeText[0] = '\0';
-        }
+        FormatWithPicture(PictureList::Time, timeFormats[settings->timeformat], local, timeText);
     }
     char dateText[kFormattedSize] = "";
     if (settings->dateformat != 0) {
-        if (GetDateFormatA(LOCALE_USER_DEFAULT, 0, &local, dateFormats[settings->dateformat], dateText,
-                           sizeof dateText) == 0) {
-            dateText[0] = '\0';
-        }
+        FormatWithPicture(PictureList::Date, dateFormats[settings->dateformat], local, dateText);
     }
 
     const bool timeFirst = settings->timeup != 0;

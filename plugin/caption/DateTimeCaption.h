@@ -19,6 +19,19 @@ void ComposeDateTimeCaption(FilterSettings* settings, const SYSTEMTIME& recorded
 // file's name. Replaces text.
 void ExpandTitle(const FilterSettings& settings, char* text, size_t capacity);
 
+// Which picture list a picture belongs to: dates and times are formatted by
+// different system calls.
+enum class PictureList { Date, Time };
+
+constexpr size_t kFormattedSize = 50;  // a formatted date or time and its zero
+
+// Formats time with a picture of the given list for the user's locale (time
+// pictures with their minute-count tokens expanded): what the caption shows and
+// what the settings dialog's combo boxes and the format list editor show for it.
+// False, with an empty text, when the system cannot apply the picture.
+bool FormatWithPicture(PictureList list, const char* picture, const SYSTEMTIME& time,
+                       char (&text)[kFormattedSize]);
+
 // Copies a template, turning each backslash-n pair into a line feed. limit is the
 // size of both the template field and the buffer: at most limit bytes of the
 // template are read (it need not be terminated within them) and at most limit - 1

@@ -1,133 +1,123 @@
 #include "plugin/settings/DateTimePage.h"
 
-#include <cstring>
-
 #include "plugin/resources/resource.h"
 #include "plugin/settings/FormatListEditor.h"
 #include "plugin/settings/FormatPictures.h"
 #include "plugin/settings/PageFields.h"
+#include "plugin/settings/SettingsDialog.h"
 
 namespace {
 
-// Parsed widths: years take 5 characters ("-9999"), the others 3 ("-99").
+// Years are signed 16 bits at bytes 2-3 of dateadjust and take 5 characters ("-9999").
+constexpr SettingsField<int16_t> kYears{offsetof(FilterSettings, dateadjust) + 2};
 constexpr int kYearChars = 5;
-constexpr int kByteChars = 3;
 
-int16_t StoredYears() {
-    int16_t years;
-    std::memcpy(&years, &workingSettings.dateadjust[2], sizeof(years));
-    return years;
-}
-
-void StoreYears(int16_t years) {
-    std::memcpy(&workingSettings.dateadjust[2], &years, sizeof(years));
-}
-
-// The five one-byte adjustments and where each is kept.
-struct ByteAdjustment {
-    int id;
-    int8_t* field;
-};
-const ByteAdjustment kByteAdjustments[] = {
-    {IDC_ADJUST_MONTHS, &workingSettings.dateadjust[1]}, {IDC_ADJUST_DAYS, &workingSettings.dateadjust[0]},
-    {IDC_ADJUST_HOURS, &workingSettings.timeadjust[2]},  {IDC_ADJUST_MINUTES, &workingSettings.timeadjust[1]},
-    {IDC_ADJUST_SECONDS, &workingSettings.timeadjust[0]},
+// The five one-byte adjustments, left to right after the years.
+constexpr SignedByteEdit kByteAdjustments[] = {
+    {IDC_ADJUST_MONTHS, {offsetof(FilterSettings, dateadjust) + 1}},
+    {IDC_ADJUST_DAYS, {offsetof(FilterSettings, dateadjust) + 0}},
+    {IDC_ADJUST_HOURS, {offsetof(FilterSettings, timeadjust) + 2}},
+    {IDC_ADJUST_MINUTES, {offsetof(FilterSettings, timeadjust) + 1}},
+    {IDC_ADJUST_SECONDS, {offsetof(FilterSettings, timeadjust) + 0}},
 };
 
-uint32_t& SelectedIndex(PictureList list) {
-    return list == PictureList::Time ? workingSettings.timeformat : workingSettings.dateformat;
+SettingsField<uint32_t> SelectedIndex(PictureList list) {
+    return {list == PictureList::Time ? offsetof(FilterSettings, timeformat) : offsetof(FilterSettings, dateformat)};
 }
 
 int ComboOf(PictureList list) {
     return list == PictureList::Time ? IDC_TIME_FORMAT : IDC_DATE_FORMAT;
 }
 
-// Every entry shows what the caption would show for sampleTime; the chosen index
-// is brought back into the list when the list has become shorter.
-void FillFormatCombo(HWND page, PictureList list) {
-    if (!hostRecordRef) return;
-    HWND combo = GetDlgItem(page, ComboOf(list));
+}  // namespace
+
+CDateTimePage::CDateTimePage(CSettingsDialog& dialog) : CSettingsPage(dialog, IDD_DATETIME_PAGE) {}
+
+// Every entry shows what the caption would show for the sample time; the chosen
+// index is brought back into the list when the list has become shorter.
+void CDateTimePage::FillFormatCombo(PictureList list) {
+    if (!dialog_.hostRecordRef) return;
+    HWND combo = GetDlgItem(window_, ComboOf(list));
     SendMessageA(combo, CB_RESETCONTENT, 0, 0);
     const PictureListRef pictures = ListOf(list);
     for (uint32_t slot = 0; slot < *pictures.count && slot < kFormatSlots; ++slot) {
         char text[kFormattedSize] = "<empty>";
-        if (slot != 0) FormatWithPicture(list, pictures.slots[slot], sampleTime, text);
+        if (slot != 0) FormatWithPicture(list, pictures.slots[slot], dialog_.sampleTime, text);
         SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
     }
-    uint32_t& index = SelectedIndex(list);
-    index = ClampFormatIndex(index, *pictures.count);
-    SendMessageA(combo, CB_SETCURSEL, index, 0);
+    const SettingsField<uint32_t> index = SelectedIndex(list);
+    const uint32_t selected = ClampFormatIndex(index.Get(dialog_.workingSettings), *pictures.count);
+    index.Set(dialog_.workingSettings, selected);
+    SendMessageA(combo, CB_SETCURSEL, selected, 0);
 }
 
-void EditList(HWND page, PictureList list) {
-    RunFormatListEditor(page, list);
-    FillFormatCombo(page, list);
+void CDateTimePage::OnInit() {
+    ShowTitle(window_, dialog_.workingSettings);
+    ShowNumber(window_, IDC_ADJUST_YEARS, kYears.Get(dialog_.workingSettings));
+    for (const SignedByteEdit& edit : kByteAdjustments) ShowSignedByte(window_, dialog_.workingSettings, edit);
+    FillFormatCombo(PictureList::Date);
+    FillFormatCombo(PictureList::Time);
+}
+
+void CDateTimePage::OnFormatChosen(PictureList list) {
+    const LRESULT selected = SendDlgItemMessageA(window_, ComboOf(list), CB_GETCURSEL, 0, 0);
+    if (selected == CB_ERR) return;
+    SelectedIndex(list).Set(dialog_.workingSettings, static_cast<uint32_t>(selected));
+    dialog_.RefreshPreview();
+}
+
+void CDateTimePage::OnEditFormats(PictureList list) {
+    RunFormatListEditor(window_, list);
+    FillFormatCombo(list);
     // The chosen slot may now hold another picture, or the index was pulled back.
-    RefreshPreview(page);
+    dialog_.RefreshPreview();
 }
 
-void InitPage(HWND page) {
-    PlacePage(page);
-    ShowTitle(page);
-    SetDlgItemInt(page, IDC_ADJUST_YEARS, static_cast<UINT>(StoredYears()), TRUE);
-    for (const ByteAdjustment& adjustment : kByteAdjustments) {
-        SetDlgItemInt(page, adjustment.id, static_cast<UINT>(*adjustment.field), TRUE);
-    }
-    FillFormatCombo(page, PictureList::Date);
-    FillFormatCombo(page, PictureList::Time);
+void CDateTimePage::OnTitleChanged() {
+    StoreTitle(window_, dialog_.workingSettings);
+    dialog_.RefreshPreview();
 }
 
-void OnAdjustmentChanged(HWND page, int id) {
-    if (!hostRecordRef) return;
-    if (id == IDC_ADJUST_YEARS) {
-        StoreYears(LowWord(ReadDecimal(page, id, kYearChars)));
-    } else {
-        for (const ByteAdjustment& adjustment : kByteAdjustments) {
-            if (adjustment.id == id) *adjustment.field = LowByte(ReadDecimal(page, id, kByteChars));
-        }
-    }
-    RefreshPreview(page);
+void CDateTimePage::OnYearsChanged() {
+    if (!dialog_.hostRecordRef) return;
+    kYears.Set(dialog_.workingSettings, LowWord(ReadDecimal(window_, IDC_ADJUST_YEARS, kYearChars)));
+    dialog_.RefreshPreview();
 }
 
-void OnCommand(HWND page, int id, int code) {
+void CDateTimePage::OnAdjustmentChanged(int id) {
+    if (!dialog_.hostRecordRef) return;
+    StoreSignedByte(window_, dialog_.workingSettings, kByteAdjustments, id);
+    dialog_.RefreshPreview();
+}
+
+void CDateTimePage::OnCommand(int id, int code) {
     switch (id) {
         case IDC_DATE_FORMAT:
+            if (code == CBN_SELCHANGE) OnFormatChosen(PictureList::Date);
+            return;
         case IDC_TIME_FORMAT:
-            if (code == CBN_SELCHANGE) {
-                const LRESULT selected = SendDlgItemMessageA(page, id, CB_GETCURSEL, 0, 0);
-                if (selected == CB_ERR) return;
-                SelectedIndex(id == IDC_TIME_FORMAT ? PictureList::Time : PictureList::Date) =
-                    static_cast<uint32_t>(selected);
-                RefreshPreview(page);
-            }
+            if (code == CBN_SELCHANGE) OnFormatChosen(PictureList::Time);
             return;
         case IDC_EDIT_DATE_FORMATS:
-            EditList(page, PictureList::Date);
+            OnEditFormats(PictureList::Date);
             return;
         case IDC_EDIT_TIME_FORMATS:
-            EditList(page, PictureList::Time);
+            OnEditFormats(PictureList::Time);
             return;
         case IDC_TITLE:
-            if (code == EN_CHANGE) {
-                StoreTitle(page);
-                RefreshPreview(page);
-            }
+            if (code == EN_CHANGE) OnTitleChanged();
             return;
         case IDC_ADJUST_YEARS:
+            if (code == EN_CHANGE) OnYearsChanged();
+            return;
         case IDC_ADJUST_MONTHS:
         case IDC_ADJUST_DAYS:
         case IDC_ADJUST_HOURS:
         case IDC_ADJUST_MINUTES:
         case IDC_ADJUST_SECONDS:
-            if (code == EN_CHANGE) OnAdjustmentChanged(page, id);
+            if (code == EN_CHANGE) OnAdjustmentChanged(id);
             return;
         default:
             return;
     }
-}
-
-}  // namespace
-
-INT_PTR CALLBACK DateTimePageProc(HWND page, UINT message, WPARAM wParam, LPARAM) {
-    return PageMessage({InitPage, OnCommand, nullptr}, page, message, wParam);
 }

@@ -1,6 +1,23 @@
 // The "Content" tab in date-and-time mode (template IDD_DATETIME_PAGE): the
 // caption template, the time and date pictures and the six adjustments.
-// Its handler, DateTimePageProc, is declared with the dialog's shared state.
 #pragma once
 
-#include "plugin/settings/DialogState.h"
+#include "plugin/caption/DateTimeCaption.h"
+#include "plugin/settings/SettingsPage.h"
+
+class CDateTimePage : public CSettingsPage {
+public:
+    explicit CDateTimePage(CSettingsDialog& dialog);
+
+protected:
+    void OnInit() override;
+    void OnCommand(int id, int code) override;
+
+private:
+    void FillFormatCombo(PictureList list);
+    void OnFormatChosen(PictureList list);
+    void OnEditFormats(PictureList list);
+    void OnTitleChanged();
+    void OnYearsChanged();
+    void OnAdjustmentChanged(int id);
+};

@@ -4,9 +4,7 @@
 
 #include "plugin/host/PluginModule.h"
 #include "plugin/resources/resource.h"
-
-// Opens a topic of the help file beside the plug-in (the settings dialog's help).
-void ShowHelpTopic(HWND owner, const char* topic);
+#include "plugin/settings/HelpTopics.h"
 
 namespace {
 

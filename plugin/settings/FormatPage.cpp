@@ -8,6 +8,8 @@
 
 #include "plugin/resources/resource.h"
 #include "plugin/settings/PageFields.h"
+#include "plugin/settings/ScopedHandles.h"
+#include "plugin/settings/SettingsDialog.h"
 
 namespace {
 
@@ -19,28 +21,27 @@ constexpr LONG kBoldWeight = 700;
 // Shared by the four colour pickers for the life of the plug-in, never stored.
 COLORREF customColors[16];
 
-// Cleared while the page is being built, so showing transp does not store it.
-bool pageReady = false;
-
+// A colour swatch and the colour it shows and picks.
 struct Swatch {
     int id;
-    COLORREF* field;
+    SettingsField<COLORREF> field;
 };
-const Swatch kSwatches[] = {
-    {IDC_SWATCH_TEXT, &workingSettings.color},
-    {IDC_SWATCH_OUTLINE, &workingSettings.outlinecolor},
-    {IDC_SWATCH_SHADOW, &workingSettings.colorshadow},
-    {IDC_SWATCH_BACKGROUND, &workingSettings.colorbkground},
+constexpr Swatch kSwatches[] = {
+    {IDC_SWATCH_TEXT, {offsetof(FilterSettings, color)}},
+    {IDC_SWATCH_OUTLINE, {offsetof(FilterSettings, outlinecolor)}},
+    {IDC_SWATCH_SHADOW, {offsetof(FilterSettings, colorshadow)}},
+    {IDC_SWATCH_BACKGROUND, {offsetof(FilterSettings, colorbkground)}},
 };
 
+// A check box and its 0-or-1 field.
 struct Switch {
     int id;
-    int32_t* field;
+    SettingsField<int32_t> field;
 };
-const Switch kSwitches[] = {
-    {IDC_OUTLINE, &workingSettings.drawoutline},
-    {IDC_SHADOW, &workingSettings.drawshadow},
-    {IDC_BACKGROUND, &workingSettings.bkground},
+constexpr Switch kSwitches[] = {
+    {IDC_OUTLINE, {offsetof(FilterSettings, drawoutline)}},
+    {IDC_SHADOW, {offsetof(FilterSettings, drawshadow)}},
+    {IDC_BACKGROUND, {offsetof(FilterSettings, bkground)}},
 };
 
 const char* const kAlignments[] = {"Left", "Center", "Right"};
@@ -53,17 +54,16 @@ const Swatch* SwatchOf(int id) {
 }
 
 // The caption font as stored, its face name always terminated.
-LOGFONTA StoredFont() {
+LOGFONTA StoredFont(const FilterSettings& settings) {
     LOGFONTA font;
-    std::memcpy(&font, &workingSettings.font, sizeof(font));
+    std::memcpy(&font, &settings.font, sizeof(font));
     font.lfFaceName[LF_FACESIZE - 1] = '\0';
     return font;
 }
 
 int PixelsPerInch(HWND page) {
-    HDC dc = GetDC(page);
-    const int perInch = dc ? GetDeviceCaps(dc, LOGPIXELSY) : 96;
-    if (dc) ReleaseDC(page, dc);
+    ScopedGetDC dc(page);
+    const int perInch = dc.get() ? GetDeviceCaps(dc.get(), LOGPIXELSY) : 96;
     return perInch > 0 ? perInch : 96;
 }
 
@@ -77,143 +77,139 @@ void DescribeFont(const LOGFONTA& font, int perInch, char (&text)[kDescriptionSi
     std::snprintf(text, sizeof(text), "%.*s%s", faceRoom > 0 ? faceRoom : 0, font.lfFaceName, details);
 }
 
+}  // namespace
+
+CFormatPage::CFormatPage(CSettingsDialog& dialog) : CSettingsPage(dialog, IDD_FORMAT_PAGE) {}
+
 // The button shows the font's description in that very face at 8 points. The
 // previous button font is deleted only once the button has the new one; when no
 // new one can be made, the button keeps its text and font.
-void BuildFontButton(HWND page) {
-    if (!hostRecordRef) return;
-    const int perInch = PixelsPerInch(page);
-    LOGFONTA font = StoredFont();
+void CFormatPage::BuildFontButton() {
+    if (!dialog_.hostRecordRef) return;
+    const int perInch = PixelsPerInch(window_);
+    const LOGFONTA font = StoredFont(dialog_.workingSettings);
     LOGFONTA small = font;
     small.lfHeight = -MulDiv(kButtonPoints, perInch, 72);
     HFONT buttonFont = CreateFontIndirectA(&small);
     if (!buttonFont) return;
     char description[kDescriptionSize];
     DescribeFont(font, perInch, description);
-    SetDlgItemTextA(page, IDC_FONT_BUTTON, description);
-    SendDlgItemMessageA(page, IDC_FONT_BUTTON, WM_SETFONT, reinterpret_cast<WPARAM>(buttonFont), TRUE);
-    if (formatPageButtonFont) DeleteObject(formatPageButtonFont);
-    formatPageButtonFont = buttonFont;
+    SetDlgItemTextA(window_, IDC_FONT_BUTTON, description);
+    SendDlgItemMessageA(window_, IDC_FONT_BUTTON, WM_SETFONT, reinterpret_cast<WPARAM>(buttonFont), TRUE);
+    dialog_.buttonFont.Reset(buttonFont);
 }
 
-void PickFont(HWND page) {
-    if (!hostRecordRef) return;
-    LOGFONTA font = StoredFont();
+void CFormatPage::OnInit() {
+    const FilterSettings& settings = dialog_.workingSettings;
+    for (const Switch& box : kSwitches) SetChecked(window_, box.id, box.field.Get(settings) != 0);
+    BuildFontButton();
+    HWND alignment = GetDlgItem(window_, IDC_ALIGNMENT);
+    for (const char* item : kAlignments) SendMessageA(alignment, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+    SendMessageA(alignment, CB_SETCURSEL, (settings.align & 2) ? 2 : (settings.align & 1), 0);
+    SendDlgItemMessageA(window_, IDC_TRANSPARENCY_SPIN, UDM_SETRANGE32, 0, 100);
+    // Shown whole; only a typed change is read back, at most 4 characters.
+    SetDlgItemInt(window_, IDC_TRANSPARENCY, settings.transp, FALSE);
+    for (const Swatch& swatch : kSwatches) MakeOwnerDrawn(GetDlgItem(window_, swatch.id));
+}
+
+void CFormatPage::OnFontButton() {
+    if (!dialog_.hostRecordRef) return;
+    LOGFONTA font = StoredFont(dialog_.workingSettings);
     CHOOSEFONTA choice{};
     choice.lStructSize = sizeof(choice);
-    choice.hwndOwner = page;
+    choice.hwndOwner = window_;
     choice.lpLogFont = &font;
     choice.Flags = CF_SCREENFONTS | CF_TTONLY | CF_FORCEFONTEXIST | CF_INITTOLOGFONTSTRUCT;
     if (!ChooseFontA(&choice)) return;
-    std::memcpy(&workingSettings.font, &font, sizeof(font));
-    BuildFontButton(page);
-    RefreshPreview(page);
+    std::memcpy(&dialog_.workingSettings.font, &font, sizeof(font));
+    BuildFontButton();
+    dialog_.RefreshPreview();
 }
 
-void PickColor(HWND page, const Swatch& swatch) {
-    if (!hostRecordRef) return;
+void CFormatPage::OnSwatchClicked(int id) {
+    const Swatch* swatch = SwatchOf(id);
+    if (!dialog_.hostRecordRef || !swatch) return;
     CHOOSECOLORA choice{};
     choice.lStructSize = sizeof(choice);
-    choice.hwndOwner = page;
-    choice.rgbResult = *swatch.field;
+    choice.hwndOwner = window_;
+    choice.rgbResult = swatch->field.Get(dialog_.workingSettings);
     choice.lpCustColors = customColors;
     choice.Flags = CC_RGBINIT | CC_FULLOPEN | CC_SHOWHELP;
     if (!ChooseColorA(&choice)) return;
-    *swatch.field = choice.rgbResult;
-    HWND control = GetDlgItem(page, swatch.id);
+    swatch->field.Set(dialog_.workingSettings, choice.rgbResult);
+    HWND control = GetDlgItem(window_, id);
     InvalidateRect(control, nullptr, FALSE);
     UpdateWindow(control);
-    RefreshPreview(page);
+    dialog_.RefreshPreview();
 }
 
-void DrawSwatch(const DRAWITEMSTRUCT& item) {
+void CFormatPage::OnAlignmentChosen() {
+    if (!dialog_.hostRecordRef) return;
+    const LRESULT selected = SendDlgItemMessageA(window_, IDC_ALIGNMENT, CB_GETCURSEL, 0, 0);
+    if (selected == CB_ERR) return;
+    dialog_.workingSettings.align = static_cast<int32_t>(selected);
+    dialog_.RefreshPreview();
+}
+
+void CFormatPage::OnTransparencyChanged() {
+    if (!Ready() || !dialog_.hostRecordRef) return;
+    dialog_.workingSettings.transp = static_cast<uint32_t>(ReadDecimal(window_, IDC_TRANSPARENCY, kTransparencyChars));
+    dialog_.RefreshPreview();
+}
+
+void CFormatPage::OnSwitchClicked(int id) {
+    if (!dialog_.hostRecordRef) return;
+    for (const Switch& box : kSwitches) {
+        if (box.id == id) box.field.Set(dialog_.workingSettings, IsChecked(window_, id) ? 1 : 0);
+    }
+    dialog_.RefreshPreview();
+}
+
+void CFormatPage::OnCommand(int id, int code) {
+    switch (id) {
+        case IDC_SWATCH_TEXT:
+        case IDC_SWATCH_OUTLINE:
+        case IDC_SWATCH_SHADOW:
+        case IDC_SWATCH_BACKGROUND:
+            if (code == STN_CLICKED) OnSwatchClicked(id);
+            return;
+        case IDC_FONT_BUTTON:
+            OnFontButton();
+            return;
+        case IDC_ALIGNMENT:
+            if (code == CBN_SELCHANGE) OnAlignmentChosen();
+            return;
+        case IDC_TRANSPARENCY:
+            if (code == EN_CHANGE) OnTransparencyChanged();
+            return;
+        case IDC_OUTLINE:
+        case IDC_SHADOW:
+        case IDC_BACKGROUND:
+            if (code == BN_CLICKED) OnSwitchClicked(id);
+            return;
+        default:
+            return;
+    }
+}
+
+// A swatch is a rectangle whose border and interior both have the field's colour.
+bool CFormatPage::OnDrawItem(const DRAWITEMSTRUCT& item) {
     const Swatch* swatch = SwatchOf(static_cast<int>(item.CtlID));
-    if (!hostRecordRef || !swatch) return;
-    HPEN pen = CreatePen(PS_SOLID, 1, *swatch->field);
-    HBRUSH brush = CreateSolidBrush(*swatch->field);
-    HGDIOBJ oldPen = SelectObject(item.hDC, pen);
-    HGDIOBJ oldBrush = SelectObject(item.hDC, brush);
+    if (!dialog_.hostRecordRef || !swatch) return true;
+    const COLORREF color = swatch->field.Get(dialog_.workingSettings);
+    ScopedGdiObj<HPEN> pen(CreatePen(PS_SOLID, 1, color));
+    ScopedGdiObj<HBRUSH> brush(CreateSolidBrush(color));
+    ScopedSelectObject selectedPen(item.hDC, pen.get());
+    ScopedSelectObject selectedBrush(item.hDC, brush.get());
     RECT area;
     GetClientRect(item.hwndItem, &area);
     Rectangle(item.hDC, area.left, area.top, area.right, area.bottom);
-    SelectObject(item.hDC, oldBrush);
-    SelectObject(item.hDC, oldPen);
-    DeleteObject(brush);
-    DeleteObject(pen);
-}
-
-void MakeOwnerDrawn(HWND control) {
-    const LONG_PTR style = GetWindowLongPtrA(control, GWL_STYLE);
-    SetWindowLongPtrA(control, GWL_STYLE, (style & ~static_cast<LONG_PTR>(SS_TYPEMASK)) | SS_OWNERDRAW);
-}
-
-void InitPage(HWND page) {
-    pageReady = false;
-    PlacePage(page);
-    for (const Switch& box : kSwitches) SetChecked(page, box.id, *box.field != 0);
-    BuildFontButton(page);
-    HWND alignment = GetDlgItem(page, IDC_ALIGNMENT);
-    for (const char* item : kAlignments) SendMessageA(alignment, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
-    SendMessageA(alignment, CB_SETCURSEL, (workingSettings.align & 2) ? 2 : (workingSettings.align & 1), 0);
-    SendDlgItemMessageA(page, IDC_TRANSPARENCY_SPIN, UDM_SETRANGE32, 0, 100);
-    // Shown whole; only a typed change is read back, at most 4 characters.
-    SetDlgItemInt(page, IDC_TRANSPARENCY, workingSettings.transp, FALSE);
-    for (const Swatch& swatch : kSwatches) MakeOwnerDrawn(GetDlgItem(page, swatch.id));
-    pageReady = true;
-}
-
-void OnCommand(HWND page, int id, int code) {
-    if (const Swatch* swatch = SwatchOf(id)) {
-        if (code == STN_CLICKED) PickColor(page, *swatch);
-        return;
-    }
-    switch (id) {
-        case IDC_FONT_BUTTON:
-            PickFont(page);
-            return;
-        case IDC_ALIGNMENT:
-            if (code == CBN_SELCHANGE && hostRecordRef) {
-                const LRESULT selected = SendDlgItemMessageA(page, id, CB_GETCURSEL, 0, 0);
-                if (selected == CB_ERR) return;
-                workingSettings.align = static_cast<int32_t>(selected);
-                RefreshPreview(page);
-            }
-            return;
-        case IDC_TRANSPARENCY:
-            if (code == EN_CHANGE && pageReady && hostRecordRef) {
-                workingSettings.transp = static_cast<uint32_t>(ReadDecimal(page, id, kTransparencyChars));
-                RefreshPreview(page);
-            }
-            return;
-        default:
-            break;
-    }
-    for (const Switch& box : kSwitches) {
-        if (box.id == id && code == BN_CLICKED && hostRecordRef) {
-            *box.field = IsChecked(page, id) ? 1 : 0;
-            RefreshPreview(page);
-        }
-    }
-}
-
-// The swatches show the preview's hand cursor, as the preview does.
-bool SetSwatchCursor(HWND page, HWND control) {
-    if (!previewCursor || !SwatchOf(GetDlgCtrlID(control))) return false;
-    SetCursor(previewCursor);
-    SetWindowLongPtrA(page, DWLP_MSGRESULT, TRUE);
     return true;
 }
 
-}  // namespace
-
-INT_PTR CALLBACK FormatPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-        case WM_DRAWITEM:
-            DrawSwatch(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
-            return TRUE;
-        case WM_SETCURSOR:
-            return SetSwatchCursor(page, reinterpret_cast<HWND>(wParam)) ? TRUE : FALSE;
-        default:
-            return PageMessage({InitPage, OnCommand, &pageReady}, page, message, wParam);
-    }
+// The swatches show the preview's hand cursor, as the preview does.
+bool CFormatPage::OnSetCursor(HWND control) {
+    if (!dialog_.previewCursor || !SwatchOf(GetDlgCtrlID(control))) return false;
+    SetCursor(dialog_.previewCursor);
+    return true;
 }

@@ -1,6 +1,24 @@
 // The "Format" tab (template IDD_FORMAT_PAGE): font, colours, transparency,
 // alignment, outline, shadow and background box.
-// Its handler, FormatPageProc, is declared with the dialog's shared state.
 #pragma once
 
-#include "plugin/settings/DialogState.h"
+#include "plugin/settings/SettingsPage.h"
+
+class CFormatPage : public CSettingsPage {
+public:
+    explicit CFormatPage(CSettingsDialog& dialog);
+
+protected:
+    void OnInit() override;
+    void OnCommand(int id, int code) override;
+    bool OnDrawItem(const DRAWITEMSTRUCT& item) override;
+    bool OnSetCursor(HWND control) override;
+
+private:
+    void BuildFontButton();
+    void OnFontButton();
+    void OnSwatchClicked(int id);
+    void OnAlignmentChosen();
+    void OnTransparencyChanged();
+    void OnSwitchClicked(int id);
+};

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "plugin/host/PluginModule.h"
+#include "plugin/settings/ScopedKey.h"
 
 namespace {
 
@@ -19,13 +20,13 @@ HtmlHelpAFn htmlHelp = nullptr;
 
 // The registered server's file, environment variables expanded.
 bool RegisteredHelpRuntime(char* path, DWORD capacity) {
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_CLASSES_ROOT, kHelpServerKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return false;
+    HKEY opened = nullptr;
+    if (RegOpenKeyExA(HKEY_CLASSES_ROOT, kHelpServerKey, 0, KEY_QUERY_VALUE, &opened) != ERROR_SUCCESS) return false;
+    ScopedKey key(opened);
     char value[MAX_PATH] = {};
     DWORD size = sizeof(value) - 1;
     DWORD type = 0;
-    const LONG status = RegQueryValueExA(key, nullptr, nullptr, &type, reinterpret_cast<BYTE*>(value), &size);
-    RegCloseKey(key);
+    const LONG status = RegQueryValueExA(key.get(), nullptr, nullptr, &type, reinterpret_cast<BYTE*>(value), &size);
     if (status != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ) || value[0] == '\0') return false;
     const DWORD expanded = ExpandEnvironmentStringsA(value, path, capacity);
     return expanded > 0 && expanded <= capacity;

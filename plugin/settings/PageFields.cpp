@@ -1,9 +1,12 @@
 #include "plugin/settings/PageFields.h"
 
-#include <cstring>
-
 #include "plugin/resources/resource.h"
-#include "plugin/settings/DialogState.h"
+
+namespace {
+
+constexpr int kSignedByteChars = 3;  // "-99"
+
+}  // namespace
 
 int32_t ParseDecimal(const char* text, int maxChars) {
     int i = 0;
@@ -26,12 +29,26 @@ int32_t ReadDecimal(HWND page, int id, int maxChars) {
     return ParseDecimal(text, maxChars);
 }
 
+void ShowNumber(HWND page, int id, int32_t value) {
+    SetDlgItemInt(page, id, static_cast<UINT>(value), TRUE);
+}
+
 int8_t LowByte(int32_t value) {
     return static_cast<int8_t>(static_cast<uint8_t>(value & 0xFF));
 }
 
 int16_t LowWord(int32_t value) {
     return static_cast<int16_t>(static_cast<uint16_t>(value & 0xFFFF));
+}
+
+void ShowSignedByte(HWND page, const FilterSettings& block, const SignedByteEdit& edit) {
+    ShowNumber(page, edit.id, edit.field.Get(block));
+}
+
+void StoreSignedByte(HWND page, FilterSettings& block, const SignedByteEdit* edits, size_t count, int id) {
+    for (size_t i = 0; i < count; ++i) {
+        if (edits[i].id == id) edits[i].field.Set(block, LowByte(ReadDecimal(page, id, kSignedByteChars)));
+    }
 }
 
 bool IsChecked(HWND page, int id) {
@@ -42,33 +59,20 @@ void SetChecked(HWND page, int id, bool checked) {
     CheckDlgButton(page, id, checked ? BST_CHECKED : BST_UNCHECKED);
 }
 
-void ShowTitle(HWND page) {
+void MakeOwnerDrawn(HWND control) {
+    const LONG_PTR style = GetWindowLongPtrA(control, GWL_STYLE);
+    SetWindowLongPtrA(control, GWL_STYLE, (style & ~static_cast<LONG_PTR>(SS_TYPEMASK)) | SS_OWNERDRAW);
+}
+
+void ShowTitle(HWND page, const FilterSettings& block) {
     char title[kTitleSize] = "";
-    std::memcpy(title, workingSettings.title, kTitleSize - 1);
+    std::memcpy(title, block.title, kTitleSize - 1);
     SetDlgItemTextA(page, IDC_TITLE, title);
 }
 
-void StoreTitle(HWND page) {
+void StoreTitle(HWND page, FilterSettings& block) {
     char title[kTitleSize] = "";
     GetDlgItemTextA(page, IDC_TITLE, title, sizeof(title));
     // Only the text and its zero are written; bytes after the zero stay as they were.
-    std::memcpy(workingSettings.title, title, std::strlen(title) + 1);
-}
-
-INT_PTR PageMessage(const PageRoutines& routines, HWND page, UINT message, WPARAM wParam) {
-    switch (message) {
-        case WM_INITDIALOG: {
-            CPreviewHold hold(page);
-            routines.init(page);
-            return FALSE;  // the focus stays where the user left it
-        }
-        case WM_DESTROY:
-            if (routines.ready) *routines.ready = false;
-            return FALSE;
-        case WM_COMMAND:
-            routines.command(page, LOWORD(wParam), HIWORD(wParam));
-            return TRUE;
-        default:
-            return FALSE;
-    }
+    std::memcpy(block.title, title, std::strlen(title) + 1);
 }

@@ -3,35 +3,62 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
+
+#include "plugin/host/FilterSettings.h"
+
+// A field of the settings block by its offset. The block is packed and most of
+// its fields are misaligned, so a field is copied in and out, never referred to.
+template <typename T>
+struct SettingsField {
+    size_t offset;
+
+    T Get(const FilterSettings& block) const {
+        T value;
+        std::memcpy(&value, reinterpret_cast<const char*>(&block) + offset, sizeof(value));
+        return value;
+    }
+    void Set(FilterSettings& block, T value) const {
+        std::memcpy(reinterpret_cast<char*>(&block) + offset, &value, sizeof(value));
+    }
+};
 
 // A plain decimal conversion of at most maxChars characters: leading blanks, an
 // optional sign, then digits up to the first non-digit; no digits gives 0.
 int32_t ParseDecimal(const char* text, int maxChars);
 // The first maxChars characters of a control's text, parsed as above.
 int32_t ReadDecimal(HWND page, int id, int maxChars);
+// Shows value in a control as a signed decimal.
+void ShowNumber(HWND page, int id, int32_t value);
 
 // The low 8 or 16 bits in two's complement, as a typed adjustment is stored.
 int8_t LowByte(int32_t value);
 int16_t LowWord(int32_t value);
 
+// An edit that shows one signed byte of the block and stores what is typed into
+// it: its first 3 characters ("-99"), parsed and kept in 8 bits.
+struct SignedByteEdit {
+    int id;
+    SettingsField<int8_t> field;
+};
+void ShowSignedByte(HWND page, const FilterSettings& block, const SignedByteEdit& edit);
+// Stores what is typed into edit id, one of edits.
+void StoreSignedByte(HWND page, FilterSettings& block, const SignedByteEdit* edits, size_t count, int id);
+template <size_t N>
+void StoreSignedByte(HWND page, FilterSettings& block, const SignedByteEdit (&edits)[N], int id) {
+    StoreSignedByte(page, block, edits, N, id);
+}
+
 // A check box or radio button counts as checked only in the checked state.
 bool IsChecked(HWND page, int id);
 void SetChecked(HWND page, int id, bool checked);
 
+// Turns a static control owner-drawn; it keeps its other style bits.
+void MakeOwnerDrawn(HWND control);
+
 // The caption text template, shared by both content pages: at most 31 characters
 // (also when the stored field lacks its terminating zero).
-void ShowTitle(HWND page);
-void StoreTitle(HWND page);
-
-
-// The messages every page handles alike: initialisation (the focus stays where
-// the user left it, and the preview is repainted once for the whole filling),
-// commands, and its ready flag (if it keeps one) cleared when it is destroyed.
-// Other messages are left to the system.
-struct PageRoutines {
-    void (*init)(HWND page);
-    void (*command)(HWND page, int id, int code);
-    bool* ready;
-};
-INT_PTR PageMessage(const PageRoutines& routines, HWND page, UINT message, WPARAM wParam);
+void ShowTitle(HWND page, const FilterSettings& block);
+void StoreTitle(HWND page, FilterSettings& block);

@@ -1,6 +1,23 @@
 // The "Position" tab (template IDD_POSITION_PAGE): the caption's anchor in frame
 // pixels, the order and arrangement of its lines, and its angle.
-// Its handler, PositionPageProc, is declared with the dialog's shared state.
 #pragma once
 
-#include "plugin/settings/DialogState.h"
+#include <cstdint>
+
+#include "plugin/settings/SettingsPage.h"
+
+class CPositionPage : public CSettingsPage {
+public:
+    explicit CPositionPage(CSettingsDialog& dialog);
+
+protected:
+    void OnInit() override;
+    void OnCommand(int id, int code) override;
+
+private:
+    void PutBack(int id, int32_t value);
+    void OnAxisChanged(int id);
+    void OnAngleChanged();
+    void OnOrderClicked();
+    void OnSingleLineClicked();
+};

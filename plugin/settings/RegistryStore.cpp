@@ -3,26 +3,7 @@
 #include <cstring>
 
 #include "plugin/host/FilterSettings.h"
-
-namespace {
-
-// Owns an open registry key.
-class ScopedKey {
-public:
-    explicit ScopedKey(HKEY key) : key_(key) {}
-    ~ScopedKey() {
-        if (key_) RegCloseKey(key_);
-    }
-    ScopedKey(const ScopedKey&) = delete;
-    ScopedKey& operator=(const ScopedKey&) = delete;
-    HKEY get() const { return key_; }
-    explicit operator bool() const { return key_ != nullptr; }
-
-private:
-    HKEY key_;
-};
-
-}  // namespace
+#include "plugin/settings/ScopedKey.h"
 
 HKEY OpenSettingsKey() {
     HKEY key = nullptr;

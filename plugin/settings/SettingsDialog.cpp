@@ -2,310 +2,274 @@
 
 #include <commctrl.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <new>
 
-#include "plugin/dv/DvAviReader.h"
 #include "plugin/dv/DvMetadata.h"
 #include "plugin/host/PluginModule.h"
 #include "plugin/resources/resource.h"
 #include "plugin/settings/AboutBox.h"
-#include "plugin/settings/DialogState.h"
+#include "plugin/settings/DateTimePage.h"
+#include "plugin/settings/FormatPage.h"
+#include "plugin/settings/FormatPictures.h"
 #include "plugin/settings/HelpTopics.h"
+#include "plugin/settings/PageFields.h"
+#include "plugin/settings/PositionPage.h"
 #include "plugin/settings/RegistryStore.h"
 #include "plugin/settings/SettingsPreview.h"
-
-FilterSettings workingSettings = {};
-SYSTEMTIME sampleTime = {};
-CDvAviReader* previewReader = nullptr;
-HostRecordHandle hostRecordRef = nullptr;
-HFONT formatPageButtonFont = nullptr;
-HCURSOR previewCursor = nullptr;
+#include "plugin/settings/TimecodePage.h"
 
 namespace {
 
 constexpr int kPageCount = 3;
+constexpr int kContentTab = 0;
+constexpr int kFormatTab = 1;
 constexpr int kPositionTab = 2;
 constexpr int32_t kPreviewClientWidth = kPreviewWidth;
 constexpr int32_t kPreviewWindowHeight = 270;
 constexpr int kShowDurationChars = 8;
-// Saturday, 7 May 2002, 09:03:07.000: the sample of every format example.
-constexpr SYSTEMTIME kFixedSample = {2002, 5, 6, 7, 9, 3, 7, 0};
 constexpr const char* kModeNames[] = {"Date and Time of shooting", "Timecode"};
 constexpr const char* kTabNames[kPageCount] = {"Content", "Format", "Position"};
 
-// The tabs' pages of one dialog, kept in the dialog's user data.
-struct PageTable {
-    HWND tabs;
-    HWND currentPage;
-    RECT pageRect;  // dialog client coordinates
-    LPCDLGTEMPLATEA templates[kPageCount];
-    DLGPROC handlers[kPageCount];
-};
+}  // namespace
 
-// Open holds of RefreshPreview (CPreviewHold).
-int previewHolds = 0;
-
-PageTable* PageTableOf(HWND dialog) { return reinterpret_cast<PageTable*>(GetWindowLongPtrA(dialog, DWLP_USER)); }
-
-// A page template of the plug-in's resources, in memory for the life of the module.
-LPCDLGTEMPLATEA PageTemplate(int id) {
-    HMODULE module = ModuleHandle();
-    HRSRC resource = FindResourceA(module, MAKEINTRESOURCEA(id), MAKEINTRESOURCEA(5));  // RT_DIALOG
-    if (!resource) return nullptr;
-    HGLOBAL loaded = LoadResource(module, resource);
-    return loaded ? static_cast<LPCDLGTEMPLATEA>(LockResource(loaded)) : nullptr;
+INT_PTR CSettingsDialog::Run(HWND owner, HostRecordHandle record) {
+    if (!SettingsOf(record)) return -1;  // nothing to edit
+    // The host need not have registered the tab and up-down controls.
+    INITCOMMONCONTROLSEX classes = {sizeof(classes), ICC_TAB_CLASSES | ICC_UPDOWN_CLASS};
+    InitCommonControlsEx(&classes);
+    hostRecordRef = nullptr;  // set again once the dialog is initialised
+    record_ = record;
+    return DialogBoxParamA(ModuleHandle(), MAKEINTRESOURCEA(IDD_SETTINGS), owner, DialogProc,
+                           reinterpret_cast<LPARAM>(this));
 }
 
-void DestroyPageTable(HWND dialog) {
-    PageTable* table = PageTableOf(dialog);
-    if (!table) return;
-    if (table->currentPage) DestroyWindow(table->currentPage);
-    SetWindowLongPtrA(dialog, DWLP_USER, 0);
-    std::free(table);
+void CSettingsDialog::PlacePage(HWND page) const {
+    SetWindowPos(page, HWND_TOP, pageRect_.left, pageRect_.top, pageRect_.right - pageRect_.left,
+                 pageRect_.bottom - pageRect_.top, SWP_SHOWWINDOW);
 }
 
-void ShowSelectedPage(HWND dialog) {
-    PageTable* table = PageTableOf(dialog);
-    if (!table) return;
-    const int index = static_cast<int>(SendMessageA(table->tabs, TCM_GETCURSEL, 0, 0));
-    if (table->currentPage) DestroyWindow(table->currentPage);
-    table->currentPage = nullptr;
-    if (index < 0 || index >= kPageCount || !table->templates[index]) return;
-    table->currentPage =
-        CreateDialogIndirectParamA(ModuleHandle(), table->templates[index], dialog, table->handlers[index], 0);
+void CSettingsDialog::RefreshPreview() const {
+    HWND preview = GetDlgItem(window_, IDC_PREVIEW);
+    InvalidateRect(preview, nullptr, FALSE);
+    if (!building_) UpdateWindow(preview);
 }
 
-void BuildPages(HWND dialog) {
-    int selected = 0;
-    if (PageTable* old = PageTableOf(dialog)) {
-        selected = static_cast<int>(SendMessageA(old->tabs, TCM_GETCURSEL, 0, 0));
-        DestroyPageTable(dialog);
+int CSettingsDialog::SelectedTab() const {
+    return static_cast<int>(SendMessageA(tabs_, TCM_GETCURSEL, 0, 0));
+}
+
+void CSettingsDialog::ShowSelectedPage() {
+    const int index = SelectedTab();
+    page_.reset();
+    switch (index) {
+        case kContentTab:
+            if (workingSettings.mode == kModeTimecode) {
+                page_.reset(new (std::nothrow) CTimecodePage(*this));
+            } else {
+                page_.reset(new (std::nothrow) CDateTimePage(*this));
+            }
+            break;
+        case kFormatTab:
+            page_.reset(new (std::nothrow) CFormatPage(*this));
+            break;
+        case kPositionTab:
+            page_.reset(new (std::nothrow) CPositionPage(*this));
+            break;
+        default:
+            return;
     }
-    auto* table = static_cast<PageTable*>(std::calloc(1, sizeof(PageTable)));
-    if (!table) return;  // the dialog goes on without pages
-    SetWindowLongPtrA(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(table));
+    // Without memory or a template the dialog goes on without a page.
+    if (page_ && !page_->Create(window_)) page_.reset();
+}
 
-    table->tabs = GetDlgItem(dialog, IDC_PAGE_TABS);
-    SendMessageA(table->tabs, TCM_DELETEALLITEMS, 0, 0);
+void CSettingsDialog::BuildPages() {
+    const int selected = tabs_ ? SelectedTab() : 0;
+    page_.reset();
+    tabs_ = GetDlgItem(window_, IDC_PAGE_TABS);
+    SendMessageA(tabs_, TCM_DELETEALLITEMS, 0, 0);
     for (int i = 0; i < kPageCount; ++i) {
         TCITEMA item = {};
         item.mask = TCIF_TEXT;
         item.pszText = const_cast<char*>(kTabNames[i]);
-        SendMessageA(table->tabs, TCM_INSERTITEMA, i, reinterpret_cast<LPARAM>(&item));
+        SendMessageA(tabs_, TCM_INSERTITEMA, i, reinterpret_cast<LPARAM>(&item));
     }
-    const bool timecode = workingSettings.mode == kModeTimecode;
-    table->templates[0] = PageTemplate(timecode ? IDD_TIMECODE_PAGE : IDD_DATETIME_PAGE);
-    table->handlers[0] = timecode ? TimecodePageProc : DateTimePageProc;
-    table->templates[1] = PageTemplate(IDD_FORMAT_PAGE);
-    table->handlers[1] = FormatPageProc;
-    table->templates[2] = PageTemplate(IDD_POSITION_PAGE);
-    table->handlers[2] = PositionPageProc;
-
     RECT area = {};
-    GetClientRect(table->tabs, &area);
-    MapWindowPoints(table->tabs, dialog, reinterpret_cast<POINT*>(&area), 2);
-    SendMessageA(table->tabs, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));
+    GetClientRect(tabs_, &area);
+    MapWindowPoints(tabs_, window_, reinterpret_cast<POINT*>(&area), 2);
+    SendMessageA(tabs_, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));
     area.left -= 2;
-    table->pageRect = area;
+    pageRect_ = area;
 
-    SendMessageA(table->tabs, TCM_SETCURSEL, selected < 0 ? 0 : selected, 0);
-    ShowSelectedPage(dialog);
+    SendMessageA(tabs_, TCM_SETCURSEL, selected < 0 ? 0 : selected, 0);
+    ShowSelectedPage();
 }
 
 // The recording time of the clip's first frame, when the source is an open DV file.
-SYSTEMTIME FirstFrameTime() {
+SYSTEMTIME CSettingsDialog::FirstFrameTime() const {
     SYSTEMTIME recorded = {};
     if (workingSettings.sourceisdv && previewReader && previewReader->opened &&
         ReadRecordingTime(*previewReader, static_cast<uint32_t>(workingSettings.location.sourcestart), &recorded,
                           nullptr)) {
         return recorded;
     }
-    return kFixedSample;
+    return FixedSampleTime();
 }
 
-void OpenPreviewReader() {
-    delete previewReader;
-    previewReader = nullptr;
+void CSettingsDialog::OpenPreviewReader() {
+    previewReader.reset();
     if (!workingSettings.sourceisdv) return;
     char path[MAX_PATH];
     // The stored path need not carry its terminator.
     lstrcpynA(path, workingSettings.location.sourcepath, sizeof(path));
     // A reader that fails to open is kept; it counts as not open.
-    previewReader = new CDvAviReader(path);
+    previewReader.reset(new (std::nothrow) CDvAviReader(path));
 }
 
 // The preview's client area is 360 pixels wide, its window 270 pixels high.
-void SizePreview(HWND preview, HWND dialog) {
+void CSettingsDialog::SizePreview() const {
+    HWND preview = GetDlgItem(window_, IDC_PREVIEW);
     RECT window = {};
     RECT client = {};
     GetWindowRect(preview, &window);
     GetClientRect(preview, &client);
-    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&window), 2);
+    MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&window), 2);
     const int frameWidth = (window.right - window.left) - client.right;
     SetWindowPos(preview, nullptr, window.left, window.top, kPreviewClientWidth + frameWidth, kPreviewWindowHeight,
                  SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void InitDialog(HWND dialog, HostRecordHandle record) {
-    hostRecordRef = record;
-    SetWindowLongPtrA(dialog, DWLP_USER, 0);
+void CSettingsDialog::OnInitDialog() {
+    hostRecordRef = record_;
     previewCursor = static_cast<HCURSOR>(LoadImageA(ModuleHandle(), MAKEINTRESOURCEA(IDC_PREVIEW_CURSOR),
                                                     IMAGE_CURSOR, 0, 0, LR_DEFAULTSIZE | LR_SHARED));
-    std::memcpy(&workingSettings, SettingsOf(record), sizeof(workingSettings));
+    std::memcpy(&workingSettings, SettingsOf(hostRecordRef), sizeof(workingSettings));
     OpenPreviewReader();
-    char duration[16];
-    std::snprintf(duration, sizeof(duration), "%d", static_cast<int>(workingSettings.showduration));
-    SetDlgItemTextA(dialog, IDC_SHOW_DURATION, duration);
+    ShowNumber(window_, IDC_SHOW_DURATION, workingSettings.showduration);
     sampleTime = FirstFrameTime();
 
-    HWND mode = GetDlgItem(dialog, IDC_MODE);
+    HWND mode = GetDlgItem(window_, IDC_MODE);
     for (const char* name : kModeNames) SendMessageA(mode, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
     SendMessageA(mode, CB_SETCURSEL, static_cast<WPARAM>(workingSettings.mode), 0);
     EnableWindow(mode, workingSettings.sourceisdv != 0);
 
-    BuildPages(dialog);
-    CheckDlgButton(dialog, IDC_SAVE_AS_DEFAULT, ReadDword("sad", 1) != 0 ? BST_CHECKED : BST_UNCHECKED);
-
-    HWND preview = GetDlgItem(dialog, IDC_PREVIEW);
-    SizePreview(preview, dialog);
-    const LONG_PTR style = GetWindowLongPtrA(preview, GWL_STYLE);
-    SetWindowLongPtrA(preview, GWL_STYLE, (style & ~static_cast<LONG_PTR>(SS_TYPEMASK)) | SS_OWNERDRAW);
+    BuildPages();
+    CheckDlgButton(window_, IDC_SAVE_AS_DEFAULT, ReadDword("sad", 1) != 0 ? BST_CHECKED : BST_UNCHECKED);
+    SizePreview();
+    MakeOwnerDrawn(GetDlgItem(window_, IDC_PREVIEW));
 }
 
-// At most 8 characters as a signed decimal: leading blanks, a sign, digits up
-// to the first other character; no digits gives 0.
-int32_t ReadShowDuration(HWND dialog) {
-    char text[kShowDurationChars + 1] = {};
-    GetDlgItemTextA(dialog, IDC_SHOW_DURATION, text, sizeof(text));
-    return static_cast<int32_t>(std::strtol(text, nullptr, 10));
+void CSettingsDialog::OnModeChanged() {
+    workingSettings.mode = static_cast<int32_t>(SendDlgItemMessageA(window_, IDC_MODE, CB_GETCURSEL, 0, 0));
+    // The new page's filling and the new mode: one repaint.
+    CBuilding building(*this);
+    BuildPages();
 }
 
-void AcceptSettings(HWND dialog) {
+void CSettingsDialog::OnShowDurationChanged() {
+    workingSettings.showduration = ReadDecimal(window_, IDC_SHOW_DURATION, kShowDurationChars);
+}
+
+void CSettingsDialog::OnPreviewClicked() {
+    HWND positionPage = page_ && SelectedTab() == kPositionTab ? page_->window() : nullptr;
+    PlaceCaptionAtCursor(*this, GetDlgItem(window_, IDC_PREVIEW), positionPage);
+}
+
+void CSettingsDialog::OnOk() {
     // Reached through the handle now: the host may have moved the block.
     if (FilterSettings* settings = SettingsOf(hostRecordRef)) {
         std::memcpy(settings, &workingSettings, sizeof(workingSettings));
     }
-    SaveDefaults(&workingSettings, IsDlgButtonChecked(dialog, IDC_SAVE_AS_DEFAULT) == BST_CHECKED ? 1 : 0);
-    EndDialog(dialog, IDOK);
+    SaveDefaults(&workingSettings, IsDlgButtonChecked(window_, IDC_SAVE_AS_DEFAULT) == BST_CHECKED ? 1 : 0);
+    EndDialog(window_, IDOK);
 }
 
-HWND PositionPageShown(HWND dialog) {
-    const PageTable* table = PageTableOf(dialog);
-    if (!table || SendMessageA(table->tabs, TCM_GETCURSEL, 0, 0) != kPositionTab) return nullptr;
-    return table->currentPage;
-}
-
-bool OnCommand(HWND dialog, int id, int code) {
+bool CSettingsDialog::OnCommand(int id, int code) {
     switch (id) {
         case IDC_MODE:
             if (code != CBN_SELCHANGE) return false;
-            workingSettings.mode = static_cast<int32_t>(SendDlgItemMessageA(dialog, IDC_MODE, CB_GETCURSEL, 0, 0));
-            {
-                // The new page's filling and the new mode: one repaint.
-                CPreviewHold hold(GetDlgItem(dialog, IDC_PREVIEW));
-                BuildPages(dialog);
-            }
+            OnModeChanged();
             return true;
         case IDC_SHOW_DURATION:
             if (code != EN_CHANGE) return false;
-            workingSettings.showduration = ReadShowDuration(dialog);
+            OnShowDurationChanged();
             return true;
         case IDC_PREVIEW:
             if (code != STN_CLICKED) return false;
-            PlaceCaptionAtCursor(GetDlgItem(dialog, IDC_PREVIEW), PositionPageShown(dialog));
+            OnPreviewClicked();
             return true;
         case IDOK:
-            AcceptSettings(dialog);
+            OnOk();
             return true;
         case IDCANCEL:
-            EndDialog(dialog, IDCANCEL);
+            EndDialog(window_, IDCANCEL);
             return true;
         case IDC_HELP_BUTTON:
-            ShowHelpTopic(dialog, "Kronex.htm");
+            ShowHelpTopic(window_, "Kronex.htm");
             return true;
         case IDC_ABOUT_BUTTON:
-            AboutBox(dialog);
+            AboutBox(window_);
             return true;
         default:
             return false;
     }
 }
 
-void OnDestroy(HWND dialog) {
+void CSettingsDialog::OnDestroy() {
     // The page goes first: its font button holds the font until then.
-    DestroyPageTable(dialog);
-    if (formatPageButtonFont) DeleteObject(formatPageButtonFont);
-    formatPageButtonFont = nullptr;
-    delete previewReader;
-    previewReader = nullptr;
+    page_.reset();
+    buttonFont.Reset();
+    previewReader.reset();
     // The cursor came from the module's resources: shared, never destroyed.
     previewCursor = nullptr;
     hostRecordRef = nullptr;
 }
 
-}  // namespace
-
-void PlacePage(HWND page) {
-    const PageTable* table = PageTableOf(GetParent(page));
-    if (!table) return;
-    const RECT& area = table->pageRect;
-    SetWindowPos(page, HWND_TOP, area.left, area.top, area.right - area.left, area.bottom - area.top,
-                 SWP_SHOWWINDOW);
-}
-
-void RefreshPreview(HWND page) {
-    if (previewHolds > 0) return;
-    HWND preview = GetDlgItem(GetParent(page), IDC_PREVIEW);
-    InvalidateRect(preview, nullptr, FALSE);
-    UpdateWindow(preview);
-}
-
-CPreviewHold::CPreviewHold(HWND window) : window_(window) { ++previewHolds; }
-
-CPreviewHold::~CPreviewHold() {
-    if (--previewHolds == 0) RefreshPreview(window_);
-}
-
-INT_PTR RunSettingsDialog(HWND owner, HostRecordHandle record) {
-    if (!SettingsOf(record)) return -1;  // nothing to edit
-    // The host need not have registered the tab and up-down controls.
-    INITCOMMONCONTROLSEX classes = {sizeof(classes), ICC_TAB_CLASSES | ICC_UPDOWN_CLASS};
-    InitCommonControlsEx(&classes);
-    hostRecordRef = nullptr;  // set again once the dialog is initialised
-    return DialogBoxParamA(ModuleHandle(), MAKEINTRESOURCEA(IDD_SETTINGS), owner, SettingsDialogProc,
-                           reinterpret_cast<LPARAM>(record));
-}
-
-INT_PTR CALLBACK SettingsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+INT_PTR CALLBACK CSettingsDialog::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_INITDIALOG) {
+        auto* dialog = reinterpret_cast<CSettingsDialog*>(lParam);
+        SetWindowLongPtrA(window, DWLP_USER, lParam);
+        dialog->window_ = window;
+        dialog->OnInitDialog();
+        return TRUE;  // let the system set the focus
+    }
+    auto* dialog = reinterpret_cast<CSettingsDialog*>(GetWindowLongPtrA(window, DWLP_USER));
+    if (!dialog) return FALSE;  // messages before WM_INITDIALOG
     switch (message) {
-        case WM_INITDIALOG:
-            InitDialog(dialog, reinterpret_cast<HostRecordHandle>(lParam));
-            return TRUE;  // let the system set the focus
         case WM_COMMAND:
-            return OnCommand(dialog, LOWORD(wParam), HIWORD(wParam)) ? TRUE : FALSE;
+            return dialog->OnCommand(LOWORD(wParam), HIWORD(wParam)) ? TRUE : FALSE;
         case WM_NOTIFY: {
             const auto* header = reinterpret_cast<const NMHDR*>(lParam);
             if (header->idFrom != IDC_PAGE_TABS || header->code != TCN_SELCHANGE) return FALSE;
-            ShowSelectedPage(dialog);
+            dialog->ShowSelectedPage();
             return TRUE;
         }
         case WM_DRAWITEM: {
             const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
             if (wParam != IDC_PREVIEW) return FALSE;
-            DrawPreview(item->hDC, item->rcItem);
+            DrawPreview(*dialog, item->hDC, item->rcItem);
             return TRUE;
         }
         case WM_SETCURSOR:
-            if (!previewCursor || reinterpret_cast<HWND>(wParam) != GetDlgItem(dialog, IDC_PREVIEW)) return FALSE;
-            SetCursor(previewCursor);
-            SetWindowLongPtrA(dialog, DWLP_MSGRESULT, TRUE);
+            if (!dialog->previewCursor || reinterpret_cast<HWND>(wParam) != GetDlgItem(window, IDC_PREVIEW)) {
+                return FALSE;
+            }
+            SetCursor(dialog->previewCursor);
+            SetWindowLongPtrA(window, DWLP_MSGRESULT, TRUE);
             return TRUE;
         case WM_DESTROY:
-            OnDestroy(dialog);
+            dialog->OnDestroy();
+            return FALSE;
+        case WM_NCDESTROY:
+            SetWindowLongPtrA(window, DWLP_USER, 0);
+            dialog->window_ = nullptr;
             return FALSE;
         default:
             return FALSE;
     }
+}
+
+INT_PTR RunSettingsDialog(HWND owner, HostRecordHandle record) {
+    CSettingsDialog dialog;
+    return dialog.Run(owner, record);
 }

@@ -9,8 +9,10 @@
 #include "plugin/render/FrameCompositing.h"
 #include "plugin/render/MemBm.h"
 #include "plugin/resources/resource.h"
-#include "plugin/settings/DialogState.h"
+#include "plugin/settings/PageFields.h"
 #include "plugin/settings/PixelPosition.h"
+#include "plugin/settings/ScopedHandles.h"
+#include "plugin/settings/SettingsDialog.h"
 
 namespace {
 
@@ -22,15 +24,15 @@ constexpr COLORREF kGuideColor = 0x00FF0000;
 // project; they are not drawn.
 constexpr int32_t kMaxPreviewHeight = 16 * kPreviewWidth;
 
-void ComposePreviewCaption(char* caption) {
-    switch (workingSettings.mode) {
+void ComposePreviewCaption(CSettingsDialog& dialog, char* caption) {
+    FilterSettings& settings = dialog.workingSettings;
+    switch (settings.mode) {
         case kModeDateTime:
-            ComposeDateTimeCaption(&workingSettings, sampleTime, caption, kCaptionBufferSize);
+            ComposeDateTimeCaption(&settings, dialog.sampleTime, caption, kCaptionBufferSize);
             break;
         case kModeTimecode:
-            ComposeTimecodeCaption(&workingSettings, previewReader,
-                                   static_cast<uint32_t>(workingSettings.location.sourcestart), caption,
-                                   kCaptionBufferSize);
+            ComposeTimecodeCaption(&settings, dialog.previewReader.get(),
+                                   static_cast<uint32_t>(settings.location.sourcestart), caption, kCaptionBufferSize);
             break;
         default:
             break;
@@ -109,12 +111,10 @@ void DrawGuide(HDC dc, int32_t width, int32_t height, double inner, double outer
 }
 
 void DrawGuides(HDC dc, int32_t width, int32_t height) {
-    HPEN pen = CreatePen(PS_DOT, 1, kGuideColor);
-    HGDIOBJ previous = SelectObject(dc, pen);
+    ScopedGdiObj<HPEN> pen(CreatePen(PS_DOT, 1, kGuideColor));
+    ScopedSelectObject selected(dc, pen.get());
     DrawGuide(dc, width, height, 0.05, 0.95);
     DrawGuide(dc, width, height, 0.1, 0.9);
-    SelectObject(dc, previous);
-    DeleteObject(pen);
 }
 
 }  // namespace
@@ -125,9 +125,10 @@ int32_t PreviewImageHeight(int32_t frameWidth, int32_t frameHeight) {
     return height > 0 && height <= kMaxPreviewHeight ? height : 0;
 }
 
-void DrawPreview(HDC dc, const RECT& client) {
-    if (!hostRecordRef || !*hostRecordRef) return;
-    const HostRecord& host = **hostRecordRef;
+void DrawPreview(CSettingsDialog& dialog, HDC dc, const RECT& client) {
+    if (!dialog.hostRecordRef || !*dialog.hostRecordRef) return;
+    const HostRecord& host = **dialog.hostRecordRef;
+    const FilterSettings& settings = dialog.workingSettings;
     const int32_t width = client.right - client.left;
     const int32_t height = client.bottom - client.top;
     if (GetDeviceCaps(dc, BITSPIXEL) * GetDeviceCaps(dc, PLANES) < 32) {
@@ -135,10 +136,10 @@ void DrawPreview(HDC dc, const RECT& client) {
         return;
     }
     char caption[kCaptionBufferSize] = {};
-    ComposePreviewCaption(caption);
+    ComposePreviewCaption(dialog, caption);
 
-    const int32_t frameHeight = workingSettings.framerect.bottom;
-    const int32_t imageHeight = PreviewImageHeight(workingSettings.framerect.right, frameHeight);
+    const int32_t frameHeight = settings.framerect.bottom;
+    const int32_t imageHeight = PreviewImageHeight(settings.framerect.right, frameHeight);
     if (imageHeight == 0) return;
     auto* pixels = static_cast<uint32_t*>(
         std::calloc(static_cast<size_t>(kPreviewWidth) * static_cast<size_t>(imageHeight), kBytesPerPixel));
@@ -162,7 +163,7 @@ void DrawPreview(HDC dc, const RECT& client) {
         SetDIBits(image.dc(), image.bitmap(), 0, imageHeight, pixels, reinterpret_cast<const BITMAPINFO*>(&dib),
                   DIB_RGB_COLORS);
         if (StartGdiplus()) {
-            DrawCaptionOnSurface(workingSettings, image, kPreviewWidth, imageHeight,
+            DrawCaptionOnSurface(settings, image, kPreviewWidth, imageHeight,
                                  static_cast<uint32_t>(frameHeight), caption);
         }
         image.StretchDraw(dc, 0, 0, width, height, SRCCOPY, COLORONCOLOR);
@@ -172,8 +173,8 @@ void DrawPreview(HDC dc, const RECT& client) {
     std::free(pixels);
 }
 
-void PlaceCaptionAtCursor(HWND control, HWND positionPage) {
-    if (!hostRecordRef) return;
+void PlaceCaptionAtCursor(CSettingsDialog& dialog, HWND control, HWND positionPage) {
+    if (!dialog.hostRecordRef) return;
     POINT cursor = {};
     RECT window = {};
     GetCursorPos(&cursor);
@@ -183,14 +184,13 @@ void PlaceCaptionAtCursor(HWND control, HWND positionPage) {
           cursor.y < window.bottom - 1)) {
         return;
     }
-    workingSettings.x = static_cast<double>(cursor.x - window.left - 2) / (window.right - window.left - 4);
-    workingSettings.y = static_cast<double>(cursor.y - window.top - 2) / (window.bottom - window.top - 4);
+    FilterSettings& settings = dialog.workingSettings;
+    settings.x = static_cast<double>(cursor.x - window.left - 2) / (window.right - window.left - 4);
+    settings.y = static_cast<double>(cursor.y - window.top - 2) / (window.bottom - window.top - 4);
     // The position page takes the new pixels as typed values; the preview is
     // repainted once for the whole click.
-    CPreviewHold hold(control);
+    CSettingsDialog::CBuilding building(dialog);
     if (!positionPage) return;
-    const int32_t x = PixelOfFraction(workingSettings.x, workingSettings.framerect.right);
-    const int32_t y = PixelOfFraction(workingSettings.y, workingSettings.framerect.bottom);
-    SetDlgItemInt(positionPage, IDC_POS_X, static_cast<UINT>(x), TRUE);
-    SetDlgItemInt(positionPage, IDC_POS_Y, static_cast<UINT>(y), TRUE);
+    ShowNumber(positionPage, IDC_POS_X, PixelOfFraction(settings.x, settings.framerect.right));
+    ShowNumber(positionPage, IDC_POS_Y, PixelOfFraction(settings.y, settings.framerect.bottom));
 }

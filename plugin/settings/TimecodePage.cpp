@@ -1,136 +1,155 @@
 #include "plugin/settings/TimecodePage.h"
 
-#include <iterator>
-
 #include "plugin/resources/resource.h"
 #include "plugin/settings/PageFields.h"
+#include "plugin/settings/SettingsDialog.h"
 
 namespace {
-
-constexpr int kStartChars = 3;  // "-99"
 
 struct Bit {
     int id;
     uint32_t mask;
 };
-const Bit kTimecodeBits[] = {
+// Which timecodes are shown: bits of timecodemode.
+constexpr Bit kSourceBits[] = {
     {IDC_TIMECODE_TIMELINE, kTimecodeTimeline},
     {IDC_TIMECODE_CLIP, kTimecodeClip},
     {IDC_TIMECODE_FILE, kTimecodeFile},
     {IDC_TIMECODE_TAPE, kTimecodeTape},
 };
-const Bit kFlagBits[] = {
+// The display options: bits of flags.
+constexpr Bit kOptionBits[] = {
     {IDC_SHOW_PREFIX, kFlagShowPrefix},
     {IDC_SHOW_HOURS, kFlagShowHours},
     {IDC_SHOW_FRAMES, kFlagShowFrames},
 };
 
-// Initial value edits and their bytes of timecodestart, left to right.
-struct StartPart {
-    int id;
-    int byte;
-};
-const StartPart kStartParts[] = {
-    {IDC_START_HOURS, 3},
-    {IDC_START_MINUTES, 2},
-    {IDC_START_SECONDS, 1},
-    {IDC_START_FRAMES, 0},
+// The initial value's edits and their bytes of timecodestart, left to right.
+constexpr SignedByteEdit kStartParts[] = {
+    {IDC_START_HOURS, {offsetof(FilterSettings, timecodestart) + 3}},
+    {IDC_START_MINUTES, {offsetof(FilterSettings, timecodestart) + 2}},
+    {IDC_START_SECONDS, {offsetof(FilterSettings, timecodestart) + 1}},
+    {IDC_START_FRAMES, {offsetof(FilterSettings, timecodestart) + 0}},
 };
 
-void SetBit(uint32_t& field, uint32_t mask, bool set) {
-    field = set ? (field | mask) : (field & ~mask);
-}
-
-// The frames/ticks box means ticks in the clock form; the frame-count form shows
-// neither hours nor frames.
-void ApplyDisplayForm(HWND page) {
-    const uint32_t form = workingSettings.timecodemode & kTimecodeFormMask;
-    if (form == kTimecodeFormMask) return;
-    SetDlgItemTextA(page, IDC_SHOW_FRAMES, form == kTimecodeFormTime ? "Show ticks" : "Show frames");
-    const BOOL enabled = form != kTimecodeFormFrames;
-    EnableWindow(GetDlgItem(page, IDC_SHOW_FRAMES), enabled);
-    EnableWindow(GetDlgItem(page, IDC_SHOW_HOURS), enabled);
-}
-
-// The initial value is added to the timeline or clip timecode only, so its label
-// names the one in use and its edits are open only while one of them is shown.
-void ApplyInitialValueLabel(HWND page) {
-    const uint32_t mode = workingSettings.timecodemode;
-    if (mode & kTimecodeTimeline) {
-        SetDlgItemTextA(page, IDC_INITIAL_LABEL, "Initial value of timecode (Timeline)");
-    } else if (mode & kTimecodeClip) {
-        SetDlgItemTextA(page, IDC_INITIAL_LABEL, "Initial value of timecode (clip)");
+// The field with the bit of the box id set as the box is checked.
+template <size_t N>
+uint32_t WithBoxBit(HWND page, int id, const Bit (&bits)[N], uint32_t field) {
+    for (const Bit& bit : bits) {
+        if (bit.id == id) return IsChecked(page, id) ? (field | bit.mask) : (field & ~bit.mask);
     }
-    const BOOL enabled = (mode & (kTimecodeTimeline | kTimecodeClip)) != 0;
-    for (const StartPart& part : kStartParts) EnableWindow(GetDlgItem(page, part.id), enabled);
-}
-
-void InitPage(HWND page) {
-    PlacePage(page);
-    ShowTitle(page);
-    for (const Bit& bit : kTimecodeBits) SetChecked(page, bit.id, (workingSettings.timecodemode & bit.mask) != 0);
-    const uint32_t form = workingSettings.timecodemode & kTimecodeFormMask;
-    SetChecked(page, IDC_FORM_SMPTE, form == kTimecodeFormSmpte);
-    SetChecked(page, IDC_FORM_TIME, form == kTimecodeFormTime);
-    SetChecked(page, IDC_FORM_FRAMES, form == kTimecodeFormFrames);
-    ApplyDisplayForm(page);
-    EnableWindow(GetDlgItem(page, IDC_TIMECODE_TAPE), workingSettings.sourceisdv != 0);
-    for (const StartPart& part : kStartParts) {
-        SetDlgItemInt(page, part.id, static_cast<UINT>(workingSettings.timecodestart[part.byte]), TRUE);
-    }
-    for (const Bit& bit : kFlagBits) SetChecked(page, bit.id, (workingSettings.flags & bit.mask) != 0);
-    ApplyInitialValueLabel(page);
-}
-
-void OnFormClicked(HWND page) {
-    uint32_t& mode = workingSettings.timecodemode;
-    if (IsChecked(page, IDC_FORM_SMPTE)) {
-        mode = (mode & ~kTimecodeFormMask) | kTimecodeFormSmpte;
-    } else if (IsChecked(page, IDC_FORM_TIME)) {
-        mode = (mode & ~kTimecodeFormMask) | kTimecodeFormTime;
-    } else if (IsChecked(page, IDC_FORM_FRAMES)) {
-        mode = (mode & ~kTimecodeFormMask) | kTimecodeFormFrames;
-    }
-    ApplyDisplayForm(page);
-    RefreshPreview(page);
-}
-
-bool OnBitClicked(HWND page, int id, const Bit* bits, size_t count, uint32_t& field) {
-    for (size_t i = 0; i < count; ++i) {
-        if (bits[i].id != id) continue;
-        SetBit(field, bits[i].mask, IsChecked(page, id));
-        return true;
-    }
-    return false;
-}
-
-void OnCommand(HWND page, int id, int code) {
-    if (id == IDC_TITLE) {
-        // The preview shows the new text at its next redraw.
-        if (code == EN_CHANGE) StoreTitle(page);
-        return;
-    }
-    for (const StartPart& part : kStartParts) {
-        if (part.id != id) continue;
-        if (code == EN_CHANGE && hostRecordRef) {
-            workingSettings.timecodestart[part.byte] = LowByte(ReadDecimal(page, id, kStartChars));
-            RefreshPreview(page);
-        }
-        return;
-    }
-    if (code != BN_CLICKED) return;
-    if (id == IDC_FORM_SMPTE || id == IDC_FORM_TIME || id == IDC_FORM_FRAMES) {
-        OnFormClicked(page);
-    } else if (OnBitClicked(page, id, kTimecodeBits, std::size(kTimecodeBits), workingSettings.timecodemode)) {
-        if (id == IDC_TIMECODE_TIMELINE || id == IDC_TIMECODE_CLIP) ApplyInitialValueLabel(page);
-        RefreshPreview(page);
-    } else if (OnBitClicked(page, id, kFlagBits, std::size(kFlagBits), workingSettings.flags)) {
-        RefreshPreview(page);
-    }
+    return field;
 }
 
 }  // namespace
 
-INT_PTR CALLBACK TimecodePageProc(HWND page, UINT message, WPARAM wParam, LPARAM) {
-    return PageMessage({InitPage, OnCommand, nullptr}, page, message, wParam);
+CTimecodePage::CTimecodePage(CSettingsDialog& dialog) : CSettingsPage(dialog, IDD_TIMECODE_PAGE) {}
+
+// The frames/ticks box means ticks in the clock form; the frame-count form shows
+// neither hours nor frames.
+void CTimecodePage::ApplyDisplayForm() {
+    const uint32_t form = dialog_.workingSettings.timecodemode & kTimecodeFormMask;
+    if (form == kTimecodeFormMask) return;
+    SetDlgItemTextA(window_, IDC_SHOW_FRAMES, form == kTimecodeFormTime ? "Show ticks" : "Show frames");
+    const BOOL enabled = form != kTimecodeFormFrames;
+    EnableWindow(GetDlgItem(window_, IDC_SHOW_FRAMES), enabled);
+    EnableWindow(GetDlgItem(window_, IDC_SHOW_HOURS), enabled);
+}
+
+// The initial value is added to the timeline or clip timecode only, so its label
+// names the one in use and its edits are open only while one of them is shown.
+void CTimecodePage::ApplyInitialValueLabel() {
+    const uint32_t mode = dialog_.workingSettings.timecodemode;
+    if (mode & kTimecodeTimeline) {
+        SetDlgItemTextA(window_, IDC_INITIAL_LABEL, "Initial value of timecode (Timeline)");
+    } else if (mode & kTimecodeClip) {
+        SetDlgItemTextA(window_, IDC_INITIAL_LABEL, "Initial value of timecode (clip)");
+    }
+    const BOOL enabled = (mode & (kTimecodeTimeline | kTimecodeClip)) != 0;
+    for (const SignedByteEdit& part : kStartParts) EnableWindow(GetDlgItem(window_, part.id), enabled);
+}
+
+void CTimecodePage::OnInit() {
+    const FilterSettings& settings = dialog_.workingSettings;
+    ShowTitle(window_, settings);
+    for (const Bit& bit : kSourceBits) SetChecked(window_, bit.id, (settings.timecodemode & bit.mask) != 0);
+    const uint32_t form = settings.timecodemode & kTimecodeFormMask;
+    SetChecked(window_, IDC_FORM_SMPTE, form == kTimecodeFormSmpte);
+    SetChecked(window_, IDC_FORM_TIME, form == kTimecodeFormTime);
+    SetChecked(window_, IDC_FORM_FRAMES, form == kTimecodeFormFrames);
+    ApplyDisplayForm();
+    EnableWindow(GetDlgItem(window_, IDC_TIMECODE_TAPE), settings.sourceisdv != 0);
+    for (const SignedByteEdit& part : kStartParts) ShowSignedByte(window_, settings, part);
+    for (const Bit& bit : kOptionBits) SetChecked(window_, bit.id, (settings.flags & bit.mask) != 0);
+    ApplyInitialValueLabel();
+}
+
+void CTimecodePage::OnTitleChanged() {
+    // The preview shows the new text at its next redraw.
+    StoreTitle(window_, dialog_.workingSettings);
+}
+
+void CTimecodePage::OnSourceClicked(int id) {
+    FilterSettings& settings = dialog_.workingSettings;
+    settings.timecodemode = WithBoxBit(window_, id, kSourceBits, settings.timecodemode);
+    if (id == IDC_TIMECODE_TIMELINE || id == IDC_TIMECODE_CLIP) ApplyInitialValueLabel();
+    dialog_.RefreshPreview();
+}
+
+void CTimecodePage::OnFormClicked() {
+    FilterSettings& settings = dialog_.workingSettings;
+    const uint32_t others = settings.timecodemode & ~kTimecodeFormMask;
+    if (IsChecked(window_, IDC_FORM_SMPTE)) {
+        settings.timecodemode = others | kTimecodeFormSmpte;
+    } else if (IsChecked(window_, IDC_FORM_TIME)) {
+        settings.timecodemode = others | kTimecodeFormTime;
+    } else if (IsChecked(window_, IDC_FORM_FRAMES)) {
+        settings.timecodemode = others | kTimecodeFormFrames;
+    }
+    ApplyDisplayForm();
+    dialog_.RefreshPreview();
+}
+
+void CTimecodePage::OnOptionClicked(int id) {
+    FilterSettings& settings = dialog_.workingSettings;
+    settings.flags = WithBoxBit(window_, id, kOptionBits, settings.flags);
+    dialog_.RefreshPreview();
+}
+
+void CTimecodePage::OnStartChanged(int id) {
+    if (!dialog_.hostRecordRef) return;
+    StoreSignedByte(window_, dialog_.workingSettings, kStartParts, id);
+    dialog_.RefreshPreview();
+}
+
+void CTimecodePage::OnCommand(int id, int code) {
+    switch (id) {
+        case IDC_TITLE:
+            if (code == EN_CHANGE) OnTitleChanged();
+            return;
+        case IDC_START_HOURS:
+        case IDC_START_MINUTES:
+        case IDC_START_SECONDS:
+        case IDC_START_FRAMES:
+            if (code == EN_CHANGE) OnStartChanged(id);
+            return;
+        case IDC_FORM_SMPTE:
+        case IDC_FORM_TIME:
+        case IDC_FORM_FRAMES:
+            if (code == BN_CLICKED) OnFormClicked();
+            return;
+        case IDC_TIMECODE_TIMELINE:
+        case IDC_TIMECODE_CLIP:
+        case IDC_TIMECODE_FILE:
+        case IDC_TIMECODE_TAPE:
+            if (code == BN_CLICKED) OnSourceClicked(id);
+            return;
+        case IDC_SHOW_PREFIX:
+        case IDC_SHOW_HOURS:
+        case IDC_SHOW_FRAMES:
+            if (code == BN_CLICKED) OnOptionClicked(id);
+            return;
+        default:
+            return;
+    }
 }

@@ -90,7 +90,7 @@ TEST_F(DateTimePageTest, TypedFieldsLandInTheirBytes) {
     expected.timeadjust[2] = 0;
     expected.timeadjust[1] = -10;
     expected.timeadjust[0] = 0;
-    EXPECT_EQ(Differences(AfterOk(expected), Block()), "");
+    ExpectStoredByOk(expected);
 }
 
 TEST_F(DateTimePageTest, StoredValuesPassTheParseRuleWhenShown) {
@@ -107,7 +107,7 @@ TEST_F(DateTimePageTest, StoredValuesPassTheParseRuleWhenShown) {
     FilterSettings expected = before;
     expected.dateadjust[1] = -10;
     expected.title[31] = '\0';
-    EXPECT_EQ(Differences(AfterOk(expected), Block()), "");
+    ExpectStoredByOk(expected);
 }
 
 TEST_F(DateTimePageTest, ChoosingPicturesStoresIndexesAndRedrawsThePreview) {
@@ -124,7 +124,7 @@ TEST_F(DateTimePageTest, ChoosingPicturesStoresIndexesAndRedrawsThePreview) {
     FilterSettings expected = before;
     expected.timeformat = 0;
     expected.dateformat = 0;
-    EXPECT_EQ(Differences(AfterOk(expected), Block()), "");
+    ExpectStoredByOk(expected);
 }
 
 TEST_F(DateTimePageTest, IndexesBeyondTheListsAreBroughtBack) {
@@ -140,7 +140,7 @@ TEST_F(DateTimePageTest, IndexesBeyondTheListsAreBroughtBack) {
     FilterSettings expected = before;
     expected.dateformat = 1;
     expected.timeformat = 1;
-    EXPECT_EQ(Differences(AfterOk(expected), Block()), "");
+    ExpectStoredByOk(expected);
 }
 
 // Pages keep nothing of their own: what was typed comes back from the working

@@ -249,7 +249,7 @@ TEST_F(FormatListEditorTest, RemovingTheChosenPictureMovesTheIndexBack) {
     });
     FilterSettings expected = before;
     expected.dateformat = 2;
-    EXPECT_EQ(Differences(AfterOk(expected), Block()), "");
+    ExpectStoredByOk(expected);
     EXPECT_EQ(StringValue("df02"), "yyyy");
     EXPECT_FALSE(ValueExists("df03"));
 }

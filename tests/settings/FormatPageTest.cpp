@@ -145,7 +145,7 @@ TEST_F(FormatPageTest, ControlsShowTheBlockAndEditsLandInTheirFields) {
     expected.drawoutline = 0;
     expected.drawshadow = 1;
     expected.bkground = 0;
-    EXPECT_EQ(Differences(AfterOk(expected), Block()), "");
+    ExpectStoredByOk(expected);
 }
 
 TEST_F(FormatPageTest, TypedTransparencyIsStoredUnclamped) {

@@ -27,6 +27,12 @@ protected:
         EXPECT_TRUE(ReadDialogTemplate(module, id, &dialog)) << "template " << id;
         return dialog;
     }
+    // A template and its Russian twin.
+    struct Twins {
+        DialogTemplate english;
+        DialogTemplate russian;
+    };
+    Twins ReadTwins(int english);
 
     HMODULE module = nullptr;
 };
@@ -46,18 +52,18 @@ const Twin kTwins[] = {
     {IDD_FORMAT_EDITOR, IDD_FORMAT_EDITOR_RU, 175, 154, L"MS Sans Serif"},
 };
 
-int RussianTwinOf(int english) {
+PageTemplatesTest::Twins PageTemplatesTest::ReadTwins(int english) {
+    int russian = 0;
     for (const Twin& twin : kTwins) {
-        if (twin.english == english) return twin.russian;
+        if (twin.english == english) russian = twin.russian;
     }
-    return 0;
+    return {Read(english), Read(russian)};
 }
 
 TEST_F(PageTemplatesTest, TwinsHoldTheSameControlsAtTheSamePlaces) {
     for (const Twin& twin : kTwins) {
         SCOPED_TRACE(twin.english);
-        const DialogTemplate english = Read(twin.english);
-        const DialogTemplate russian = Read(twin.russian);
+        const auto [english, russian] = ReadTwins(twin.english);
         for (const DialogTemplate* dialog : {&english, &russian}) {
             EXPECT_EQ(dialog->cx, twin.cx);
             EXPECT_EQ(dialog->cy, twin.cy);
@@ -207,8 +213,7 @@ TEST_F(PageTemplatesTest, TextsInBothLanguages) {
     };
     for (const auto& t : texts) {
         SCOPED_TRACE(testing::Message() << t.dialog << " " << t.id);
-        const DialogTemplate english = Read(t.dialog);
-        const DialogTemplate russian = Read(RussianTwinOf(t.dialog));
+        const auto [english, russian] = ReadTwins(t.dialog);
         const DialogItem* item = t.id < 0 ? english.ItemWithText(t.english) : english.Item(t.id);
         ASSERT_NE(item, nullptr);
         EXPECT_EQ(item->text, t.english);

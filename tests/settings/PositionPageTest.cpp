@@ -96,7 +96,7 @@ TEST_F(PositionPageTest, EditsAndButtonsLandInTheirFields) {
     expected.angle = -180;
     expected.timeup = 0;
     expected.lines = 1;
-    EXPECT_EQ(Differences(AfterOk(expected), Block()), "");
+    ExpectStoredByOk(expected);
 }
 
 // Typed pixels are stored as fractions of the frame: the page shows them back
@@ -204,7 +204,7 @@ TEST_F(PositionPageTest, ClickInThePreviewFillsTheEdits) {
     FilterSettings expected = before;
     expected.x = 0.5;
     expected.y = 0.5;
-    EXPECT_EQ(Differences(AfterOk(expected), Block()), "");
+    ExpectStoredByOk(expected);
 }
 
 // A block from elsewhere may hold positions outside the frame, or no frame at

@@ -289,7 +289,7 @@ TEST_F(SettingsDialogTest, ModeAndTabsChooseThePages) {
     });
     FilterSettings expected = before;
     expected.mode = 1;
-    EXPECT_EQ(Differences(AfterOk(expected), Block()), "");
+    ExpectStoredByOk(expected);
 }
 
 TEST_F(SettingsDialogTest, SourcesThatAreNotDvStillOpenTheDialog) {

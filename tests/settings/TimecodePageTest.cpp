@@ -95,7 +95,7 @@ TEST_F(TimecodePageTest, ClicksSetTheirOwnBitsAndTheRulesFollow) {
     FilterSettings expected = before;
     expected.timecodemode = 0x40 | kTimecodeFormFrames | kTimecodeTape | kTimecodeFile | kTimecodeClip;
     expected.flags = 0x100 | kFlagShowHours;
-    EXPECT_EQ(Differences(AfterOk(expected), Block()), "");
+    ExpectStoredByOk(expected);
 }
 
 TEST_F(TimecodePageTest, InitialValueAndTitleLandInTheirBytes) {
@@ -124,7 +124,7 @@ TEST_F(TimecodePageTest, InitialValueAndTitleLandInTheirBytes) {
     expected.timecodestart[1] = 0;
     expected.timecodestart[0] = 25;
     std::memcpy(expected.title, "TC ", 4);
-    EXPECT_EQ(Differences(AfterOk(expected), Block()), "");
+    ExpectStoredByOk(expected);
 }
 
 }  // namespace

@@ -18,16 +18,6 @@ void StartPluginHost(HostSim& host, const std::string& sourcePath);
 void OpenDialogOf(HostSim& host, const std::function<void(HWND dialog)>& script);
 FilterSettings BlockOf(HostSim& host);
 
-class SettingsDialogTest : public CleanSettingsKeyTest {
-protected:
-    // Tests that need registry values at load time write them first.
-    void StartHost(const std::string& sourcePath) { StartPluginHost(host, sourcePath); }
-    void OpenDialog(const std::function<void(HWND dialog)>& script) { OpenDialogOf(host, script); }
-    FilterSettings Block() { return BlockOf(host); }
-
-    HostSim host;
-};
-
 // A clip whose file does not exist: not DV, so the mode combo stays disabled.
 extern const char* const kMissingClip;
 
@@ -39,3 +29,16 @@ FilterSettings AfterOk(FilterSettings expected);
 
 // A control of the page shown in the dialog.
 HWND PageItem(HWND dialog, int id);
+
+class SettingsDialogTest : public CleanSettingsKeyTest {
+protected:
+    // Tests that need registry values at load time write them first.
+    void StartHost(const std::string& sourcePath) { StartPluginHost(host, sourcePath); }
+    void OpenDialog(const std::function<void(HWND dialog)>& script) { OpenDialogOf(host, script); }
+    FilterSettings Block() { return BlockOf(host); }
+    // The host's block after an OK that changed something: expected, byte for
+    // byte, with changecount bumped.
+    void ExpectStoredByOk(const FilterSettings& expected) { EXPECT_EQ(Differences(AfterOk(expected), Block()), ""); }
+
+    HostSim host;
+};

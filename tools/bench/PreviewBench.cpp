@@ -15,7 +15,8 @@
 
 #include "plugin/host/PluginModule.h"
 #include "plugin/render/MemBm.h"
-#include "plugin/settings/DialogState.h"
+#include "plugin/settings/FormatPictures.h"
+#include "plugin/settings/SettingsDialog.h"
 #include "plugin/settings/SettingsPreview.h"
 #include "tools/hostsim/HostSim.h"
 
@@ -24,7 +25,6 @@ namespace {
 constexpr int32_t kWidth = 720;
 constexpr int32_t kHeight = 576;
 constexpr RECT kControlClient = {0, 0, 360, 266};
-constexpr SYSTEMTIME kSample = {2002, 5, 6, 7, 9, 3, 7, 0};
 
 double Now() {
     LARGE_INTEGER frequency;
@@ -57,18 +57,20 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no settings block\n");
         return 1;
     }
-    std::memcpy(&workingSettings, host.Settings(), sizeof(workingSettings));
-    workingSettings.bkground = 1;  // every part of the caption is drawn
-    sampleTime = kSample;
-    hostRecordRef = host.Record();
+    // The dialog's state as an open dialog holds it; its window is not needed.
+    CSettingsDialog dialog;
+    std::memcpy(&dialog.workingSettings, host.Settings(), sizeof(dialog.workingSettings));
+    dialog.workingSettings.bkground = 1;  // every part of the caption is drawn
+    dialog.sampleTime = FixedSampleTime();
+    dialog.hostRecordRef = host.Record();
 
     CMemBm display;
     if (!display.Create(nullptr, kControlClient.right, kControlClient.bottom, 1, 32, nullptr)) return 1;
-    DrawPreview(display.dc(), kControlClient);  // fonts and caches warm
+    DrawPreview(dialog, display.dc(), kControlClient);  // fonts and caches warm
     std::vector<double> times;
     for (int i = 0; i < repaints; ++i) {
         const double start = Now();
-        DrawPreview(display.dc(), kControlClient);
+        DrawPreview(dialog, display.dc(), kControlClient);
         times.push_back((Now() - start) * 1000.0);
     }
     std::sort(times.begin(), times.end());
@@ -78,6 +80,5 @@ int main(int argc, char** argv) {
                 kHeight, repaints, total / repaints, times[times.size() / 2], times.back());
     std::printf("host fetches %d, buffers made %d, given back %d\n", host.Counters().framesFetched,
                 host.Counters().buffersCreated, host.Counters().buffersDisposed);
-    hostRecordRef = nullptr;
     return 0;
 }
