@@ -13,11 +13,11 @@
 #include "fuzz/posix/PosixRegistry.h"
 #include "plugin/caption/DateTimeCaption.h"
 #include "plugin/caption/FormatLists.h"
-#include "plugin/caption/MilliTime.h"
-#include "plugin/caption/Timecode.h"
 #include "plugin/caption/TimecodeCaption.h"
 #include "plugin/host/PluginModule.h"
 #include "plugin/settings/RegistryStore.h"
+#include "plugin/shared/MilliTime.h"
+#include "plugin/shared/Timecode.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "plugin/dv/DvAviReader.h"
 #include "plugin/host/PluginModule.h"
-#include "plugin/host/ProcessLock.h"
+#include "plugin/shared/ProcessLock.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "plugin/host/FilterSettings.h"
+#include "plugin/shared/FilterSettings.h"
 
 #include <cstring>
 

@@ -10,11 +10,11 @@
 #include <cmath>
 #include <cstring>
 
-#include "plugin/host/FilterSettings.h"
 #include "plugin/host/PluginModule.h"
 #include "plugin/render/CaptionDrawing.h"
 #include "plugin/render/GdiplusObjects.h"
 #include "plugin/render/MemBm.h"
+#include "plugin/shared/FilterSettings.h"
 
 using namespace Gdiplus::DllExports;
 

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "plugin/host/HostInterface.h"
 #include "plugin/render/CaptionRenderer.h"
+#include "plugin/shared/HostInterface.h"
 
 class CMemBm;
 struct FilterSettings;

@@ -4,8 +4,8 @@
 
 #include <windows.h>
 
-#include "plugin/host/FilterSettings.h"
-#include "plugin/host/HostInterface.h"
+#include "plugin/shared/FilterSettings.h"
+#include "plugin/shared/HostInterface.h"
 
 class CDvAviReader;
 

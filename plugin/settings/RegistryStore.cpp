@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "plugin/host/FilterSettings.h"
+#include "plugin/shared/FilterSettings.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include "plugin/host/HostInterface.h"
+#include "plugin/shared/HostInterface.h"
 
 INT_PTR CALLBACK SettingsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 

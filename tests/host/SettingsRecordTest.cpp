@@ -1,5 +1,5 @@
 // ctest: registry
-#include "plugin/host/FilterSettings.h"
+#include "plugin/shared/FilterSettings.h"
 
 #include <gtest/gtest.h>
 

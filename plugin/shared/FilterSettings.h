@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "plugin/host/HostInterface.h"
+#include "plugin/shared/HostInterface.h"
 
 #pragma pack(push, 1)
 
