@@ -4,6 +4,7 @@
 
 #include "plugin/dv/DvAviReader.h"
 #include "plugin/host/PluginModule.h"
+#include "plugin/shared/ModuleState.h"
 #include "plugin/shared/ProcessLock.h"
 
 namespace {

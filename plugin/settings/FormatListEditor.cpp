@@ -2,8 +2,9 @@
 
 #include <cstring>
 
-#include "plugin/host/PluginModule.h"
 #include "plugin/resources/resource.h"
+#include "plugin/settings/FormatListStore.h"
+#include "plugin/shared/ModuleState.h"
 
 // Opens a topic of the help file beside the plug-in (the settings dialog's help).
 void ShowHelpTopic(HWND owner, const char* topic);

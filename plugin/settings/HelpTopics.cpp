@@ -1,8 +1,9 @@
 #include "plugin/settings/HelpTopics.h"
 
+#include "plugin/shared/ModuleState.h"
+
 #include <cstdio>
 
-#include "plugin/host/PluginModule.h"
 
 namespace {
 

@@ -8,13 +8,13 @@
 
 #include "plugin/dv/DvAviReader.h"
 #include "plugin/dv/DvMetadata.h"
-#include "plugin/host/PluginModule.h"
 #include "plugin/resources/resource.h"
 #include "plugin/settings/AboutBox.h"
 #include "plugin/settings/DialogState.h"
 #include "plugin/settings/HelpTopics.h"
 #include "plugin/settings/RegistryStore.h"
 #include "plugin/settings/SettingsPreview.h"
+#include "plugin/shared/ModuleState.h"
 
 FilterSettings workingSettings = {};
 SYSTEMTIME sampleTime = {};

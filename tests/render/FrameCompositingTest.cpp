@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "plugin/render/CaptionText.h"
 #include "plugin/shared/FilterSettings.h"
 #include "tests/support/GdiplusEnvironment.h"
 #include "tests/support/PixelImage.h"
