@@ -13,11 +13,13 @@
 #include "fuzz/posix/PosixRegistry.h"
 #include "plugin/caption/DateTimeCaption.h"
 #include "plugin/caption/FormatLists.h"
-#include "plugin/caption/MilliTime.h"
-#include "plugin/caption/Timecode.h"
 #include "plugin/caption/TimecodeCaption.h"
-#include "plugin/host/PluginModule.h"
+#include "plugin/host/SettingsRecord.h"
+#include "plugin/settings/FormatListStore.h"
 #include "plugin/settings/RegistryStore.h"
+#include "plugin/shared/MilliTime.h"
+#include "plugin/shared/ModuleState.h"
+#include "plugin/shared/Timecode.h"
 
 namespace {
 

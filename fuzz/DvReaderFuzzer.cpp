@@ -8,9 +8,9 @@
 #include <ctime>
 
 #include "fuzz/SparseImage.h"
-#include "plugin/caption/Timecode.h"
 #include "plugin/dv/DvAviReader.h"
 #include "plugin/dv/DvMetadata.h"
+#include "plugin/shared/Timecode.h"
 
 namespace {
 

@@ -10,10 +10,11 @@
 #include <vector>
 
 #include "fuzz/NativeHost.h"
-#include "fuzz/SparseImage.h"
 #include "fuzz/posix/PosixRegistry.h"
-#include "plugin/caption/FormatLists.h"
+#include "fuzz/SparseImage.h"
 #include "plugin/dv/DvAviReader.h"
+#include "plugin/host/SettingsRecord.h"
+#include "plugin/settings/FormatListStore.h"
 #include "tests/support/DvAviWriter.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "plugin/host/ClipLocator.h"
-#include "plugin/host/FilterSettings.h"
+#include "plugin/shared/FilterSettings.h"
 #include "tests/support/DvAviWriter.h"
 #include "tests/support/MessageBoxWatcher.h"
 #include "tools/hostsim/HostSim.h"

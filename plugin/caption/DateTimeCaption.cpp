@@ -6,8 +6,8 @@
 
 #include "plugin/caption/BoundedText.h"
 #include "plugin/caption/FormatLists.h"
-#include "plugin/caption/MilliTime.h"
-#include "plugin/host/PluginModule.h"
+#include "plugin/shared/MilliTime.h"
+#include "plugin/shared/ModuleState.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <cstddef>
 
-#include "plugin/host/FilterSettings.h"
+#include "plugin/shared/FilterSettings.h"
 
 // Writes the caption for a recording time into text (at most capacity - 1
 // characters and a zero). recorded is not changed; timeformat and dateformat of

@@ -17,8 +17,3 @@ extern uint32_t timeFormatCount;  // 2 to 7
 // An index into a list of count entries, kept at or below the last entry. Index 0
 // (no element) stays valid even for a list that was never loaded.
 uint32_t ClampFormatIndex(uint32_t index, uint32_t count);
-
-// Builds both lists from the built-ins and the registry; a missing value leaves no gap.
-void LoadFormatLists();
-// Deletes every stored user slot, then writes the current ones back.
-void SaveFormatLists();

@@ -6,9 +6,9 @@
 
 #include "plugin/caption/BoundedText.h"
 #include "plugin/caption/DateTimeCaption.h"
-#include "plugin/caption/Timecode.h"
 #include "plugin/dv/DvAviReader.h"
 #include "plugin/dv/DvMetadata.h"
+#include "plugin/shared/Timecode.h"
 
 namespace {
 

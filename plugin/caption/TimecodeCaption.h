@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "plugin/host/FilterSettings.h"
+#include "plugin/shared/FilterSettings.h"
 
 class CDvAviReader;
 

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "plugin/caption/MilliTime.h"
-#include "plugin/caption/Timecode.h"
 #include "plugin/dv/DvAviReader.h"
+#include "plugin/shared/MilliTime.h"
+#include "plugin/shared/Timecode.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "plugin/host/ProcessLock.h"
+#include "plugin/shared/ProcessLock.h"
 
 namespace {
 

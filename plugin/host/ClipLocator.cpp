@@ -4,7 +4,8 @@
 
 #include "plugin/dv/DvAviReader.h"
 #include "plugin/host/PluginModule.h"
-#include "plugin/host/ProcessLock.h"
+#include "plugin/shared/ModuleState.h"
+#include "plugin/shared/ProcessLock.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "plugin/host/FilterSettings.h"
+#include "plugin/shared/FilterSettings.h"
 
 // The host time suite's identifiers for 25, 29.97 and 30 frames per second.
 constexpr int32_t kRateClass25 = 3;

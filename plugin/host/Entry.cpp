@@ -3,10 +3,12 @@
 
 #include "plugin/host/ClipLocator.h"
 #include "plugin/host/ExecutePath.h"
-#include "plugin/host/FilterSettings.h"
-#include "plugin/host/HostInterface.h"
-#include "plugin/host/PluginModule.h"
+#include "plugin/host/SettingsRecord.h"
+#include "plugin/render/GdiplusSession.h"
 #include "plugin/settings/SettingsDialog.h"
+#include "plugin/shared/FilterSettings.h"
+#include "plugin/shared/HostInterface.h"
+#include "plugin/shared/ModuleState.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "plugin/dv/DvAviReader.h"
 #include "plugin/dv/DvMetadata.h"
 #include "plugin/host/ClipLocator.h"
-#include "plugin/host/FilterSettings.h"
 #include "plugin/render/FrameCompositing.h"
+#include "plugin/shared/FilterSettings.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "plugin/host/HostInterface.h"
+#include "plugin/shared/HostInterface.h"
 
 // Returns kFilterOk, kFilterNoSettings when the record carries no settings, or
 // kFilterNoWorkBuffer when the host gives no memory for the frame.

@@ -3,10 +3,10 @@
 #include <cstring>
 #include <cwchar>
 
-#include "plugin/host/FilterSettings.h"
-#include "plugin/host/PluginModule.h"
-#include "plugin/host/ProcessLock.h"
-#include "plugin/render/FrameCompositing.h"
+#include "plugin/render/CaptionText.h"
+#include "plugin/shared/FilterSettings.h"
+#include "plugin/shared/ModuleState.h"
+#include "plugin/shared/ProcessLock.h"
 
 using namespace Gdiplus::DllExports;
 

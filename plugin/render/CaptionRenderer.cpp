@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cwchar>
 
-#include "plugin/host/FilterSettings.h"
+#include "plugin/shared/FilterSettings.h"
 
 using namespace Gdiplus;
 using namespace Gdiplus::DllExports;

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "plugin/host/PluginModule.h"
 #include "plugin/resources/resource.h"
+#include "plugin/shared/ModuleState.h"
 
 namespace {
 

@@ -2,9 +2,10 @@
 
 #include <cstring>
 
-#include "plugin/host/PluginModule.h"
 #include "plugin/resources/resource.h"
+#include "plugin/settings/FormatListStore.h"
 #include "plugin/settings/HelpTopics.h"
+#include "plugin/shared/ModuleState.h"
 
 namespace {
 

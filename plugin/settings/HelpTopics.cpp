@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "plugin/host/PluginModule.h"
 #include "plugin/settings/ScopedKey.h"
+#include "plugin/shared/ModuleState.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "plugin/host/FilterSettings.h"
+#include "plugin/shared/FilterSettings.h"
 
 // A field of the settings block by its offset. The block is packed and most of
 // its fields are misaligned, so a field is copied in and out, never referred to.

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "plugin/host/FilterSettings.h"
 #include "plugin/settings/ScopedKey.h"
+#include "plugin/shared/FilterSettings.h"
 
 HKEY OpenSettingsKey() {
     HKEY key = nullptr;

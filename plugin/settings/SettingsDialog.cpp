@@ -6,7 +6,6 @@
 #include <new>
 
 #include "plugin/dv/DvMetadata.h"
-#include "plugin/host/PluginModule.h"
 #include "plugin/resources/resource.h"
 #include "plugin/settings/AboutBox.h"
 #include "plugin/settings/DateTimePage.h"
@@ -18,6 +17,7 @@
 #include "plugin/settings/RegistryStore.h"
 #include "plugin/settings/SettingsPreview.h"
 #include "plugin/settings/TimecodePage.h"
+#include "plugin/shared/ModuleState.h"
 
 namespace {
 

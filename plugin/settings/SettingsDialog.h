@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "plugin/dv/DvAviReader.h"
-#include "plugin/host/FilterSettings.h"
-#include "plugin/host/HostInterface.h"
+#include "plugin/shared/FilterSettings.h"
+#include "plugin/shared/HostInterface.h"
 #include "plugin/settings/ScopedHandles.h"
 #include "plugin/settings/SettingsPage.h"
 

@@ -1,7 +1,7 @@
 #include "plugin/settings/SettingsPage.h"
 
-#include "plugin/host/PluginModule.h"
 #include "plugin/settings/SettingsDialog.h"
+#include "plugin/shared/ModuleState.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include "plugin/caption/DateTimeCaption.h"
 #include "plugin/caption/TimecodeCaption.h"
-#include "plugin/host/PluginModule.h"
-#include "plugin/render/FrameCompositing.h"
+#include "plugin/render/CaptionText.h"
+#include "plugin/render/GdiplusSession.h"
 #include "plugin/render/MemBm.h"
 #include "plugin/resources/resource.h"
 #include "plugin/settings/PageFields.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "plugin/caption/FormatLists.h"
-#include "plugin/host/PluginModule.h"
+#include "plugin/shared/ModuleState.h"
 #include "tests/support/SystemTimes.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "plugin/dv/DvAviReader.h"
-#include "plugin/host/PluginModule.h"
+#include "plugin/shared/ModuleState.h"
 #include "tests/support/DvAviWriter.h"
 #include "tests/support/DvFrameBuilder.h"
 #include "tests/support/TempFile.h"

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <random>
 
-#include "plugin/caption/Timecode.h"
 #include "plugin/dv/DvAviReader.h"
 #include "plugin/dv/DvMetadata.h"
+#include "plugin/shared/Timecode.h"
 #include "tests/support/DvAviWriter.h"
 #include "tests/support/DvFrameBuilder.h"
 #include "tests/support/TempFile.h"

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "plugin/caption/Timecode.h"
 #include "plugin/dv/DvAviReader.h"
+#include "plugin/shared/Timecode.h"
 #include "tests/support/DvAviWriter.h"
 #include "tests/support/DvFrameBuilder.h"
 #include "tests/support/TempFile.h"

@@ -7,9 +7,9 @@
 
 #include <string>
 
-#include "plugin/caption/Timecode.h"
 #include "plugin/dv/DvAviReader.h"
 #include "plugin/dv/DvMetadata.h"
+#include "plugin/shared/Timecode.h"
 #include "tests/support/DvFrameBuilder.h"
 #include "tests/support/SampleClips.h"
 #include "tests/support/TempFile.h"

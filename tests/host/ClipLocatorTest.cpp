@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "plugin/host/PluginModule.h"
+#include "plugin/shared/ModuleState.h"
 #include "tests/support/DvAviWriter.h"
 #include "tests/support/TempFile.h"
 #include "tools/hostsim/HostSim.h"

@@ -10,7 +10,7 @@
 #include <random>
 #include <vector>
 
-#include "plugin/host/FilterSettings.h"
+#include "plugin/shared/FilterSettings.h"
 #include "tests/support/MessageBoxWatcher.h"
 #include "tests/support/RegistryFixture.h"
 #include "tests/support/SampleClips.h"

@@ -1,5 +1,5 @@
 // ctest: registry
-#include "plugin/host/FilterSettings.h"
+#include "plugin/host/SettingsRecord.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +7,8 @@
 #include <string>
 
 #include "plugin/caption/FormatLists.h"
+#include "plugin/settings/FormatListStore.h"
+#include "plugin/shared/FilterSettings.h"
 #include "tests/support/RegistryFixture.h"
 #include "tools/hostsim/HostSim.h"
 

@@ -9,9 +9,9 @@
 #include <vector>
 #include <cwchar>
 
-#include "plugin/host/FilterSettings.h"
 #include "plugin/render/GdiplusObjects.h"
 #include "plugin/render/MemBm.h"
+#include "plugin/shared/FilterSettings.h"
 #include "tests/support/GdiplusEnvironment.h"
 #include "tests/support/PixelImage.h"
 

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "plugin/host/FilterSettings.h"
+#include "plugin/render/CaptionText.h"
+#include "plugin/shared/FilterSettings.h"
 #include "tests/support/GdiplusEnvironment.h"
 #include "tests/support/PixelImage.h"
 #include "tools/hostsim/HostSim.h"

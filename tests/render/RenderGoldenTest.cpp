@@ -11,9 +11,9 @@
 #include <cstring>
 #include <string>
 
-#include "plugin/host/FilterSettings.h"
 #include "plugin/render/CaptionDrawing.h"
 #include "plugin/render/FrameCompositing.h"
+#include "plugin/shared/FilterSettings.h"
 #include "tests/support/GdiplusEnvironment.h"
 #include "tools/hostsim/HostSim.h"
 

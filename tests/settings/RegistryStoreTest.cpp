@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "plugin/host/FilterSettings.h"
+#include "plugin/shared/FilterSettings.h"
 #include "tests/support/RegistryFixture.h"
 
 namespace {

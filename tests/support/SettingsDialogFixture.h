@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "plugin/host/FilterSettings.h"
+#include "plugin/shared/FilterSettings.h"
 #include "tests/support/RegistryFixture.h"
 #include "tools/hostsim/HostSim.h"
 

@@ -14,9 +14,9 @@
 #include <cstring>
 #include <vector>
 
-#include "plugin/host/FilterSettings.h"
 #include "plugin/host/PluginModule.h"
 #include "plugin/render/FrameCompositing.h"
+#include "plugin/shared/FilterSettings.h"
 #include "tests/support/SparseDvFiles.h"
 #include "tests/support/TempFile.h"
 #include "tools/hostsim/HostSim.h"

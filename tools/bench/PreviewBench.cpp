@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "plugin/host/PluginModule.h"
+#include "plugin/render/GdiplusSession.h"
 #include "plugin/render/MemBm.h"
 #include "plugin/settings/FormatPictures.h"
 #include "plugin/settings/SettingsDialog.h"

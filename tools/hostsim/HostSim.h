@@ -11,8 +11,8 @@
 #include <memory>
 #include <vector>
 
-#include "plugin/host/FilterSettings.h"
-#include "plugin/host/HostInterface.h"
+#include "plugin/shared/FilterSettings.h"
+#include "plugin/shared/HostInterface.h"
 #include "tools/hostsim/GuardedBlock.h"
 
 // What a test needs to see of the plug-in's use of the host.

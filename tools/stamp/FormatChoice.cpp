@@ -6,6 +6,7 @@
 
 #include "plugin/caption/DateTimeCaption.h"
 #include "plugin/caption/FormatLists.h"
+#include "plugin/settings/FormatListStore.h"
 #include "tools/stamp/TextConvert.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "plugin/caption/Timecode.h"
 #include "plugin/dv/DvAviReader.h"
+#include "plugin/shared/Timecode.h"
 #include "tools/stamp/Console.h"
 #include "tools/stamp/InputCheck.h"
 #include "tools/stamp/Interruption.h"

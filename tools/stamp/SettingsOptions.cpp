@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "plugin/host/FilterSettings.h"
+#include "plugin/shared/FilterSettings.h"
 #include "tools/stamp/FormatChoice.h"
 #include "tools/stamp/TextConvert.h"
 

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "plugin/dv/DvAviReader.h"
-#include "plugin/host/FilterSettings.h"
+#include "plugin/shared/FilterSettings.h"
 #include "tools/stamp/Console.h"
 #include "tools/stamp/FfmpegCommands.h"
 #include "tools/stamp/FramePump.h"

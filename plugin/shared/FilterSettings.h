@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "plugin/host/HostInterface.h"
+#include "plugin/shared/HostInterface.h"
 
 #pragma pack(push, 1)
 
@@ -122,10 +122,6 @@ static_assert(offsetof(FilterSettings, reserved498) == 498);
 
 // The block behind the record's settings handle, or null when there is none.
 FilterSettings* SettingsOf(HostRecordHandle record);
-
-// Fills a new block from the registry defaults and the host's project settings
-// and stores its handle in the record. Returns kFilterOk or kFilterNoSettings.
-int32_t createSettings(HostRecordHandle record);
 
 // Packed adjustment fields read as the host stores them.
 int32_t PackedValue(const int8_t bytes[4]);

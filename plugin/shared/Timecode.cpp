@@ -1,4 +1,4 @@
-#include "plugin/caption/Timecode.h"
+#include "plugin/shared/Timecode.h"
 
 #include <cmath>
 #include <cstdio>

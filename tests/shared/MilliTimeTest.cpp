@@ -1,6 +1,6 @@
 // Clock corrections that hold in every time zone without a summer-time change in
 // the affected days; the summer-time cases run in MilliTimeBerlinTest.
-#include "plugin/caption/MilliTime.h"
+#include "plugin/shared/MilliTime.h"
 #include "tests/support/SystemTimes.h"
 
 #include <gtest/gtest.h>

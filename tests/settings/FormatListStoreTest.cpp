@@ -1,17 +1,18 @@
 // ctest: registry
-#include "plugin/caption/FormatLists.h"
+#include "plugin/settings/FormatListStore.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
+#include "plugin/caption/FormatLists.h"
 #include "tests/support/RegistryFixture.h"
 
 namespace {
 
-using FormatListsTest = CleanSettingsKeyTest;
+using FormatListStoreTest = CleanSettingsKeyTest;
 
-TEST_F(FormatListsTest, EmptyRegistryHoldsTheBuiltInSlots) {
+TEST_F(FormatListStoreTest, EmptyRegistryHoldsTheBuiltInSlots) {
     LoadFormatLists();
     EXPECT_EQ(dateFormatCount, 2u);
     EXPECT_EQ(timeFormatCount, 2u);
@@ -22,7 +23,7 @@ TEST_F(FormatListsTest, EmptyRegistryHoldsTheBuiltInSlots) {
     EXPECT_STREQ(dateFormats[2], "");
 }
 
-TEST_F(FormatListsTest, MissingValuesLeaveNoGap) {
+TEST_F(FormatListStoreTest, MissingValuesLeaveNoGap) {
     PutStringValue("df03", "yyyy-MM-dd");
     PutStringValue("df06", "dddd");
     PutStringValue("tf02", "HH:mm");
@@ -35,7 +36,7 @@ TEST_F(FormatListsTest, MissingValuesLeaveNoGap) {
     EXPECT_STREQ(timeFormats[2], "HH:mm");
 }
 
-TEST_F(FormatListsTest, SaveRemovesStaleSlots) {
+TEST_F(FormatListStoreTest, SaveRemovesStaleSlots) {
     PutStringValue("df02", "a");
     PutStringValue("df03", "b");
     PutStringValue("df04", "c");

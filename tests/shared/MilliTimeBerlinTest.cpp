@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "plugin/caption/MilliTime.h"
+#include "plugin/shared/MilliTime.h"
 #include "tests/support/SystemTimes.h"
 
 namespace {

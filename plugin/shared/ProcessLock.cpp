@@ -1,4 +1,4 @@
-#include "plugin/host/ProcessLock.h"
+#include "plugin/shared/ProcessLock.h"
 
 CProcessLock::CProcessLock() : made_(InitializeCriticalSectionAndSpinCount(&section_, 0) != 0) {}
 

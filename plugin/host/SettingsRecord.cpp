@@ -1,22 +1,12 @@
-#include "plugin/host/FilterSettings.h"
+#include "plugin/host/SettingsRecord.h"
+
+#include <windows.h>
 
 #include <cstring>
 
 #include "plugin/caption/FormatLists.h"
 #include "plugin/settings/RegistryStore.h"
-
-FilterSettings* SettingsOf(HostRecordHandle record) {
-    if (!record || !*record || !(*record)->settingsHandle) return nullptr;
-    return reinterpret_cast<FilterSettings*>(*(*record)->settingsHandle);
-}
-
-int32_t PackedValue(const int8_t bytes[4]) {
-    int32_t value;
-    std::memcpy(&value, bytes, sizeof(value));
-    return value;
-}
-
-void SetPackedValue(int8_t bytes[4], int32_t value) { std::memcpy(bytes, &value, sizeof(value)); }
+#include "plugin/shared/FilterSettings.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "plugin/caption/MilliTime.h"
+#include "plugin/shared/MilliTime.h"
 
 #include <ctime>
 
