@@ -2,7 +2,10 @@
 """End-to-end tests of kronex-stamp through its Linux wrapper (scripts/kronex-stamp):
 the real plug-in DLL over the sample DV clips of scripts/make-sample-dv.sh.
 
-usage: stamp-tool-test.py BUILD_DIR   (ctest passes the 64-bit build folder)
+usage: stamp-tool-test.py BUILD_DIR [--prepare | TEST_NAME...]
+  (ctest passes the 64-bit build folder). Without more arguments it prepares and runs
+  every test; --prepare only makes the samples and the tests' Wine prefix, which runs
+  of single tests (ctest runs each test as its own entry, in parallel) then share.
 """
 import csv
 import io
@@ -22,6 +25,10 @@ BUILD = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT,
 SAMPLES = os.path.join(BUILD, "samples")
 WRAPPER = os.path.join(ROOT, "scripts", "kronex-stamp")
 SETTINGS_KEY = r"HKCU\Software\Zelt\Kronex\3.0"
+# A copy of the project's Wine prefix: the settings key that these tests write
+# and read is theirs alone, so they need not wait for the registry tests.
+PREFIX = os.path.join(BUILD, "stamp-test-wine")
+os.environ["KRONEX_WINEPREFIX"] = PREFIX
 CAPTION_BOX = (30, 420, 300, 540)  # x0, y0, x1, y1 around the default caption of a 720x576 frame
 
 
@@ -160,16 +167,25 @@ def differences(first, second, width):
     return out
 
 
+def prepare():
+    """The sample clips, and a fresh copy of the project's prefix without a settings key."""
+    subprocess.run(["/bin/bash", os.path.join(ROOT, "scripts", "make-sample-dv.sh"), SAMPLES], check=True)
+    if os.path.isdir(PREFIX):
+        # The last run's server would save its registry into the copy being replaced.
+        subprocess.run(["/bin/bash", "-c", 'source "%s/scripts/wine-env.sh" && wineserver -k' % ROOT],
+                       capture_output=True)
+        shutil.rmtree(PREFIX)
+    subprocess.run(["cp", "-a", os.path.join(ROOT, ".wine"), PREFIX], check=True)
+    wine_reg("delete", SETTINGS_KEY, "/f")  # a new filter instance gets the built-in defaults
+
+
 class StampToolTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        subprocess.run(["/bin/bash", os.path.join(ROOT, "scripts", "make-sample-dv.sh"), SAMPLES], check=True)
-        wine_reg("delete", SETTINGS_KEY, "/f")  # a new filter instance gets the built-in defaults
         cls.work = tempfile.mkdtemp(prefix="stamp-test-")
 
     @classmethod
     def tearDownClass(cls):
-        wine_reg("delete", SETTINGS_KEY, "/f")
         shutil.rmtree(cls.work, ignore_errors=True)
 
     def path(self, name):
@@ -638,4 +654,8 @@ class StampToolTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(argv=sys.argv[:1], verbosity=2)
+    names = sys.argv[2:]
+    if names in ([], ["--prepare"]):
+        prepare()
+    if names != ["--prepare"]:
+        unittest.main(argv=sys.argv[:1] + ["StampToolTest." + name for name in names], verbosity=2)
