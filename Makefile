@@ -5,6 +5,9 @@
 #            the corpus in build/fuzz/corpus; make test runs a short check of each.
 SHELL := /bin/bash
 JOBS ?= 2
+# Tests wait on Wine, ffmpeg and the display much of the time: more of them than
+# cores run at once.
+TEST_JOBS ?= 4
 WIN32_DIR := build/win32
 WIN64_DIR := build/win64
 FUZZ_DIR := build/fuzz
@@ -74,7 +77,7 @@ fuzz: build64 build-fuzz
 	bash fuzz/run-fuzz.sh fuzz $(SECONDS)
 
 test: build check-deliverable samples fuzz-check
-	cd $(WIN64_DIR) && ctest --output-on-failure -j$(JOBS)
+	cd $(WIN64_DIR) && ctest --output-on-failure -j$(TEST_JOBS)
 
 demo: setup
 	@bash scripts/demo.sh
