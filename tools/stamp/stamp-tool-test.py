@@ -381,22 +381,24 @@ class StampToolTest(unittest.TestCase):
             f.write(data)
         cases = [(pal_dv, "pal.avi", 1), (os.path.join(SAMPLES, "ntsc.dv"), "ntsc.avi", 1), (quicktime, "pal.avi", 1),
                  (mute, "pal.avi", 0)]
-        twins = {}
+        twins = {}  # each twin stamped, decoded and dumped once: its video's MD5 and its dump
         for source, twin, audio_streams in cases:
             with self.subTest(source=os.path.basename(source)):
                 if twin not in twins:
-                    twins[twin] = self.path("twin-" + twin + ".mkv")
-                    self.assertStamped(os.path.join(SAMPLES, twin), twins[twin])
+                    made = self.path("twin-" + twin + ".mkv")
+                    self.assertStamped(os.path.join(SAMPLES, twin), made)
+                    twins[twin] = (video_md5(made), stamp("--dump", os.path.join(SAMPLES, twin)).stdout)
+                twin_md5, twin_dump = twins[twin]
                 folder = self.path("wrapped-" + os.path.basename(source))
                 os.mkdir(folder)
                 output = os.path.join(folder, "stamped.mkv")
                 stamped = self.assertStamped(source, output)
                 self.assertEqual(os.listdir(folder), ["stamped.mkv"])  # the AVI copy is gone
-                self.assertEqual(video_md5(output), video_md5(twins[twin]))  # the same frames, the same captions
+                self.assertEqual(video_md5(output), twin_md5)  # the same frames, the same captions
                 self.assertEqual(len(streams(stamped, "audio")), audio_streams)
                 dump = stamp("--dump", source)
                 self.assertEqual(dump.returncode, 0, dump.stderr)
-                self.assertEqual(dump.stdout, stamp("--dump", os.path.join(SAMPLES, twin)).stdout)
+                self.assertEqual(dump.stdout, twin_dump)
 
     def test_many_inputs_go_on_past_a_failure(self):
         not_dv = self.path("batch-mpeg4.avi")
