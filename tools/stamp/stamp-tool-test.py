@@ -168,14 +168,27 @@ def differences(first, second, width):
 
 
 def prepare():
-    """The sample clips, and a fresh copy of the project's prefix without a settings key."""
+    """The sample clips, and the project's prefix copied without a settings key: its files
+    (700 MB) once for each Wine installation, its registry afresh for each run."""
     subprocess.run(["/bin/bash", os.path.join(ROOT, "scripts", "make-sample-dv.sh"), SAMPLES], check=True)
-    if os.path.isdir(PREFIX):
-        # The last run's server would save its registry into the copy being replaced.
-        subprocess.run(["/bin/bash", "-c", 'source "%s/scripts/wine-env.sh" && wineserver -k' % ROOT],
-                       capture_output=True)
-        shutil.rmtree(PREFIX)
-    subprocess.run(["cp", "-a", os.path.join(ROOT, ".wine"), PREFIX], check=True)
+    source = os.path.join(ROOT, ".wine")
+
+    def installed_wine(prefix):
+        try:
+            with open(os.path.join(prefix, ".update-timestamp")) as f:
+                return f.read()
+        except OSError:
+            return None
+
+    # The last run's server would save its registry over the fresh one.
+    subprocess.run(["/bin/bash", "-c", 'source "%s/scripts/wine-env.sh" && wineserver -k; wineserver -w' % ROOT],
+                   capture_output=True)
+    if installed_wine(PREFIX) is None or installed_wine(PREFIX) != installed_wine(source):
+        shutil.rmtree(PREFIX, ignore_errors=True)
+        subprocess.run(["cp", "-a", source, PREFIX], check=True)
+    else:
+        for name in ("system.reg", "user.reg", "userdef.reg"):
+            shutil.copy2(os.path.join(source, name), os.path.join(PREFIX, name))
     wine_reg("delete", SETTINGS_KEY, "/f")  # a new filter instance gets the built-in defaults
 
 
