@@ -5,6 +5,9 @@
 #            the corpus in build/fuzz/corpus; make test runs a short check of each.
 SHELL := /bin/bash
 JOBS ?= 2
+# Tests wait on Wine, ffmpeg and the display much of the time: more of them than
+# cores run at once.
+TEST_JOBS ?= 4
 WIN32_DIR := build/win32
 WIN64_DIR := build/win64
 FUZZ_DIR := build/fuzz
@@ -36,12 +39,14 @@ configure: setup $(WIN32_DIR)/CMakeCache.txt $(WIN64_DIR)/CMakeCache.txt
 	cmake $(WIN64_DIR) >/dev/null
 
 # Each tree's installer carries the plug-ins of both architectures, so the
-# 32-bit plug-ins come first, then the whole 64-bit tree, then the 32-bit one.
+# 32-bit plug-ins come first, then the whole 64-bit tree, then the 32-bit
+# deliverables. The 32-bit tools are built only by the emulated check that runs
+# them (scripts/check-win32-emulated.sh).
 PAYLOAD_PARTS := fl-Kronex fl-Kronex-ru kronex-lng-409 kronex-lng-419
 
 build32: configure
 	cmake --build $(WIN64_DIR) -j$(JOBS) --target fl-Kronex kronex-lng-409 kronex-lng-419
-	cmake --build $(WIN32_DIR) -j$(JOBS)
+	cmake --build $(WIN32_DIR) -j$(JOBS) --target $(PAYLOAD_PARTS) KronexSetup
 
 build64: configure
 	cmake --build $(WIN32_DIR) -j$(JOBS) --target $(PAYLOAD_PARTS)
@@ -72,7 +77,7 @@ fuzz: build64 build-fuzz
 	bash fuzz/run-fuzz.sh fuzz $(SECONDS)
 
 test: build check-deliverable samples fuzz-check
-	cd $(WIN64_DIR) && ctest --output-on-failure -j$(JOBS)
+	cd $(WIN64_DIR) && ctest --output-on-failure -j$(TEST_JOBS)
 
 demo: setup
 	@bash scripts/demo.sh

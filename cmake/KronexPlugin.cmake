@@ -10,7 +10,9 @@ function(kronex_add_test name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   add_test(NAME ${name} COMMAND ${name})
+  # The registry tests run one at a time, the longest chain of the run: they start
+  # first (until ctest has timed a run of its own), while the others share the rest.
   if(ARG_REGISTRY)
-    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK registry)
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK registry COST 100)
   endif()
 endfunction()

@@ -12,9 +12,11 @@ packages=(
   ffmpeg mediainfo imagemagick fp-utils
   clang libclang-rt-14-dev
 )
+# One query for all of them: each query reads dpkg's whole database.
+installed=$'\n'"$(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null || true)"$'\n'
 missing=()
 for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  [[ "$installed" == *$'\n'"$p install ok installed"$'\n'* ]] || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then
   echo "setup: installing ${missing[*]}"
@@ -25,9 +27,11 @@ fi
 
 # minizip (zlib's contrib/minizip) has no Windows package: its source comes
 # from Debian's zlib source package, fetched through an apt configuration of
-# our own under build/ so that the machine's apt sources stay as they are.
+# our own under build/ so that the machine's apt sources stay as they are. The
+# download waits on the network while the Wine prefix below keeps the
+# processor busy, so the two go side by side.
 zlib_dir=build/zlib-source
-if ! compgen -G "$zlib_dir/zlib-*/contrib/minizip/unzip.c" >/dev/null; then
+fetch_zlib() {
   echo "setup: fetching Debian's zlib source into $zlib_dir"
   rm -rf "$zlib_dir"
   mkdir -p "$zlib_dir/apt/lists/partial" "$zlib_dir/apt/cache/archives/partial"
@@ -40,6 +44,11 @@ if ! compgen -G "$zlib_dir/zlib-*/contrib/minizip/unzip.c" >/dev/null; then
   apt-get "${apt_opts[@]}" update >/dev/null
   (cd "$zlib_dir" && apt-get "${apt_opts[@]}" source zlib >/dev/null 2>&1)
   compgen -G "$zlib_dir/zlib-*/contrib/minizip/unzip.c" >/dev/null || { echo "setup: zlib source missing" >&2; exit 1; }
+}
+zlib_job=""
+if ! compgen -G "$zlib_dir/zlib-*/contrib/minizip/unzip.c" >/dev/null; then
+  fetch_zlib &
+  zlib_job=$!
 fi
 
 source scripts/wine-env.sh
@@ -55,14 +64,15 @@ if [ ! -f "$WINEPREFIX/.kronex-ready" ]; then
   touch "$WINEPREFIX/.kronex-ready"
 fi
 # A registry value that prefixes made before it was added get once, the marker
-# file recording that it is there; the server writes the registry out as it ends.
+# file recording that it is there; the server writes the registry out as it
+# ends, so the markers are made once it has ended.
 #   add_to_prefix_once MARKER KEY NAME TYPE DATA
+added_markers=()
 add_to_prefix_once() {
   local marker="$WINEPREFIX/.kronex-$1"
   [ -f "$marker" ] && return 0
   wine64 reg add "$2" /v "$3" /t "$4" /d "$5" /f >/dev/null 2>&1
-  wineserver -w
-  touch "$marker"
+  added_markers+=("$marker")
 }
 # Without a window manager on the virtual display, Wine waits two seconds for
 # every managed window it hides (each dialog that closes). Unmanaged windows
@@ -71,3 +81,9 @@ add_to_prefix_once unmanaged 'HKCU\Software\Wine\X11 Driver' Managed REG_SZ N
 # Wine's HID bus driver polls SDL for game controllers, about 3 % of a core for
 # as long as the Wine server runs; nothing here uses a controller.
 add_to_prefix_once no-sdl 'HKLM\System\CurrentControlSet\Services\winebus' 'Enable SDL' REG_DWORD 0
+if [ ${#added_markers[@]} -gt 0 ]; then
+  wineserver -w
+  touch "${added_markers[@]}"
+fi
+# A failed download ends the set-up here.
+if [ -n "$zlib_job" ]; then wait "$zlib_job"; fi

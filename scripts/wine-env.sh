@@ -1,6 +1,8 @@
 # Environment for every Wine process of the project; sourced by the scripts.
 KRONEX_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-export WINEPREFIX="$KRONEX_ROOT/.wine"
+# A test that must not share the registry with the others names a prefix of its
+# own (a copy of this one) in KRONEX_WINEPREFIX.
+export WINEPREFIX="${KRONEX_WINEPREFIX:-$KRONEX_ROOT/.wine}"
 export WINEARCH=win64
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="

@@ -3,7 +3,10 @@
 // ten-second DV file and on sparse one-hour files (OpenDML and idx1-only). The
 // plug-in DLL is driven through xFilter by the host simulator, as an editor drives it.
 // The compositing is also timed without the outline, the shadow, or both. Each
-// figure is the median of seven rounds.
+// figure is given in wall time, the median of seven rounds, and in the process's
+// CPU time, the mean over them (the process clock ticks in steps of 10 ms or
+// more, too coarse for one round): on a machine that other work shares, the
+// wall time grows with the load while the CPU time holds.
 //
 // Usage: FrameBench [frames per measurement]
 #include <windows.h>
@@ -39,6 +42,37 @@ double Now() {
     return static_cast<double>(counter.QuadPart) / frequency;
 }
 
+// User and kernel time of this process, in seconds.
+double CpuNow() {
+    FILETIME created, exited, kernel, user;
+    if (!GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user)) return 0.0;
+    const auto ticks = [](const FILETIME& t) {
+        return static_cast<double>((static_cast<uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime);
+    };
+    return (ticks(kernel) + ticks(user)) * 1e-7;
+}
+
+// Microseconds per frame, of wall time and of CPU time.
+struct PerFrame {
+    double wall;
+    double cpu;
+};
+
+// Times a stretch of frames from its construction.
+class FrameTimer {
+public:
+    FrameTimer() : wall_(Now()), cpu_(CpuNow()) {}
+
+    PerFrame PerFrameOf(size_t frames) const {
+        const double n = static_cast<double>(frames);
+        return {(Now() - wall_) * 1e6 / n, (CpuNow() - cpu_) * 1e6 / n};
+    }
+
+private:
+    double wall_;
+    double cpu_;
+};
+
 // A host with the plug-in loaded and one clip of the file at the start of its timeline.
 class BenchHost {
 public:
@@ -55,14 +89,14 @@ public:
 
     HostSim& host() { return host_; }
 
-    // Microseconds per xFilter call over the given clip frames.
-    double Render(const std::vector<int32_t>& frames, int* failures) {
-        const double start = Now();
+    // Time per xFilter call over the given clip frames.
+    PerFrame Render(const std::vector<int32_t>& frames, int* failures) {
+        const FrameTimer timer;
         for (int32_t frame : frames) {
             host_.Host().frameTime = frame;
             if (host_.Call(0) != 0) ++*failures;
         }
-        return (Now() - start) * 1e6 / static_cast<double>(frames.size());
+        return timer.PerFrameOf(frames.size());
     }
 
 private:
@@ -78,11 +112,28 @@ double Median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
+// The median wall time and the mean CPU time over rounds of as many frames each.
+PerFrame OverRounds(const std::vector<PerFrame>& rounds) {
+    std::vector<double> wall;
+    double cpu = 0.0;
+    for (const PerFrame& round : rounds) {
+        wall.push_back(round.wall);
+        cpu += round.cpu;
+    }
+    return {Median(wall), cpu / static_cast<double>(rounds.size())};
+}
+
 template <typename Measure>
-double MedianOfRounds(Measure measure) {
-    std::vector<double> rounds;
+PerFrame MeasureRounds(Measure measure) {
+    std::vector<PerFrame> rounds;
     for (int i = 0; i < kRounds; ++i) rounds.push_back(measure());
-    return Median(rounds);
+    return OverRounds(rounds);
+}
+
+// One line: the figure, and against the copy in wall time and in CPU time.
+void PrintRow(const char* name, const PerFrame& time, const PerFrame& copy) {
+    printf("%-42s %12.1f %10.2f %12.1f %10.2f\n", name, time.wall, time.wall / copy.wall, time.cpu,
+           time.cpu / copy.cpu);
 }
 
 std::vector<int32_t> SparseFrames(int count, uint32_t frameCount) {
@@ -96,17 +147,19 @@ std::vector<int32_t> SparseFrames(int count, uint32_t frameCount) {
 int main(int argc, char** argv) {
     const int count = argc > 1 ? std::max(1, atoi(argv[1])) : 200;
     int failures = 0;
-    printf("%-42s %12s %10s\n", "720 x 576 frame", "us / frame", "x copy");
+    printf("%-42s %12s %10s %12s %10s\n", "720 x 576 frame", "us / frame", "x copy", "CPU us", "CPU x copy");
 
     // The plain copy alone, then through xFilter once the caption's time is over.
+    // Both are cheap: ten times the frames, so that their CPU time spans many ticks.
+    const int cheapCount = count * 10;
     HostSim bare;
     bare.SetFrames(bare.NewFrame(kWidth, kHeight), bare.NewFrame(kWidth, kHeight));
-    const double copy = MedianOfRounds([&] {
-        const double copyStart = Now();
-        for (int i = 0; i < count; ++i) PassThroughCopy(bare.Record());
-        return (Now() - copyStart) * 1e6 / count;
+    const PerFrame copy = MeasureRounds([&] {
+        const FrameTimer timer;
+        for (int i = 0; i < cheapCount; ++i) PassThroughCopy(bare.Record());
+        return timer.PerFrameOf(cheapCount);
     });
-    printf("%-42s %12.1f %10.2f\n", "pass-through copy", copy, 1.0);
+    PrintRow("pass-through copy", copy, copy);
 
     TempFile tenSeconds;
     DvAviLayout layout;
@@ -115,9 +168,9 @@ int main(int argc, char** argv) {
         BenchHost bench;
         if (!bench.Start(tenSeconds.path())) return 2;
         bench.host().Settings()->showduration = 1;
-        const double passThrough =
-            MedianOfRounds([&] { return bench.Render(std::vector<int32_t>(count, 100), &failures); });
-        printf("%-42s %12.1f %10.2f\n", "xFilter past showduration (copy)", passThrough, passThrough / copy);
+        const PerFrame passThrough =
+            MeasureRounds([&] { return bench.Render(std::vector<int32_t>(cheapCount, 100), &failures); });
+        PrintRow("xFilter past showduration (copy)", passThrough, copy);
     }
 
     const struct {
@@ -135,14 +188,13 @@ int main(int argc, char** argv) {
         BenchHost bench;
         if (!bench.Start(tenSeconds.path())) return 2;
         const auto drawTime = [&] {
-            const double drawStart = Now();
+            const FrameTimer timer;
             for (int i = 0; i < count; ++i) {
                 failures += DrawCaptionOnFrame(bench.host().Record(), kDefaultCaption) != 0;
             }
-            return (Now() - drawStart) * 1e6 / count;
+            return timer.PerFrameOf(count);
         };
-        const double draw = MedianOfRounds(drawTime);
-        printf("%-42s %12.1f %10.2f\n", "caption compositing alone", draw, draw / copy);
+        PrintRow("caption compositing alone", MeasureRounds(drawTime), copy);
         // Where the compositing goes: the same caption without its outline, without
         // its shadow, and without both (the glyphs' fill alone).
         FilterSettings& settings = *bench.host().Settings();
@@ -154,8 +206,7 @@ int main(int argc, char** argv) {
         for (const auto& look : looks) {
             settings.drawoutline = look.outline;
             settings.drawshadow = look.shadow;
-            const double part = MedianOfRounds(drawTime);
-            printf("%-42s %12.1f %10.2f\n", look.name, part, part / copy);
+            PrintRow(look.name, MeasureRounds(drawTime), copy);
         }
         PluginDetach(false);
     }
@@ -171,21 +222,24 @@ int main(int argc, char** argv) {
         if (!benches[i].Start(paths[i].path())) return 2;
         frameLists[i] = SparseFrames(count, files[i].frames);
     }
-    std::vector<double> rounds[3];
+    std::vector<PerFrame> rounds[3];
     for (int round = 0; round < kRounds; ++round) {
         for (size_t i = 0; i < 3; ++i) {
             benches[i].Render({frameLists[i].front()}, &failures);
             rounds[i].push_back(benches[i].Render(frameLists[i], &failures));
         }
     }
-    double executeTimes[3] = {};
+    PerFrame executeTimes[3] = {};
     for (size_t i = 0; i < 3; ++i) {
-        executeTimes[i] = Median(rounds[i]);
-        printf("%-42s %12.1f %10.2f\n", files[i].name, executeTimes[i], executeTimes[i] / copy);
+        executeTimes[i] = OverRounds(rounds[i]);
+        PrintRow(files[i].name, executeTimes[i], copy);
     }
     // What a long file costs per frame against a short one.
-    printf("%-42s %23.2f\n", "1 h idx1-only against 10 s (x)", executeTimes[2] / executeTimes[0]);
-    printf("%-42s %23.2f\n", "1 h OpenDML against 10 s (x)", executeTimes[1] / executeTimes[0]);
+    const auto against = [&](const char* name, const PerFrame& other) {
+        printf("%-42s %23.2f %23.2f\n", name, other.wall / executeTimes[0].wall, other.cpu / executeTimes[0].cpu);
+    };
+    against("1 h idx1-only against 10 s (x)", executeTimes[2]);
+    against("1 h OpenDML against 10 s (x)", executeTimes[1]);
     if (failures != 0) fprintf(stderr, "%d calls failed\n", failures);
     return failures == 0 ? 0 : 1;
 }

@@ -2,7 +2,10 @@
 """End-to-end tests of kronex-stamp through its Linux wrapper (scripts/kronex-stamp):
 the real plug-in DLL over the sample DV clips of scripts/make-sample-dv.sh.
 
-usage: stamp-tool-test.py BUILD_DIR   (ctest passes the 64-bit build folder)
+usage: stamp-tool-test.py BUILD_DIR [--prepare | TEST_NAME...]
+  (ctest passes the 64-bit build folder). Without more arguments it prepares and runs
+  every test; --prepare only makes the samples and the tests' Wine prefix, which runs
+  of single tests (ctest runs each test as its own entry, in parallel) then share.
 """
 import csv
 import io
@@ -22,6 +25,10 @@ BUILD = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT,
 SAMPLES = os.path.join(BUILD, "samples")
 WRAPPER = os.path.join(ROOT, "scripts", "kronex-stamp")
 SETTINGS_KEY = r"HKCU\Software\Zelt\Kronex\3.0"
+# A copy of the project's Wine prefix: the settings key that these tests write
+# and read is theirs alone, so they need not wait for the registry tests.
+PREFIX = os.path.join(BUILD, "stamp-test-wine")
+os.environ["KRONEX_WINEPREFIX"] = PREFIX
 CAPTION_BOX = (30, 420, 300, 540)  # x0, y0, x1, y1 around the default caption of a 720x576 frame
 
 
@@ -160,16 +167,38 @@ def differences(first, second, width):
     return out
 
 
+def prepare():
+    """The sample clips, and the project's prefix copied without a settings key: its files
+    (700 MB) once for each Wine installation, its registry afresh for each run."""
+    subprocess.run(["/bin/bash", os.path.join(ROOT, "scripts", "make-sample-dv.sh"), SAMPLES], check=True)
+    source = os.path.join(ROOT, ".wine")
+
+    def installed_wine(prefix):
+        try:
+            with open(os.path.join(prefix, ".update-timestamp")) as f:
+                return f.read()
+        except OSError:
+            return None
+
+    # The last run's server would save its registry over the fresh one.
+    subprocess.run(["/bin/bash", "-c", 'source "%s/scripts/wine-env.sh" && wineserver -k; wineserver -w' % ROOT],
+                   capture_output=True)
+    if installed_wine(PREFIX) is None or installed_wine(PREFIX) != installed_wine(source):
+        shutil.rmtree(PREFIX, ignore_errors=True)
+        subprocess.run(["cp", "-a", source, PREFIX], check=True)
+    else:
+        for name in ("system.reg", "user.reg", "userdef.reg"):
+            shutil.copy2(os.path.join(source, name), os.path.join(PREFIX, name))
+    wine_reg("delete", SETTINGS_KEY, "/f")  # a new filter instance gets the built-in defaults
+
+
 class StampToolTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        subprocess.run(["/bin/bash", os.path.join(ROOT, "scripts", "make-sample-dv.sh"), SAMPLES], check=True)
-        wine_reg("delete", SETTINGS_KEY, "/f")  # a new filter instance gets the built-in defaults
         cls.work = tempfile.mkdtemp(prefix="stamp-test-")
 
     @classmethod
     def tearDownClass(cls):
-        wine_reg("delete", SETTINGS_KEY, "/f")
         shutil.rmtree(cls.work, ignore_errors=True)
 
     def path(self, name):
@@ -365,22 +394,24 @@ class StampToolTest(unittest.TestCase):
             f.write(data)
         cases = [(pal_dv, "pal.avi", 1), (os.path.join(SAMPLES, "ntsc.dv"), "ntsc.avi", 1), (quicktime, "pal.avi", 1),
                  (mute, "pal.avi", 0)]
-        twins = {}
+        twins = {}  # each twin stamped, decoded and dumped once: its video's MD5 and its dump
         for source, twin, audio_streams in cases:
             with self.subTest(source=os.path.basename(source)):
                 if twin not in twins:
-                    twins[twin] = self.path("twin-" + twin + ".mkv")
-                    self.assertStamped(os.path.join(SAMPLES, twin), twins[twin])
+                    made = self.path("twin-" + twin + ".mkv")
+                    self.assertStamped(os.path.join(SAMPLES, twin), made)
+                    twins[twin] = (video_md5(made), stamp("--dump", os.path.join(SAMPLES, twin)).stdout)
+                twin_md5, twin_dump = twins[twin]
                 folder = self.path("wrapped-" + os.path.basename(source))
                 os.mkdir(folder)
                 output = os.path.join(folder, "stamped.mkv")
                 stamped = self.assertStamped(source, output)
                 self.assertEqual(os.listdir(folder), ["stamped.mkv"])  # the AVI copy is gone
-                self.assertEqual(video_md5(output), video_md5(twins[twin]))  # the same frames, the same captions
+                self.assertEqual(video_md5(output), twin_md5)  # the same frames, the same captions
                 self.assertEqual(len(streams(stamped, "audio")), audio_streams)
                 dump = stamp("--dump", source)
                 self.assertEqual(dump.returncode, 0, dump.stderr)
-                self.assertEqual(dump.stdout, stamp("--dump", os.path.join(SAMPLES, twin)).stdout)
+                self.assertEqual(dump.stdout, twin_dump)
 
     def test_many_inputs_go_on_past_a_failure(self):
         not_dv = self.path("batch-mpeg4.avi")
@@ -638,4 +669,8 @@ class StampToolTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(argv=sys.argv[:1], verbosity=2)
+    names = sys.argv[2:]
+    if names in ([], ["--prepare"]):
+        prepare()
+    if names != ["--prepare"]:
+        unittest.main(argv=sys.argv[:1] + ["StampToolTest." + name for name in names], verbosity=2)
