@@ -4,7 +4,7 @@
 #include "plugin/settings/FormatListEditor.h"
 #include "plugin/settings/FormatPictures.h"
 #include "plugin/settings/PageFields.h"
-#include "plugin/settings/SettingsDialog.h"
+#include "plugin/settings/SettingsState.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ int ComboOf(PictureList list) {
 
 }  // namespace
 
-CDateTimePage::CDateTimePage(CSettingsDialog& dialog) : CSettingsPage(dialog, IDD_DATETIME_PAGE) {}
+CDateTimePage::CDateTimePage(CSettingsState& dialog) : CSettingsPage(dialog, IDD_DATETIME_PAGE) {}
 
 // Every entry shows what the caption would show for the sample time; the chosen
 // index is brought back into the list when the list has become shorter.

@@ -7,7 +7,7 @@
 
 class CDateTimePage : public CSettingsPage {
 public:
-    explicit CDateTimePage(CSettingsDialog& dialog);
+    explicit CDateTimePage(CSettingsState& dialog);
 
 protected:
     void OnInit() override;

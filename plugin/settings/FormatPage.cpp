@@ -9,7 +9,7 @@
 #include "plugin/resources/resource.h"
 #include "plugin/settings/PageFields.h"
 #include "plugin/settings/ScopedHandles.h"
-#include "plugin/settings/SettingsDialog.h"
+#include "plugin/settings/SettingsState.h"
 
 namespace {
 
@@ -79,7 +79,7 @@ void DescribeFont(const LOGFONTA& font, int perInch, char (&text)[kDescriptionSi
 
 }  // namespace
 
-CFormatPage::CFormatPage(CSettingsDialog& dialog) : CSettingsPage(dialog, IDD_FORMAT_PAGE) {}
+CFormatPage::CFormatPage(CSettingsState& dialog) : CSettingsPage(dialog, IDD_FORMAT_PAGE) {}
 
 // The button shows the font's description in that very face at 8 points. The
 // previous button font is deleted only once the button has the new one; when no

@@ -6,7 +6,7 @@
 
 class CFormatPage : public CSettingsPage {
 public:
-    explicit CFormatPage(CSettingsDialog& dialog);
+    explicit CFormatPage(CSettingsState& dialog);
 
 protected:
     void OnInit() override;

@@ -8,7 +8,7 @@
 #include "plugin/resources/resource.h"
 #include "plugin/settings/PageFields.h"
 #include "plugin/settings/PixelPosition.h"
-#include "plugin/settings/SettingsDialog.h"
+#include "plugin/settings/SettingsState.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ int32_t PixelOf(const FilterSettings& settings, const Axis& axis) {
 
 }  // namespace
 
-CPositionPage::CPositionPage(CSettingsDialog& dialog) : CSettingsPage(dialog, IDD_POSITION_PAGE) {}
+CPositionPage::CPositionPage(CSettingsState& dialog) : CSettingsPage(dialog, IDD_POSITION_PAGE) {}
 
 // The edit shows value unless it does already; a changed text comes back as a
 // change notification, so an unchanged one must not be set again. The caret

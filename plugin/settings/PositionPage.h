@@ -8,7 +8,7 @@
 
 class CPositionPage : public CSettingsPage {
 public:
-    explicit CPositionPage(CSettingsDialog& dialog);
+    explicit CPositionPage(CSettingsState& dialog);
 
 protected:
     void OnInit() override;

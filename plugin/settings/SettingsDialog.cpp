@@ -44,17 +44,6 @@ INT_PTR CSettingsDialog::Run(HWND owner, HostRecordHandle record) {
                            reinterpret_cast<LPARAM>(this));
 }
 
-void CSettingsDialog::PlacePage(HWND page) const {
-    SetWindowPos(page, HWND_TOP, pageRect_.left, pageRect_.top, pageRect_.right - pageRect_.left,
-                 pageRect_.bottom - pageRect_.top, SWP_SHOWWINDOW);
-}
-
-void CSettingsDialog::RefreshPreview() const {
-    HWND preview = GetDlgItem(window_, IDC_PREVIEW);
-    InvalidateRect(preview, nullptr, FALSE);
-    if (!building_) UpdateWindow(preview);
-}
-
 int CSettingsDialog::SelectedTab() const {
     return static_cast<int>(SendMessageA(tabs_, TCM_GETCURSEL, 0, 0));
 }

@@ -1,6 +1,6 @@
 #include "plugin/settings/SettingsPage.h"
 
-#include "plugin/settings/SettingsDialog.h"
+#include "plugin/settings/SettingsState.h"
 #include "plugin/shared/ModuleState.h"
 
 namespace {
@@ -35,7 +35,7 @@ INT_PTR CALLBACK CSettingsPage::PageProc(HWND window, UINT message, WPARAM wPara
         auto* page = reinterpret_cast<CSettingsPage*>(lParam);
         SetWindowLongPtrA(window, DWLP_USER, lParam);
         page->window_ = window;
-        CSettingsDialog::CBuilding building(page->dialog_);
+        CSettingsState::CBuilding building(page->dialog_);
         page->dialog_.PlacePage(window);
         page->OnInit();
         page->ready_ = true;

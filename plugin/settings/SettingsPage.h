@@ -6,11 +6,11 @@
 
 #include <windows.h>
 
-class CSettingsDialog;
+class CSettingsState;
 
 class CSettingsPage {
 public:
-    CSettingsPage(CSettingsDialog& dialog, int templateId) : dialog_(dialog), templateId_(templateId) {}
+    CSettingsPage(CSettingsState& dialog, int templateId) : dialog_(dialog), templateId_(templateId) {}
     // Destroys the page window, if it is still there.
     virtual ~CSettingsPage();
     CSettingsPage(const CSettingsPage&) = delete;
@@ -36,7 +36,7 @@ protected:
     // while the page is built do not store it back.
     bool Ready() const { return ready_; }
 
-    CSettingsDialog& dialog_;
+    CSettingsState& dialog_;
     HWND window_ = nullptr;
 
 private:

@@ -12,7 +12,7 @@
 #include "plugin/settings/PageFields.h"
 #include "plugin/settings/PixelPosition.h"
 #include "plugin/settings/ScopedHandles.h"
-#include "plugin/settings/SettingsDialog.h"
+#include "plugin/settings/SettingsState.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ constexpr COLORREF kGuideColor = 0x00FF0000;
 // project; they are not drawn.
 constexpr int32_t kMaxPreviewHeight = 16 * kPreviewWidth;
 
-void ComposePreviewCaption(CSettingsDialog& dialog, char* caption) {
+void ComposePreviewCaption(CSettingsState& dialog, char* caption) {
     FilterSettings& settings = dialog.workingSettings;
     switch (settings.mode) {
         case kModeDateTime:
@@ -125,7 +125,7 @@ int32_t PreviewImageHeight(int32_t frameWidth, int32_t frameHeight) {
     return height > 0 && height <= kMaxPreviewHeight ? height : 0;
 }
 
-void DrawPreview(CSettingsDialog& dialog, HDC dc, const RECT& client) {
+void DrawPreview(CSettingsState& dialog, HDC dc, const RECT& client) {
     if (!dialog.hostRecordRef || !*dialog.hostRecordRef) return;
     const HostRecord& host = **dialog.hostRecordRef;
     const FilterSettings& settings = dialog.workingSettings;
@@ -173,7 +173,7 @@ void DrawPreview(CSettingsDialog& dialog, HDC dc, const RECT& client) {
     std::free(pixels);
 }
 
-void PlaceCaptionAtCursor(CSettingsDialog& dialog, HWND control, HWND positionPage) {
+void PlaceCaptionAtCursor(CSettingsState& dialog, HWND control, HWND positionPage) {
     if (!dialog.hostRecordRef) return;
     POINT cursor = {};
     RECT window = {};
@@ -189,7 +189,7 @@ void PlaceCaptionAtCursor(CSettingsDialog& dialog, HWND control, HWND positionPa
     settings.y = static_cast<double>(cursor.y - window.top - 2) / (window.bottom - window.top - 4);
     // The position page takes the new pixels as typed values; the preview is
     // repainted once for the whole click.
-    CSettingsDialog::CBuilding building(dialog);
+    CSettingsState::CBuilding building(dialog);
     if (!positionPage) return;
     ShowNumber(positionPage, IDC_POS_X, PixelOfFraction(settings.x, settings.framerect.right));
     ShowNumber(positionPage, IDC_POS_Y, PixelOfFraction(settings.y, settings.framerect.bottom));

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-class CSettingsDialog;
+class CSettingsState;
 
 constexpr int32_t kPreviewWidth = 360;
 
@@ -17,9 +17,9 @@ int32_t PreviewImageHeight(int32_t frameWidth, int32_t frameHeight);
 
 // Draws the preview onto dc, the preview control's device context, whose client
 // area is client.
-void DrawPreview(CSettingsDialog& dialog, HDC dc, const RECT& client);
+void DrawPreview(CSettingsState& dialog, HDC dc, const RECT& client);
 
 // Moves the caption's anchor to the cursor, when it lies inside the preview
 // control's client edge; positionPage, when the position page is shown, gets the
 // new pixel position in its X and Y edits.
-void PlaceCaptionAtCursor(CSettingsDialog& dialog, HWND control, HWND positionPage);
+void PlaceCaptionAtCursor(CSettingsState& dialog, HWND control, HWND positionPage);

@@ -2,7 +2,7 @@
 
 #include "plugin/resources/resource.h"
 #include "plugin/settings/PageFields.h"
-#include "plugin/settings/SettingsDialog.h"
+#include "plugin/settings/SettingsState.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ uint32_t WithBoxBit(HWND page, int id, const Bit (&bits)[N], uint32_t field) {
 
 }  // namespace
 
-CTimecodePage::CTimecodePage(CSettingsDialog& dialog) : CSettingsPage(dialog, IDD_TIMECODE_PAGE) {}
+CTimecodePage::CTimecodePage(CSettingsState& dialog) : CSettingsPage(dialog, IDD_TIMECODE_PAGE) {}
 
 // The frames/ticks box means ticks in the clock form; the frame-count form shows
 // neither hours nor frames.

@@ -7,7 +7,7 @@
 
 class CTimecodePage : public CSettingsPage {
 public:
-    explicit CTimecodePage(CSettingsDialog& dialog);
+    explicit CTimecodePage(CSettingsState& dialog);
 
 protected:
     void OnInit() override;

@@ -17,8 +17,8 @@
 #include "plugin/render/GdiplusSession.h"
 #include "plugin/render/MemBm.h"
 #include "plugin/settings/FormatPictures.h"
-#include "plugin/settings/SettingsDialog.h"
 #include "plugin/settings/SettingsPreview.h"
+#include "plugin/settings/SettingsState.h"
 #include "tools/hostsim/HostSim.h"
 
 namespace {
@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     // The dialog's state as an open dialog holds it; its window is not needed.
-    CSettingsDialog dialog;
+    CSettingsState dialog;
     std::memcpy(&dialog.workingSettings, host.Settings(), sizeof(dialog.workingSettings));
     dialog.workingSettings.bkground = 1;  // every part of the caption is drawn
     dialog.sampleTime = FixedSampleTime();
