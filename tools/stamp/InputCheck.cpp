@@ -104,6 +104,7 @@ bool OpenDvInput(CProcessLauncher& launcher, const std::wstring& path, const std
     std::wstring& readerPath = input->readerPath;
     readerPath = input->fullPath;
     input->childPath = inputForChild;
+    input->sourceChildPath = inputForChild;
     input->wrapped = !IsAviContainer(input->media);
     if (input->wrapped) {
         if (!wrap->Make(launcher, wrapFolder, FileNameOf(input->fullPath), inputForChild, input->media, error)) {

@@ -17,6 +17,7 @@ struct DvAviInput {
     std::wstring readerPath;  // the AVI file the plug-in reads: the input or its copy
     std::string ansiPath;   // the same as the plug-in opens it
     std::string childPath;  // the AVI file as ffmpeg opens it
+    std::string sourceChildPath;  // the input itself as ffmpeg opens it
     MediaInfo media;
     uint32_t frameCount = 0;
     bool pal = true;

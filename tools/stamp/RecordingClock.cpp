@@ -31,6 +31,17 @@ FrameClock ReadFrameClock(CDvAviReader& reader, uint32_t frame, CTimecode* tape)
     return clock;
 }
 
+bool FirstRecordingTime(CDvAviReader& reader, uint32_t first, uint32_t end, SYSTEMTIME* time) {
+    for (uint32_t frame = first; frame < end; ++frame) {
+        const FrameClock clock = ReadFrameClock(reader, frame, nullptr);
+        if (clock.state == FrameState::kDated) {
+            *time = clock.time;
+            return true;
+        }
+    }
+    return false;
+}
+
 bool ClockContinues(ULONGLONG previous, ULONGLONG now, uint32_t seconds) {
     return now >= previous && now - previous <= seconds * kStampSecond;
 }

@@ -21,6 +21,10 @@ struct FrameClock {
 // tape, when given, receives the frame's tape timecode (zero when it has none).
 FrameClock ReadFrameClock(CDvAviReader& reader, uint32_t frame, CTimecode* tape);
 
+// The recording date and time of the first frame in [first, end) that has one;
+// false when none has.
+bool FirstRecordingTime(CDvAviReader& reader, uint32_t first, uint32_t end, SYSTEMTIME* time);
+
 // Within a recording the clock stands or moves on, by at most the seconds that
 // can pass between the two frames; anything else is a jump.
 bool ClockContinues(ULONGLONG previous, ULONGLONG now, uint32_t seconds);

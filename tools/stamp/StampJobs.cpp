@@ -55,11 +55,6 @@ std::wstring StemOf(const std::wstring& path) {
     return dot == std::wstring::npos || dot == 0 ? name : name.substr(0, dot);
 }
 
-std::wstring Lower(std::wstring text) {
-    CharLowerBuffW(&text[0], static_cast<DWORD>(text.size()));
-    return text;
-}
-
 }  // namespace
 
 bool IsFolder(const std::wstring& path) {
@@ -107,7 +102,8 @@ std::vector<StampJob> ListJobs(const StampOptions& options, CProcessLauncher& la
             const std::wstring output = JoinPath(options.outputFolder, name, onLinux);
             job.outputPath = FullPathOf(output);
             job.shownOutput = Utf8FromWide(output);
-            if (!taken.insert(Lower(job.outputPath)).second) {
+            // Names from the recordings come later and make way for each other.
+            if (options.namePattern.empty() && !taken.insert(LowerCase(job.outputPath)).second) {
                 job.problem = "its output " + job.shownOutput + " is that of an earlier input; rename one of them";
             }
             jobs.push_back(job);
@@ -122,7 +118,7 @@ std::string AboutInput(const std::wstring& input, const std::string& message) {
     return message.find(name) != std::string::npos ? message : name + ": " + message;
 }
 
-void PrintSummary(const std::vector<StampJob>& jobs, const std::vector<JobResult>& results) {
+void PrintSummary(const std::vector<StampJob>& jobs, const std::vector<JobResult>& results, const std::string& done) {
     size_t failed = 0;
     std::string lines;
     for (size_t i = 0; i < jobs.size(); ++i) {
@@ -137,9 +133,11 @@ void PrintSummary(const std::vector<StampJob>& jobs, const std::vector<JobResult
         if (result.outputs.size() > 1) {
             outputs += " .. " + result.outputs.back() + " (" + std::to_string(result.outputs.size()) + " shots)";
         }
-        lines += "  stamped  " + input + " -> " + outputs + ", " + std::to_string(result.frames) + " frames\n";
+        std::string head = "  " + done;
+        head.resize(11, ' ');
+        lines += head + input + " -> " + outputs + ", " + std::to_string(result.frames) + " frames\n";
     }
     const std::string head = "summary: " + std::to_string(jobs.size() - failed) + " of " + std::to_string(jobs.size()) +
-                             " inputs stamped" + (failed ? ", " + std::to_string(failed) + " failed" : "") + "\n";
+                             " inputs " + done + (failed ? ", " + std::to_string(failed) + " failed" : "") + "\n";
     WriteErr(head + lines);
 }

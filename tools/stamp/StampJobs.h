@@ -29,8 +29,9 @@ struct JobResult {
 std::vector<StampJob> ListJobs(const StampOptions& options, CProcessLauncher& launcher);
 // A failure's message for an input, naming it once.
 std::string AboutInput(const std::wstring& input, const std::string& message);
-// "summary: 2 of 3 inputs stamped, 1 failed" and a line for each input.
-void PrintSummary(const std::vector<StampJob>& jobs, const std::vector<JobResult>& results);
+// "summary: 2 of 3 inputs stamped, 1 failed" and a line for each input; done
+// says what became of them ("stamped", "copied").
+void PrintSummary(const std::vector<StampJob>& jobs, const std::vector<JobResult>& results, const std::string& done);
 bool IsFolder(const std::wstring& path);
 // Makes a folder and the folders above it that are missing; true when it is there.
 bool MakeFolders(const std::wstring& fullPath);

@@ -1,6 +1,7 @@
 #include "tools/stamp/StampOptions.h"
 
 #include "tools/stamp/FfmpegCommands.h"
+#include "tools/stamp/RecordingName.h"
 #include "tools/stamp/SettingsOptions.h"
 #include "tools/stamp/TextConvert.h"
 
@@ -11,6 +12,9 @@ enum class ToolOption {
     kOutputFolder,
     kFormat,
     kSplitShots,
+    kCopy,
+    kSoft,
+    kName,
     kDump,
     kShots,
     kQuiet,
@@ -33,8 +37,15 @@ struct ToolOptionInfo {
 
 const ToolOptionInfo kToolOptions[] = {
     {"output", "FOLDER", "stamp every input into FOLDER under its own name", ToolOption::kOutputFolder, L'o'},
-    {"format", "mp4|mkv|avi", "the output type with -o (mp4)", ToolOption::kFormat},
+    {"format", "mp4|mkv|avi|mov|dv", "the output type with -o (mp4; mkv with --copy or --soft)", ToolOption::kFormat},
     {"split-shots", nullptr, "one output per recording: NAME-001.mp4, NAME-002.mp4, ...", ToolOption::kSplitShots},
+    {"copy", nullptr, "copy the DV frames and the audio as they are (lossless), with no caption", ToolOption::kCopy},
+    {"soft", nullptr, "copy as --copy does, with the caption as a subtitle track shown by default (.mkv, .mov)",
+     ToolOption::kSoft},
+    {"name", "PATTERN",
+     "with -o, name each output from its recording date and time: %Y %y %m %d %H %M %S, %% for %; "
+     "outputs without a date keep the usual name",
+     ToolOption::kName},
     {"dump", nullptr, "list each frame's recording date, time and tape timecode as CSV", ToolOption::kDump},
     {"shots", nullptr, "list the recordings inside the input as CSV", ToolOption::kShots},
     {"settings", "FILE", "start from a saved 506-byte settings block instead of the defaults",
@@ -79,6 +90,15 @@ bool SetToolOption(ToolOption which, const std::wstring& value, StampOptions* op
             }
             break;
         case ToolOption::kSplitShots: options->splitShots = true; break;
+        case ToolOption::kCopy: options->copy = true; break;
+        case ToolOption::kSoft: options->copy = options->soft = true; break;
+        case ToolOption::kName:
+            if (!CheckNamePattern(value, error)) {
+                *error = "--name: " + *error;
+                return false;
+            }
+            options->namePattern = value;
+            break;
         case ToolOption::kDump: options->action = ToolAction::kDump; break;
         case ToolOption::kShots: options->action = ToolAction::kShots; break;
         case ToolOption::kQuiet: options->quiet = true; break;
@@ -97,7 +117,8 @@ bool SetToolOption(ToolOption which, const std::wstring& value, StampOptions* op
 bool AssignFiles(const std::vector<std::wstring>& files, StampOptions* options, std::string* error) {
     if (options->action != ToolAction::kStamp) {
         const char* option = options->action == ToolAction::kDump ? "--dump" : "--shots";
-        if (files.empty() || files.size() > 2 || !options->outputFolder.empty() || options->splitShots) {
+        if (files.empty() || files.size() > 2 || !options->outputFolder.empty() || options->splitShots ||
+            options->copy || !options->namePattern.empty()) {
             *error = std::string(option) + " takes an input file and optionally a CSV file (see --help)";
             return false;
         }
@@ -109,12 +130,28 @@ bool AssignFiles(const std::vector<std::wstring>& files, StampOptions* options, 
         *error = "--edit-settings designs the caption on one clip: give one input and one output file";
         return false;
     }
+    if (options->copy) {
+        const char* option = options->soft ? "--soft" : "--copy";
+        if (options->editSettings || !options->codec.empty()) {
+            *error = std::string(option) + " copies the video as it is; --edit-settings and --codec go with stamping";
+            return false;
+        }
+        if (!options->soft && (!options->edits.empty() || !options->settingsIn.empty() ||
+                               !options->settingsOut.empty())) {
+            *error = "--copy draws no caption, so caption settings do nothing; --soft adds the caption as subtitles";
+            return false;
+        }
+    }
+    if (!options->namePattern.empty() && options->outputFolder.empty()) {
+        *error = "--name names the outputs inside -o FOLDER";
+        return false;
+    }
     if (!options->outputFolder.empty()) {
         if (files.empty()) {
             *error = "give the input files or folders to stamp into " + Utf8FromWide(options->outputFolder);
             return false;
         }
-        if (!options->format) options->format = OutputFormatNamed("mp4");
+        if (!options->format) options->format = OutputFormatNamed(options->copy ? "mkv" : "mp4");
         options->inputs = files;
         return true;
     }
@@ -213,6 +250,8 @@ std::string UsageText() {
     std::string text =
         "Usage: kronex-stamp [options] INPUT OUTPUT.mp4|.mkv|.avi\n"
         "       kronex-stamp [options] INPUT... -o FOLDER [--format mp4|mkv|avi]\n"
+        "       kronex-stamp --copy|--soft [--split-shots] INPUT OUTPUT.mkv|.mov|.avi|.dv\n"
+        "       kronex-stamp --copy|--soft [--split-shots] [--name PATTERN] INPUT... -o FOLDER\n"
         "       kronex-stamp --dump INPUT [LIST.csv]\n"
         "       kronex-stamp --shots INPUT [LIST.csv]\n"
         "\n"
@@ -234,6 +273,9 @@ std::string UsageText() {
     }
     text +=
         "\nOutput types: .mp4 (H.264 and AAC), .mkv (lossless FFV1 and FLAC), .avi (DV and PCM, as the source).\n"
+        "Copies (--copy, --soft) keep the DV frames and the audio bit for bit in .mkv, .mov, .avi or .dv\n"
+        "(raw DV, cut from the source's own bytes); a subtitle track needs .mkv or .mov. Every output is\n"
+        "tagged with its recording start as the camcorder's clock shows it (creation_time, marked UTC).\n"
         "Date and time pictures use the Windows picture syntax (d, dd, ddd, M, MM, MMM, yy, yyyy;\n"
         "h, hh, H, HH, m, mm, s, ss, tt; text in single quotes) plus %9 and %#9 for the minutes\n"
         "since midnight. A picture that is not in the editor's format list yet is added to it.\n";

@@ -26,6 +26,9 @@ struct StampOptions {
     std::wstring outputFolder;  // -o: every input stamped into this folder under its own name
     const OutputFormat* format = nullptr;  // with -o: the output type (--format, mp4 by default)
     bool splitShots = false;    // one output per recording inside an input
+    bool copy = false;          // the DV frames and audio copied as they are, nothing drawn on them
+    bool soft = false;          // a copy with the caption as a subtitle track (sets copy)
+    std::wstring namePattern;   // with -o: outputs named from their recording date and time
     bool quiet = false;
     bool stats = false;        // timing figures after the run
     bool help = false;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <set>
 
 #include "plugin/dv/DvAviReader.h"
 #include "plugin/host/FilterSettings.h"
@@ -13,12 +14,14 @@
 #include "tools/stamp/FramePump.h"
 #include "tools/stamp/InputCheck.h"
 #include "tools/stamp/MediaProbe.h"
+#include "tools/stamp/OutputPieces.h"
 #include "tools/stamp/PipeFrame.h"
 #include "tools/stamp/ProgressLine.h"
 #include "tools/stamp/SettingsOptions.h"
 #include "tools/stamp/ShotList.h"
 #include "tools/stamp/StampHost.h"
 #include "tools/stamp/StampJobs.h"
+#include "tools/stamp/StreamCopy.h"
 #include "tools/stamp/StreamIo.h"
 #include "tools/stamp/TempOutput.h"
 #include "tools/stamp/TextConvert.h"
@@ -36,6 +39,7 @@ int Fail(const std::string& message) {
 struct RunContext {
     const StampOptions& options;
     CProcessLauncher& launcher;
+    std::set<std::wstring>* taken;  // the outputs named so far, in lower case
 };
 
 std::wstring DefaultPluginPath() {
@@ -115,34 +119,35 @@ struct ClipChildren {
     std::unique_ptr<CChildProcess> encoder;
 };
 
-bool StartChildren(const RunContext& run, const DvAviInput& input, const FrameRange& range,
-                   const std::wstring& outputPath, const std::string& shownOutput, ClipChildren* children,
+bool StartChildren(const RunContext& run, const DvAviInput& input, const OutputPiece& piece, ClipChildren* children,
                    std::string* error) {
-    if (!children->output.Begin(outputPath, shownOutput, error, &run.launcher)) return false;
+    if (!children->output.Begin(piece.path, piece.shown, error, &run.launcher)) return false;
     std::string outputForChild;
     if (!run.launcher.ChildPath(children->output.TempPath(), &outputForChild)) {
         *error = "cannot name the output for ffmpeg";
         return false;
     }
-    children->decoder =
-        run.launcher.Start(DecoderArguments(input.childPath, input.media, range), ChildStream::kReadOutput, error);
+    children->decoder = run.launcher.Start(DecoderArguments(input.childPath, input.media, piece.range),
+                                           ChildStream::kReadOutput, error);
     if (!children->decoder) return false;
-    const OutputFormat& format = *OutputFormatFor(outputPath);
-    children->encoder = run.launcher.Start(
-        EncoderArguments(input.childPath, input.media, range, format, run.options.codec, outputForChild),
-        ChildStream::kWriteInput, error);
+    const OutputFormat& format = *OutputFormatFor(piece.path);
+    children->encoder = run.launcher.Start(EncoderArguments(input.childPath, input.media, piece.range, format,
+                                                            run.options.codec, piece.tags, outputForChild),
+                                           ChildStream::kWriteInput, error);
     return children->encoder != nullptr;
 }
 
 // One stretch of an input through the plug-in into one output file.
-bool StampClip(const RunContext& run, const DvAviInput& input, const FrameRange& range, const std::wstring& outputPath,
-               const std::string& shownOutput, const std::string& label, uint32_t* frames, std::string* error) {
+bool StampClip(const RunContext& run, const DvAviInput& input, const OutputPiece& piece, const std::string& label,
+               uint32_t* frames, std::string* error) {
+    const FrameRange& range = piece.range;
+    const std::string& shownOutput = piece.shown;
     const StampOptions& options = run.options;
     // Without the settings dialog ffmpeg starts first, so that its start overlaps
     // the plug-in's; the dialog may keep the user a while, so with it ffmpeg
     // starts once the settings are final.
     ClipChildren children;
-    if (!options.editSettings && !StartChildren(run, input, range, outputPath, shownOutput, &children, error)) {
+    if (!options.editSettings && !StartChildren(run, input, piece, &children, error)) {
         return false;
     }
     CStampHost host;
@@ -175,7 +180,7 @@ bool StampClip(const RunContext& run, const DvAviInput& input, const FrameRange&
         return false;
     }
 
-    if (options.editSettings && !StartChildren(run, input, range, outputPath, shownOutput, &children, error)) {
+    if (options.editSettings && !StartChildren(run, input, piece, &children, error)) {
         return false;
     }
     CChildProcess& decoder = *children.decoder;
@@ -212,14 +217,6 @@ bool StampClip(const RunContext& run, const DvAviInput& input, const FrameRange&
     return true;
 }
 
-// NAME.mp4 -> NAME-003.mp4
-std::wstring ShotName(const std::wstring& path, size_t number) {
-    const size_t dot = path.find_last_of(L'.');
-    wchar_t suffix[16];
-    swprintf(suffix, 16, L"-%03u", static_cast<unsigned>(number));
-    return path.substr(0, dot) + suffix + path.substr(dot);
-}
-
 JobResult StampInput(const RunContext& run, const StampJob& job, const std::string& label) {
     JobResult result;
     std::string& error = result.message;
@@ -231,51 +228,57 @@ JobResult StampInput(const RunContext& run, const StampJob& job, const std::stri
     CWrappedInput wrap;
     DvAviInput input;
     if (!OpenDvInput(run.launcher, job.input, FolderOf(job.outputPath), &wrap, &input, &error)) return result;
-    if (CompareStringOrdinal(job.outputPath.c_str(), -1, input.fullPath.c_str(), -1, TRUE) == CSTR_EQUAL) {
-        error = "the output would overwrite the input";
-        return result;
-    }
-    if (!run.options.splitShots) {
-        const std::string shown = job.shownOutput;
-        result.ok = StampClip(run, input, FrameRange(), job.outputPath, shown, label, &result.frames, &error);
-        if (result.ok) result.outputs.push_back(shown);
-        return result;
-    }
-    std::vector<Shot> shots;
+    std::vector<OutputPiece> pieces;
     {
         CDvAviReader reader;
         if (!reader.Open(input.ansiPath.c_str())) {
             error = "the plug-in's DV reader cannot read " + input.shownName;
             return result;
         }
-        shots = ReadShots(reader);
-    }
-    for (size_t i = 0; i < shots.size(); ++i) {
-        const std::wstring path = ShotName(job.outputPath, i + 1);
-        const std::string shown = Utf8FromWide(ShotName(WideFromUtf8(job.shownOutput), i + 1));
-        FrameRange range;
-        range.first = shots[i].first;
-        range.count = shots[i].last - shots[i].first + 1;
-        const std::string shotName = "shot " + std::to_string(i + 1) + " of " + std::to_string(shots.size());
-        uint32_t frames = 0;
-        if (!StampClip(run, input, range, path, shown, label + shotName + ": ", &frames, &error)) {
-            error = shotName + ": " + error;
+        if (!ListPieces(reader, job.outputPath, job.shownOutput, run.options.splitShots, run.options.namePattern,
+                        run.taken, &pieces, &error)) {
             return result;
         }
+    }
+    const StampOptions& options = run.options;
+    for (const OutputPiece& piece : pieces) {
+        if (CompareStringOrdinal(piece.path.c_str(), -1, input.fullPath.c_str(), -1, TRUE) == CSTR_EQUAL) {
+            error = "the output would overwrite the input";
+            return result;
+        }
+        const std::string prefix = piece.name.empty() ? std::string() : piece.name + ": ";
+        uint32_t frames = 0;
+        const bool ok = options.copy ? CopyPiece(run.launcher, input, piece, std::wstring(),
+                                                 !options.quiet && ErrIsTerminal(), label + prefix, &frames, &error)
+                                     : StampClip(run, input, piece, label + prefix, &frames, &error);
+        if (!ok) {
+            error = prefix + error;
+            return result;
+        }
+        if (options.copy && !options.quiet) {
+            WriteErr("copied " + std::to_string(frames) + " frames into " + piece.shown + "\n");
+        }
         result.frames += frames;
-        result.outputs.push_back(shown);
+        result.outputs.push_back(piece.shown);
     }
     result.ok = true;
     return result;
 }
 
+VideoRoute RouteOf(const StampOptions& options) {
+    return options.soft ? VideoRoute::kSoft : options.copy ? VideoRoute::kCopy : VideoRoute::kStamp;
+}
+
 }  // namespace
 
 int RunStamp(const StampOptions& options) {
-    if (options.outputFolder.empty() && !OutputFormatFor(options.output)) {
+    const OutputFormat* format = options.outputFolder.empty() ? OutputFormatFor(options.output) : options.format;
+    if (!format) {
         return Fail("cannot tell the output type of " + Utf8FromWide(options.output) + "; name it " +
-                    KnownOutputTypes());
+                    OutputTypesTaking(RouteOf(options)));
     }
+    const std::string problem = RouteProblem(*format, RouteOf(options));
+    if (!problem.empty()) return Fail(problem);
     std::string error;
     std::unique_ptr<CProcessLauncher> launcher = MakeLauncher(options.bridgeDir, &error);
     if (!launcher) return Fail(error);
@@ -290,7 +293,8 @@ int RunStamp(const StampOptions& options) {
                     SystemMessage(GetLastError()));
     }
     const std::vector<StampJob> jobs = ListJobs(options, *launcher);
-    const RunContext run{options, *launcher};
+    std::set<std::wstring> taken;
+    const RunContext run{options, *launcher, &taken};
     std::vector<JobResult> results;
     for (size_t i = 0; i < jobs.size(); ++i) {
         const std::string label =
@@ -301,7 +305,7 @@ int RunStamp(const StampOptions& options) {
             ReportError(options.outputFolder.empty() ? message : AboutInput(jobs[i].input, message));
         }
     }
-    if (!options.outputFolder.empty()) PrintSummary(jobs, results);
+    if (!options.outputFolder.empty()) PrintSummary(jobs, results, options.copy ? "copied" : "stamped");
     const bool allDone = std::all_of(results.begin(), results.end(), [](const JobResult& r) { return r.ok; });
     return allDone ? 0 : kFailed;
 }

@@ -1,0 +1,85 @@
+#include "tools/stamp/OutputPieces.h"
+
+#include <windows.h>
+
+#include <cstdio>
+
+#include "plugin/caption/Timecode.h"
+#include "plugin/dv/DvAviReader.h"
+#include "plugin/dv/DvMetadata.h"
+#include "tools/stamp/InputCheck.h"
+#include "tools/stamp/RecordingClock.h"
+#include "tools/stamp/RecordingName.h"
+#include "tools/stamp/ShotList.h"
+#include "tools/stamp/TextConvert.h"
+
+namespace {
+
+// The tape timecode of a frame; empty when it has none.
+std::string TapeTimecode(CDvAviReader& reader, uint32_t frame) {
+    CTimecode tape;
+    tm recorded{};
+    ReadRecordingTm(reader, frame, &recorded, &tape);
+    if (tape.framecount == 0) return std::string();
+    char text[32];
+    tape.Format(text, sizeof text, kTimecodeSmpte);
+    return text;
+}
+
+}  // namespace
+
+std::wstring ShotName(const std::wstring& path, size_t number) {
+    const size_t dot = path.find_last_of(L'.');
+    wchar_t suffix[16];
+    swprintf(suffix, 16, L"-%03u", static_cast<unsigned>(number));
+    return path.substr(0, dot) + suffix + path.substr(dot);
+}
+
+bool ListPieces(CDvAviReader& reader, const std::wstring& outputPath, const std::string& shownOutput,
+                bool splitShots, const std::wstring& pattern, std::set<std::wstring>* taken,
+                std::vector<OutputPiece>* pieces, std::string* error) {
+    std::vector<Shot> shots;
+    if (splitShots) {
+        shots = ReadShots(reader);
+    } else {
+        Shot whole;
+        whole.dated = FirstRecordingTime(reader, 0, reader.framecount, &whole.firstTime);
+        shots.push_back(whole);
+    }
+    const std::wstring folder = FolderOf(outputPath);
+    const std::wstring fileName = FileNameOf(outputPath);
+    const std::wstring extension = fileName.substr(fileName.find_last_of(L'.'));
+    const std::string shownFolder = shownOutput.substr(0, shownOutput.find_last_of("\\/") + 1);
+    const auto isTaken = [taken](const std::wstring& path) {
+        return taken->count(LowerCase(path)) > 0 || GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+    };
+    pieces->clear();
+    for (size_t i = 0; i < shots.size(); ++i) {
+        const Shot& shot = shots[i];
+        OutputPiece piece;
+        if (splitShots) {
+            piece.range.first = shot.first;
+            piece.range.count = shot.last - shot.first + 1;
+            piece.name = "shot " + std::to_string(i + 1) + " of " + std::to_string(shots.size());
+        }
+        piece.tags.dated = shot.dated;
+        piece.tags.recorded = shot.firstTime;
+        // The source's own timecode tag is that of its first frame.
+        piece.tags.retimed = piece.range.first > 0;
+        if (piece.tags.retimed) piece.tags.timecode = TapeTimecode(reader, piece.range.first);
+        piece.path = splitShots ? ShotName(outputPath, i + 1) : outputPath;
+        if (!pattern.empty()) {
+            if (shot.dated) piece.path = folder + L"\\" + ExpandNamePattern(pattern, shot.firstTime) + extension;
+            piece.path = FreeName(piece.path, isTaken);
+            if (piece.path.empty()) {
+                *error = "every name from " + Utf8FromWide(pattern) + " with a suffix up to -9999 is taken in " +
+                         shownFolder;
+                return false;
+            }
+        }
+        piece.shown = shownFolder + Utf8FromWide(FileNameOf(piece.path));
+        taken->insert(LowerCase(piece.path));
+        pieces->push_back(piece);
+    }
+    return true;
+}

@@ -1,0 +1,31 @@
+// The outputs of one input: the whole input, or each recording on it, with its
+// frames, what its tags say about the recording, and its name.
+#pragma once
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tools/stamp/FfmpegCommands.h"
+
+class CDvAviReader;
+
+struct OutputPiece {
+    FrameRange range;  // count 0: the whole input
+    OutputTags tags;
+    std::wstring path;  // full path
+    std::string shown;  // as the user typed it
+    std::string name;   // "shot 2 of 3"; empty for a whole input
+};
+
+// NAME.mp4 -> NAME-003.mp4
+std::wstring ShotName(const std::wstring& path, size_t number);
+
+// The pieces of the input that reader has open. outputPath (a full path) and
+// shownOutput name the whole input's output; shots are NAME-001.ext, ... With a
+// pattern, a piece that has a recording date is named from it instead, and a
+// name that is taken (a file there, or in taken: the run's earlier outputs, in
+// lower case) gets a suffix. Every piece's name goes into taken.
+bool ListPieces(CDvAviReader& reader, const std::wstring& outputPath, const std::string& shownOutput,
+                bool splitShots, const std::wstring& pattern, std::set<std::wstring>* taken,
+                std::vector<OutputPiece>* pieces, std::string* error);
