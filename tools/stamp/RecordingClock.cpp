@@ -3,26 +3,20 @@
 #include <cstdio>
 
 #include "plugin/dv/DvMetadata.h"
+#include "tools/stamp/DvPackReader.h"
 
 namespace {
 
 constexpr ULONGLONG kStampSecond = 10000000;
-constexpr int kUntouched = -12345;
 
 }  // namespace
 
-FrameClock ReadFrameClock(CDvAviReader& reader, uint32_t frame, CTimecode* tape) {
+FrameClock ReadFrameClock(CDvPackReader& reader, uint32_t frame, CTimecode* tape) {
     FrameClock clock;
-    // A frame without a date comes back zeroed; one that cannot be read, untouched.
-    tm recorded{};
-    recorded.tm_year = kUntouched;
-    if (!ReadRecordingTm(reader, frame, &recorded, tape)) {
-        clock.state = recorded.tm_year == kUntouched ? FrameState::kUnreadable : FrameState::kUndated;
-        return clock;
-    }
-    // The second read of the frame is served from the reader's cache.
+    const uint8_t* blocks = reader.PackBlocks(frame);
+    if (blocks == nullptr) return clock;
     FILETIME file;
-    if (!ReadRecordingTime(reader, frame, &clock.time, nullptr) || !SystemTimeToFileTime(&clock.time, &file)) {
+    if (!DecodeRecordingTime(blocks, reader.Pal(), &clock.time, tape) || !SystemTimeToFileTime(&clock.time, &file)) {
         clock.state = FrameState::kUndated;
         return clock;
     }

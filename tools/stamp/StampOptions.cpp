@@ -2,6 +2,7 @@
 
 #include "tools/stamp/FfmpegCommands.h"
 #include "tools/stamp/SettingsOptions.h"
+#include "tools/stamp/SubtitleTrack.h"
 #include "tools/stamp/TextConvert.h"
 
 namespace {
@@ -13,6 +14,7 @@ enum class ToolOption {
     kSplitShots,
     kDump,
     kShots,
+    kSubtitles,
     kQuiet,
     kStats,
     kHelp,
@@ -37,6 +39,8 @@ const ToolOptionInfo kToolOptions[] = {
     {"split-shots", nullptr, "one output per recording: NAME-001.mp4, NAME-002.mp4, ...", ToolOption::kSplitShots},
     {"dump", nullptr, "list each frame's recording date, time and tape timecode as CSV", ToolOption::kDump},
     {"shots", nullptr, "list the recordings inside the input as CSV", ToolOption::kShots},
+    {"subtitles", "FILE", "the caption as timed text (.srt, .vtt, or .ass with its look), alone or beside OUTPUT",
+     ToolOption::kSubtitles},
     {"settings", "FILE", "start from a saved 506-byte settings block instead of the defaults",
      ToolOption::kSettings},
     {"edit-settings", nullptr,
@@ -81,6 +85,15 @@ bool SetToolOption(ToolOption which, const std::wstring& value, StampOptions* op
         case ToolOption::kSplitShots: options->splitShots = true; break;
         case ToolOption::kDump: options->action = ToolAction::kDump; break;
         case ToolOption::kShots: options->action = ToolAction::kShots; break;
+        case ToolOption::kSubtitles: {
+            SubtitleFormat format;
+            if (!SubtitleFormatOf(value, &format)) {
+                *error = "cannot tell the subtitle type of " + Utf8FromWide(value) + "; name it .srt, .vtt or .ass";
+                return false;
+            }
+            options->subtitles = value;
+            break;
+        }
         case ToolOption::kQuiet: options->quiet = true; break;
         case ToolOption::kStats: options->stats = true; break;
         case ToolOption::kHelp: options->help = true; break;
@@ -97,6 +110,10 @@ bool SetToolOption(ToolOption which, const std::wstring& value, StampOptions* op
 bool AssignFiles(const std::vector<std::wstring>& files, StampOptions* options, std::string* error) {
     if (options->action != ToolAction::kStamp) {
         const char* option = options->action == ToolAction::kDump ? "--dump" : "--shots";
+        if (!options->subtitles.empty()) {
+            *error = std::string(option) + " lists; --subtitles goes with stamping or alone";
+            return false;
+        }
         if (files.empty() || files.size() > 2 || !options->outputFolder.empty() || options->splitShots) {
             *error = std::string(option) + " takes an input file and optionally a CSV file (see --help)";
             return false;
@@ -104,6 +121,22 @@ bool AssignFiles(const std::vector<std::wstring>& files, StampOptions* options, 
         options->inputs.assign(1, files[0]);
         if (files.size() > 1) options->output = files[1];
         return true;
+    }
+    if (!options->subtitles.empty()) {
+        if (!options->outputFolder.empty() || files.empty() || files.size() > 2) {
+            *error = "--subtitles writes the caption of one input: give the input, and an output file to stamp as well";
+            return false;
+        }
+        if (files.size() == 1) {
+            if (options->editSettings || options->splitShots) {
+                *error = std::string(options->editSettings ? "--edit-settings" : "--split-shots") +
+                         " goes with an output file to stamp";
+                return false;
+            }
+            options->action = ToolAction::kSubtitles;
+            options->inputs.assign(1, files[0]);
+            return true;
+        }
     }
     if (options->editSettings && (!options->outputFolder.empty() || options->splitShots)) {
         *error = "--edit-settings designs the caption on one clip: give one input and one output file";
@@ -215,6 +248,7 @@ std::string UsageText() {
         "       kronex-stamp [options] INPUT... -o FOLDER [--format mp4|mkv|avi]\n"
         "       kronex-stamp --dump INPUT [LIST.csv]\n"
         "       kronex-stamp --shots INPUT [LIST.csv]\n"
+        "       kronex-stamp [options] --subtitles FILE.srt|.vtt|.ass INPUT [OUTPUT]\n"
         "\n"
         "Runs the Kronex plug-in over every frame of DV footage, as a video editor does,\n"
         "and writes the stamped video with the source's audio. An input is DV video in an\n"
@@ -223,6 +257,12 @@ std::string UsageText() {
         "inside it. With -o a file that fails is reported and the run goes on; a summary\n"
         "follows. Without options the caption looks as in a new filter instance in the\n"
         "editor (the defaults saved with \"Save as default\").\n"
+        "\n"
+        "--subtitles writes the caption as timed text instead of pixels, or beside them: one\n"
+        "cue for each run of frames with the same caption, times exact at the source's rate;\n"
+        ".ass also carries the caption's font, colours, box, shadow, place and angle.\n"
+        "--dump, --shots and --subtitles read raw DV streams and DV AVI files straight from\n"
+        "the disk, without ffmpeg.\n"
         "\n"
         "Caption options:\n";
     size_t count = 0;

@@ -6,20 +6,22 @@
 #include <cstdio>
 #include <cstring>
 
-#include "plugin/dv/DvAviReader.h"
 #include "plugin/host/FilterSettings.h"
 #include "tools/stamp/Console.h"
+#include "tools/stamp/DvPackReader.h"
 #include "tools/stamp/FfmpegCommands.h"
 #include "tools/stamp/FramePump.h"
 #include "tools/stamp/InputCheck.h"
 #include "tools/stamp/MediaProbe.h"
 #include "tools/stamp/PipeFrame.h"
+#include "tools/stamp/PluginSetup.h"
 #include "tools/stamp/ProgressLine.h"
 #include "tools/stamp/SettingsOptions.h"
 #include "tools/stamp/ShotList.h"
 #include "tools/stamp/StampHost.h"
 #include "tools/stamp/StampJobs.h"
 #include "tools/stamp/StreamIo.h"
+#include "tools/stamp/SubtitleRun.h"
 #include "tools/stamp/TempOutput.h"
 #include "tools/stamp/TextConvert.h"
 
@@ -37,41 +39,6 @@ struct RunContext {
     const StampOptions& options;
     CProcessLauncher& launcher;
 };
-
-std::wstring DefaultPluginPath() {
-    wchar_t module[MAX_PATH * 4];
-    const DWORD length = GetModuleFileNameW(nullptr, module, MAX_PATH * 4);
-    std::wstring path(module, length < MAX_PATH * 4 ? length : 0);
-    const size_t separator = path.find_last_of(L"\\/");
-    path.resize(separator == std::wstring::npos ? 0 : separator + 1);
-    return path + L"fl-Kronex.prm";
-}
-
-bool LoadSettingsBlock(const std::wstring& path, FilterSettings* settings, std::string* error) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        *error = "cannot read the settings file " + Utf8FromWide(path) + ": " + SystemMessage(GetLastError());
-        return false;
-    }
-    uint8_t block[kFilterSettingsSize + 1];
-    const size_t got = ReadFully(file, block, sizeof block);
-    CloseHandle(file);
-    if (got != kFilterSettingsSize) {
-        const std::string size = got > kFilterSettingsSize ? std::string("more") : std::to_string(got);
-        *error = Utf8FromWide(path) + " is not a settings block: it has " + size + " bytes instead of 506";
-        return false;
-    }
-    // The block is taken whole; the fields that describe the project follow
-    // this clip, as they would in the editor's project.
-    const RECT frame = settings->framerect;
-    const int32_t scale = settings->ratescale;
-    const int32_t sampleSize = settings->ratesamplesize;
-    std::memcpy(settings, block, kFilterSettingsSize);
-    settings->framerect = frame;
-    settings->ratescale = scale;
-    settings->ratesamplesize = sampleSize;
-    return true;
-}
 
 // Decodes the clip's first frame into the host's source frame for the preview.
 bool ReadFirstFrame(CProcessLauncher& launcher, const DvAviInput& input, const FrameRange& range, CPipeFrame& frame,
@@ -135,8 +102,10 @@ bool StartChildren(const RunContext& run, const DvAviInput& input, const FrameRa
 }
 
 // One stretch of an input through the plug-in into one output file.
+// settingsUsed, when given, receives the settings the caption was drawn with.
 bool StampClip(const RunContext& run, const DvAviInput& input, const FrameRange& range, const std::wstring& outputPath,
-               const std::string& shownOutput, const std::string& label, uint32_t* frames, std::string* error) {
+               const std::string& shownOutput, const std::string& label, uint32_t* frames,
+               FilterSettings* settingsUsed, std::string* error) {
     const StampOptions& options = run.options;
     // Without the settings dialog ffmpeg starts first, so that its start overlaps
     // the plug-in's; the dialog may keep the user a while, so with it ffmpeg
@@ -146,34 +115,16 @@ bool StampClip(const RunContext& run, const DvAviInput& input, const FrameRange&
         return false;
     }
     CStampHost host;
-    if (!host.LoadPlugin(options.pluginPath.empty() ? DefaultPluginPath() : options.pluginPath, error)) return false;
-    ClipGeometry clip;
-    clip.width = input.media.width;
-    clip.height = input.media.height;
-    clip.rateNumerator = input.media.rateNumerator;
-    clip.rateDenominator = input.media.rateDenominator;
-    clip.firstFrame = range.first;
-    clip.frameCount = range.count ? range.count : input.frameCount;
-    if (!host.PlaceClip(clip, Utf8FromWide(input.readerPath), error)) return false;
+    if (!SetUpPlugin(options, input, range, &host, error)) return false;
     FilterSettings* settings = host.Settings();
-    if (!options.settingsIn.empty() && !LoadSettingsBlock(options.settingsIn, settings, error)) return false;
-    for (const SettingsEdit& edit : options.edits) {
-        if (!edit.option->apply(edit.value, settings, error)) {
-            *error = std::string("--") + edit.option->name + ": " + *error;
-            return false;
-        }
-    }
     CPipeFrame frame;
     if (!frame.Prepare(PipePixelFormat(input.media), host, error)) return false;
     if (options.editSettings) {
         if (!ReadFirstFrame(run.launcher, input, range, frame, error) || !host.EditSettings(error)) return false;
         settings = host.Settings();  // the dialog's host may have moved the block
     }
-    if (!options.settingsOut.empty() &&
-        !WriteWholeFile(FullPathOf(options.settingsOut), Utf8FromWide(options.settingsOut), settings,
-                        kFilterSettingsSize, error)) {
-        return false;
-    }
+    if (!SaveSettingsBlock(options, *settings, error)) return false;
+    if (settingsUsed) *settingsUsed = *settings;
 
     if (options.editSettings && !StartChildren(run, input, range, outputPath, shownOutput, &children, error)) {
         return false;
@@ -183,7 +134,7 @@ bool StampClip(const RunContext& run, const DvAviInput& input, const FrameRange&
 
     PumpTimes times;
     {
-        CProgressLine progress(clip.frameCount, !options.quiet && ErrIsTerminal(), label);
+        CProgressLine progress(range.count ? range.count : input.frameCount, !options.quiet && ErrIsTerminal(), label);
         if (!PumpFrames(decoder, encoder, host, frame, progress, frames, &times, error)) {
             progress.Finish();
             const int32_t encoded = encoder.Wait();
@@ -235,35 +186,48 @@ JobResult StampInput(const RunContext& run, const StampJob& job, const std::stri
         error = "the output would overwrite the input";
         return result;
     }
+    if (!CheckSubtitlesTarget(run.options, input, job.outputPath, &error)) return result;
+    FilterSettings settings = {};
     if (!run.options.splitShots) {
         const std::string shown = job.shownOutput;
-        result.ok = StampClip(run, input, FrameRange(), job.outputPath, shown, label, &result.frames, &error);
-        if (result.ok) result.outputs.push_back(shown);
-        return result;
+        if (!StampClip(run, input, FrameRange(), job.outputPath, shown, label, &result.frames, &settings, &error)) {
+            return result;
+        }
+        result.outputs.push_back(shown);
+    } else {
+        std::vector<Shot> shots;
+        {
+            CDvPackReader reader;
+            if (!reader.Open(input.readerPath)) {
+                error = "the plug-in's DV reader cannot read " + input.shownName;
+                return result;
+            }
+            shots = ReadShots(reader);
+        }
+        for (size_t i = 0; i < shots.size(); ++i) {
+            const std::wstring path = ShotName(job.outputPath, i + 1);
+            const std::string shown = Utf8FromWide(ShotName(WideFromUtf8(job.shownOutput), i + 1));
+            FrameRange range;
+            range.first = shots[i].first;
+            range.count = shots[i].last - shots[i].first + 1;
+            const std::string shotName = "shot " + std::to_string(i + 1) + " of " + std::to_string(shots.size());
+            uint32_t frames = 0;
+            if (!StampClip(run, input, range, path, shown, label + shotName + ": ", &frames, &settings, &error)) {
+                error = shotName + ": " + error;
+                return result;
+            }
+            result.frames += frames;
+            result.outputs.push_back(shown);
+        }
     }
-    std::vector<Shot> shots;
-    {
-        CDvAviReader reader;
-        if (!reader.Open(input.ansiPath.c_str())) {
+    // The caption as timed text too, for the input as one clip with the settings it was stamped with.
+    if (!run.options.subtitles.empty()) {
+        CDvPackReader reader;
+        if (!reader.Open(input.readerPath)) {
             error = "the plug-in's DV reader cannot read " + input.shownName;
             return result;
         }
-        shots = ReadShots(reader);
-    }
-    for (size_t i = 0; i < shots.size(); ++i) {
-        const std::wstring path = ShotName(job.outputPath, i + 1);
-        const std::string shown = Utf8FromWide(ShotName(WideFromUtf8(job.shownOutput), i + 1));
-        FrameRange range;
-        range.first = shots[i].first;
-        range.count = shots[i].last - shots[i].first + 1;
-        const std::string shotName = "shot " + std::to_string(i + 1) + " of " + std::to_string(shots.size());
-        uint32_t frames = 0;
-        if (!StampClip(run, input, range, path, shown, label + shotName + ": ", &frames, &error)) {
-            error = shotName + ": " + error;
-            return result;
-        }
-        result.frames += frames;
-        result.outputs.push_back(shown);
+        if (!WriteInputSubtitles(run.options, run.launcher, input, reader, settings, &error)) return result;
     }
     result.ok = true;
     return result;
@@ -279,12 +243,7 @@ int RunStamp(const StampOptions& options) {
     std::string error;
     std::unique_ptr<CProcessLauncher> launcher = MakeLauncher(options.bridgeDir, &error);
     if (!launcher) return Fail(error);
-    // Pictures go into the stored format lists before the plug-in reads them.
-    for (const SettingsEdit& edit : options.edits) {
-        if (edit.option->prepare && !edit.option->prepare(edit.value, &error)) {
-            return Fail(std::string("--") + edit.option->name + ": " + error);
-        }
-    }
+    if (!PrepareSettingsEdits(options, &error)) return Fail(error);
     if (!options.outputFolder.empty() && !MakeFolders(FullPathOf(options.outputFolder))) {
         return Fail("cannot make the folder " + Utf8FromWide(options.outputFolder) + ": " +
                     SystemMessage(GetLastError()));
