@@ -56,3 +56,10 @@ DvFrameBuilder& DvFrameBuilder::SetRecording(int year, int month, int day, int h
 DvFrameBuilder& DvFrameBuilder::SetTimecode(int k, int hours, int minutes, int seconds, int frames) {
     return SetSubcodePack(k, 0x13, ToBcd(frames), ToBcd(seconds), ToBcd(minutes), ToBcd(hours));
 }
+
+std::vector<uint8_t> DvFrameBuilder::Bytes() const {
+    std::vector<uint8_t> frame(size(), 0);
+    std::copy(header_.begin(), header_.end(), frame.begin());
+    std::copy(sequence6_.begin(), sequence6_.end(), frame.begin() + kMetadataSequenceOffset);
+    return frame;
+}

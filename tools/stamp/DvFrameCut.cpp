@@ -5,8 +5,10 @@
 #include <new>
 
 #include "plugin/dv/DvAviReader.h"
+#include "tools/stamp/DvPackReader.h"
 #include "tools/stamp/StreamIo.h"
 #include "tools/stamp/TempOutput.h"
+#include "tools/stamp/TextConvert.h"
 
 namespace {
 
@@ -41,26 +43,24 @@ uint32_t LittleEndian32(const uint8_t* bytes) {
 
 }  // namespace
 
-bool CutDvFrames(const DvAviInput& input, const FrameRange& range, HANDLE out, const std::string& shownOutput,
-                 CProgressLine& progress, uint32_t* frames, std::string* error) {
-    const uint32_t frameSize = kDifSequenceSize * (input.pal ? 12 : 10);
+bool CutDvFrames(const DvAviInput& input, bool raw, const FrameRange& range, HANDLE out,
+                 const std::string& shownOutput, CProgressLine& progress, uint32_t* frames, std::string* error) {
+    const uint32_t frameSize = input.pal ? kDvPalFrameSize : kDvNtscFrameSize;
     if (range.first > input.frameCount) {
         *error = input.shownName + " has no frame " + std::to_string(range.first);
         return false;
     }
     const uint32_t count = range.count ? range.count : input.frameCount - range.first;
-    // A raw DV stream is read where it is; any other input through the index of
-    // the AVI file that the plug-in reads (the input itself or its copy).
-    const bool raw = input.media.formatName == "dv";
-    const std::wstring& path = raw ? input.fullPath : input.readerPath;
-    CFileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+    CFileHandle file(CreateFileW(input.readerPath.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                  FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (file.Get() == INVALID_HANDLE_VALUE) {
         *error = "cannot read " + input.shownName + ": " + SystemMessage(GetLastError());
         return false;
     }
+    // An AVI file's frames are where its index says.
     CDvAviReader index;
-    if (!raw && !index.Open(input.ansiPath.c_str())) {
+    std::string ansiPath;
+    if (!raw && (!AnsiFromUtf8(Utf8FromWide(input.readerPath), &ansiPath) || !index.Open(ansiPath.c_str()))) {
         *error = "the plug-in's DV reader cannot read " + input.shownName;
         return false;
     }

@@ -14,6 +14,7 @@
 #include "tools/stamp/ProgressLine.h"
 
 // Writes the stretch's frames of the input to out (a file open for writing,
-// named shownOutput in messages).
-bool CutDvFrames(const DvAviInput& input, const FrameRange& range, HANDLE out, const std::string& shownOutput,
-                 CProgressLine& progress, uint32_t* frames, std::string* error);
+// named shownOutput in messages). raw: input.readerPath is a raw DV stream;
+// otherwise it is an AVI file.
+bool CutDvFrames(const DvAviInput& input, bool raw, const FrameRange& range, HANDLE out,
+                 const std::string& shownOutput, CProgressLine& progress, uint32_t* frames, std::string* error);

@@ -251,7 +251,10 @@ std::vector<std::string> CopyArguments(const std::string& input, const MediaInfo
     if (range.count > 0) arguments.insert(arguments.end(), {"-t", SecondsText(range.count - 0.001, media)});
     arguments.insert(arguments.end(), {"-i", input});
     if (!subtitles.empty()) arguments.insert(arguments.end(), {"-i", subtitles});
-    arguments.insert(arguments.end(), {"-map", "0:v:0", "-map", "0:a?", "-map_metadata", "0", "-c", "copy"});
+    // A copy takes over the source's track flags, and DV files flag no track as
+    // the one to play: the copy's first video and audio track say they are.
+    arguments.insert(arguments.end(), {"-map", "0:v:0", "-map", "0:a?", "-map_metadata", "0", "-c", "copy",
+                                       "-disposition:v:0", "default", "-disposition:a:0", "default"});
     if (!subtitles.empty()) {
         arguments.insert(arguments.end(),
                          {"-map", "1:0", "-c:s", format.subtitleCodec, "-disposition:s:0", "default"});

@@ -22,6 +22,23 @@ int32_t RunToEnd(CChildProcess& child) {
     return child.Wait();
 }
 
+// Names the input and checks that it is a file.
+bool FindInput(const std::wstring& path, DvAviInput* input, std::string* error) {
+    const std::string shown = Utf8FromWide(path);
+    input->shownName = shown;
+    input->fullPath = FullPathOf(path);
+    const DWORD attributes = GetFileAttributesW(input->fullPath.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        *error = "cannot find " + shown;
+        return false;
+    }
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+        *error = shown + " is a folder, not a DV file";
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::wstring FullPathOf(const std::wstring& path) {
@@ -77,18 +94,8 @@ bool CWrappedInput::Make(CProcessLauncher& launcher, const std::wstring& parentF
 
 bool OpenDvInput(CProcessLauncher& launcher, const std::wstring& path, const std::wstring& wrapFolder,
                  CWrappedInput* wrap, DvAviInput* input, std::string* error) {
-    const std::string shown = Utf8FromWide(path);
-    input->shownName = shown;
-    input->fullPath = FullPathOf(path);
-    const DWORD attributes = GetFileAttributesW(input->fullPath.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) {
-        *error = "cannot find " + shown;
-        return false;
-    }
-    if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
-        *error = shown + " is a folder, not a DV file";
-        return false;
-    }
+    if (!FindInput(path, input, error)) return false;
+    const std::string& shown = input->shownName;
     std::string inputForChild;
     if (!launcher.ChildPath(input->fullPath, &inputForChild)) {
         *error = "cannot name " + shown + " for ffmpeg";
@@ -104,7 +111,6 @@ bool OpenDvInput(CProcessLauncher& launcher, const std::wstring& path, const std
     std::wstring& readerPath = input->readerPath;
     readerPath = input->fullPath;
     input->childPath = inputForChild;
-    input->sourceChildPath = inputForChild;
     input->wrapped = !IsAviContainer(input->media);
     if (input->wrapped) {
         if (!wrap->Make(launcher, wrapFolder, FileNameOf(input->fullPath), inputForChild, input->media, error)) {
@@ -129,5 +135,27 @@ bool OpenDvInput(CProcessLauncher& launcher, const std::wstring& path, const std
     }
     input->frameCount = reader.framecount;
     input->pal = reader.ispal == 1;
+    return true;
+}
+
+bool OpenPackInput(CProcessLauncher& launcher, const std::wstring& path, const std::wstring& wrapFolder,
+                   CWrappedInput* wrap, DvAviInput* input, CDvPackReader* reader, std::string* error) {
+    if (!FindInput(path, input, error)) return false;
+    if (!reader->Open(input->fullPath)) {
+        if (!OpenDvInput(launcher, path, wrapFolder, wrap, input, error)) return false;
+        if (!reader->Open(input->readerPath)) {
+            *error = "the plug-in's DV reader cannot read " + input->shownName;
+            return false;
+        }
+        return true;
+    }
+    // DV's two systems: 720 x 576 at 25 frames a second, 720 x 480 at 30000/1001.
+    input->readerPath = input->fullPath;
+    input->frameCount = reader->FrameCount();
+    input->pal = reader->Pal();
+    input->media.width = 720;
+    input->media.height = input->pal ? 576 : 480;
+    input->media.rateNumerator = input->pal ? 25 : 30000;
+    input->media.rateDenominator = input->pal ? 1 : 1001;
     return true;
 }

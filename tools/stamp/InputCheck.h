@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "tools/stamp/DvPackReader.h"
 #include "tools/stamp/MediaProbe.h"
 #include "tools/stamp/ProcessLauncher.h"
 
@@ -17,7 +18,6 @@ struct DvAviInput {
     std::wstring readerPath;  // the AVI file the plug-in reads: the input or its copy
     std::string ansiPath;   // the same as the plug-in opens it
     std::string childPath;  // the AVI file as ffmpeg opens it
-    std::string sourceChildPath;  // the input itself as ffmpeg opens it
     MediaInfo media;
     uint32_t frameCount = 0;
     bool pal = true;
@@ -47,6 +47,13 @@ private:
 // wrapFolder: where a temporary copy goes when one is needed (beside the output).
 bool OpenDvInput(CProcessLauncher& launcher, const std::wstring& path, const std::wstring& wrapFolder,
                  CWrappedInput* wrap, DvAviInput* input, std::string* error);
+
+// For what needs the recording packs alone (lists and subtitles): a raw DV stream
+// or DV AVI file is read straight, without ffprobe or a copy (input->media then
+// holds the DV system's frame size and exact rate, nothing else); any other input
+// goes through OpenDvInput. reader is left open on the frames.
+bool OpenPackInput(CProcessLauncher& launcher, const std::wstring& path, const std::wstring& wrapFolder,
+                   CWrappedInput* wrap, DvAviInput* input, CDvPackReader* reader, std::string* error);
 
 // The full path of a name given on the command line.
 std::wstring FullPathOf(const std::wstring& path);

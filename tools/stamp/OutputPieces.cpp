@@ -5,8 +5,7 @@
 #include <cstdio>
 
 #include "plugin/caption/Timecode.h"
-#include "plugin/dv/DvAviReader.h"
-#include "plugin/dv/DvMetadata.h"
+#include "tools/stamp/DvPackReader.h"
 #include "tools/stamp/InputCheck.h"
 #include "tools/stamp/RecordingClock.h"
 #include "tools/stamp/RecordingName.h"
@@ -16,10 +15,9 @@
 namespace {
 
 // The tape timecode of a frame; empty when it has none.
-std::string TapeTimecode(CDvAviReader& reader, uint32_t frame) {
+std::string TapeTimecode(CDvPackReader& reader, uint32_t frame) {
     CTimecode tape;
-    tm recorded{};
-    ReadRecordingTm(reader, frame, &recorded, &tape);
+    ReadFrameClock(reader, frame, &tape);
     if (tape.framecount == 0) return std::string();
     char text[32];
     tape.Format(text, sizeof text, kTimecodeSmpte);
@@ -35,7 +33,7 @@ std::wstring ShotName(const std::wstring& path, size_t number) {
     return path.substr(0, dot) + suffix + path.substr(dot);
 }
 
-bool ListPieces(CDvAviReader& reader, const std::wstring& outputPath, const std::string& shownOutput,
+bool ListPieces(CDvPackReader& reader, const std::wstring& outputPath, const std::string& shownOutput,
                 bool splitShots, const std::wstring& pattern, std::set<std::wstring>* taken,
                 std::vector<OutputPiece>* pieces, std::string* error) {
     std::vector<Shot> shots;
@@ -43,7 +41,7 @@ bool ListPieces(CDvAviReader& reader, const std::wstring& outputPath, const std:
         shots = ReadShots(reader);
     } else {
         Shot whole;
-        whole.dated = FirstRecordingTime(reader, 0, reader.framecount, &whole.firstTime);
+        whole.dated = FirstRecordingTime(reader, &whole.firstTime);
         shots.push_back(whole);
     }
     const std::wstring folder = FolderOf(outputPath);

@@ -8,7 +8,7 @@
 
 #include "tools/stamp/FfmpegCommands.h"
 
-class CDvAviReader;
+class CDvPackReader;
 
 struct OutputPiece {
     FrameRange range;  // count 0: the whole input
@@ -26,6 +26,6 @@ std::wstring ShotName(const std::wstring& path, size_t number);
 // pattern, a piece that has a recording date is named from it instead, and a
 // name that is taken (a file there, or in taken: the run's earlier outputs, in
 // lower case) gets a suffix. Every piece's name goes into taken.
-bool ListPieces(CDvAviReader& reader, const std::wstring& outputPath, const std::string& shownOutput,
+bool ListPieces(CDvPackReader& reader, const std::wstring& outputPath, const std::string& shownOutput,
                 bool splitShots, const std::wstring& pattern, std::set<std::wstring>* taken,
                 std::vector<OutputPiece>* pieces, std::string* error);

@@ -3,26 +3,20 @@
 #include <cstdio>
 
 #include "plugin/dv/DvMetadata.h"
+#include "tools/stamp/DvPackReader.h"
 
 namespace {
 
 constexpr ULONGLONG kStampSecond = 10000000;
-constexpr int kUntouched = -12345;
 
 }  // namespace
 
-FrameClock ReadFrameClock(CDvAviReader& reader, uint32_t frame, CTimecode* tape) {
+FrameClock ReadFrameClock(CDvPackReader& reader, uint32_t frame, CTimecode* tape) {
     FrameClock clock;
-    // A frame without a date comes back zeroed; one that cannot be read, untouched.
-    tm recorded{};
-    recorded.tm_year = kUntouched;
-    if (!ReadRecordingTm(reader, frame, &recorded, tape)) {
-        clock.state = recorded.tm_year == kUntouched ? FrameState::kUnreadable : FrameState::kUndated;
-        return clock;
-    }
-    // The second read of the frame is served from the reader's cache.
+    const uint8_t* blocks = reader.PackBlocks(frame);
+    if (blocks == nullptr) return clock;
     FILETIME file;
-    if (!ReadRecordingTime(reader, frame, &clock.time, nullptr) || !SystemTimeToFileTime(&clock.time, &file)) {
+    if (!DecodeRecordingTime(blocks, reader.Pal(), &clock.time, tape) || !SystemTimeToFileTime(&clock.time, &file)) {
         clock.state = FrameState::kUndated;
         return clock;
     }
@@ -31,8 +25,8 @@ FrameClock ReadFrameClock(CDvAviReader& reader, uint32_t frame, CTimecode* tape)
     return clock;
 }
 
-bool FirstRecordingTime(CDvAviReader& reader, uint32_t first, uint32_t end, SYSTEMTIME* time) {
-    for (uint32_t frame = first; frame < end; ++frame) {
+bool FirstRecordingTime(CDvPackReader& reader, SYSTEMTIME* time) {
+    for (uint32_t frame = 0; frame < reader.FrameCount(); ++frame) {
         const FrameClock clock = ReadFrameClock(reader, frame, nullptr);
         if (clock.state == FrameState::kDated) {
             *time = clock.time;

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-class CDvAviReader;
+class CDvPackReader;
 class CTimecode;
 
 enum class FrameState { kUnreadable, kUndated, kDated };
@@ -19,11 +19,10 @@ struct FrameClock {
 };
 
 // tape, when given, receives the frame's tape timecode (zero when it has none).
-FrameClock ReadFrameClock(CDvAviReader& reader, uint32_t frame, CTimecode* tape);
+FrameClock ReadFrameClock(CDvPackReader& reader, uint32_t frame, CTimecode* tape);
 
-// The recording date and time of the first frame in [first, end) that has one;
-// false when none has.
-bool FirstRecordingTime(CDvAviReader& reader, uint32_t first, uint32_t end, SYSTEMTIME* time);
+// The recording date and time of the first frame that has one; false when none has.
+bool FirstRecordingTime(CDvPackReader& reader, SYSTEMTIME* time);
 
 // Within a recording the clock stands or moves on, by at most the seconds that
 // can pass between the two frames; anything else is a jump.

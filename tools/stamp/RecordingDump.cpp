@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "plugin/caption/Timecode.h"
-#include "plugin/dv/DvAviReader.h"
 #include "tools/stamp/Console.h"
 #include "tools/stamp/InputCheck.h"
 #include "tools/stamp/RecordingClock.h"
@@ -44,7 +43,7 @@ int Fail(const std::string& message) {
 
 }  // namespace
 
-std::string DumpRow(CDvAviReader& reader, uint32_t frame, ULONGLONG* previous) {
+std::string DumpRow(CDvPackReader& reader, uint32_t frame, ULONGLONG* previous) {
     CTimecode tape;
     const FrameClock clock = ReadFrameClock(reader, frame, &tape);
     const std::string number = std::to_string(frame);
@@ -72,11 +71,8 @@ int RunListing(const StampOptions& options) {
     const std::wstring wrapFolder = outputPath.empty() ? launcher->TemporaryFolder() : FolderOf(outputPath);
     CWrappedInput wrap;
     DvAviInput input;
-    if (!OpenDvInput(*launcher, options.inputs[0], wrapFolder, &wrap, &input, &error)) return Fail(error);
-    CDvAviReader reader;
-    if (!reader.Open(input.ansiPath.c_str())) {
-        return Fail("the plug-in's DV reader cannot read " + input.shownName);
-    }
+    CDvPackReader reader;
+    if (!OpenPackInput(*launcher, options.inputs[0], wrapFolder, &wrap, &input, &reader, &error)) return Fail(error);
     CTempOutput output;
     HANDLE stream = GetStdHandle(STD_OUTPUT_HANDLE);
     HANDLE file = INVALID_HANDLE_VALUE;
@@ -96,7 +92,7 @@ int RunListing(const StampOptions& options) {
     } else {
         list.Put(kDumpHeader);
         ULONGLONG previous = kNoTime;
-        for (uint32_t frame = 0; frame < reader.framecount; ++frame) list.Put(DumpRow(reader, frame, &previous));
+        for (uint32_t frame = 0; frame < reader.FrameCount(); ++frame) list.Put(DumpRow(reader, frame, &previous));
     }
     const bool ok = list.Flush();
     const DWORD code = GetLastError();

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "plugin/dv/DvAviReader.h"
+#include "tools/stamp/DvPackReader.h"
 
 namespace {
 
@@ -63,13 +63,13 @@ std::vector<Shot> FindShots(const std::vector<FrameClock>& frames, uint32_t fram
     return shots;
 }
 
-std::vector<Shot> ReadShots(CDvAviReader& reader) {
+std::vector<Shot> ReadShots(CDvPackReader& reader) {
     std::vector<FrameClock> frames;
-    frames.reserve(reader.framecount);
-    for (uint32_t frame = 0; frame < reader.framecount; ++frame) {
+    frames.reserve(reader.FrameCount());
+    for (uint32_t frame = 0; frame < reader.FrameCount(); ++frame) {
         frames.push_back(ReadFrameClock(reader, frame, nullptr));
     }
-    return FindShots(frames, reader.ispal == 1 ? 25 : 30);
+    return FindShots(frames, reader.Pal() ? 25 : 30);
 }
 
 std::string ShotRow(size_t number, const Shot& shot, uint32_t rateNumerator, uint32_t rateDenominator) {

@@ -13,7 +13,7 @@
 
 #include "tools/stamp/RecordingClock.h"
 
-class CDvAviReader;
+class CDvPackReader;
 
 struct Shot {
     uint32_t first = 0;  // frame numbers, both inside the shot
@@ -31,7 +31,7 @@ constexpr uint32_t kMaxDisturbanceFrames = 12;
 // frames: every frame's clock in order; framesPerSecond: 25 or 30.
 std::vector<Shot> FindShots(const std::vector<FrameClock>& frames, uint32_t framesPerSecond);
 // Reads every frame of an open reader.
-std::vector<Shot> ReadShots(CDvAviReader& reader);
+std::vector<Shot> ReadShots(CDvPackReader& reader);
 
 constexpr const char* kShotListHeader =
     "shot,first_frame,last_frame,first_date,first_time,last_date,last_time,duration\n";

@@ -3,6 +3,7 @@
 #include "tools/stamp/FfmpegCommands.h"
 #include "tools/stamp/RecordingName.h"
 #include "tools/stamp/SettingsOptions.h"
+#include "tools/stamp/SubtitleTrack.h"
 #include "tools/stamp/TextConvert.h"
 
 namespace {
@@ -17,6 +18,7 @@ enum class ToolOption {
     kName,
     kDump,
     kShots,
+    kSubtitles,
     kQuiet,
     kStats,
     kHelp,
@@ -48,6 +50,8 @@ const ToolOptionInfo kToolOptions[] = {
      ToolOption::kName},
     {"dump", nullptr, "list each frame's recording date, time and tape timecode as CSV", ToolOption::kDump},
     {"shots", nullptr, "list the recordings inside the input as CSV", ToolOption::kShots},
+    {"subtitles", "FILE", "the caption as timed text (.srt, .vtt, or .ass with its look), alone or beside OUTPUT",
+     ToolOption::kSubtitles},
     {"settings", "FILE", "start from a saved 506-byte settings block instead of the defaults",
      ToolOption::kSettings},
     {"edit-settings", nullptr,
@@ -101,6 +105,15 @@ bool SetToolOption(ToolOption which, const std::wstring& value, StampOptions* op
             break;
         case ToolOption::kDump: options->action = ToolAction::kDump; break;
         case ToolOption::kShots: options->action = ToolAction::kShots; break;
+        case ToolOption::kSubtitles: {
+            SubtitleFormat format;
+            if (!SubtitleFormatOf(value, &format)) {
+                *error = "cannot tell the subtitle type of " + Utf8FromWide(value) + "; name it .srt, .vtt or .ass";
+                return false;
+            }
+            options->subtitles = value;
+            break;
+        }
         case ToolOption::kQuiet: options->quiet = true; break;
         case ToolOption::kStats: options->stats = true; break;
         case ToolOption::kHelp: options->help = true; break;
@@ -117,6 +130,10 @@ bool SetToolOption(ToolOption which, const std::wstring& value, StampOptions* op
 bool AssignFiles(const std::vector<std::wstring>& files, StampOptions* options, std::string* error) {
     if (options->action != ToolAction::kStamp) {
         const char* option = options->action == ToolAction::kDump ? "--dump" : "--shots";
+        if (!options->subtitles.empty()) {
+            *error = std::string(option) + " lists; --subtitles goes with stamping or alone";
+            return false;
+        }
         if (files.empty() || files.size() > 2 || !options->outputFolder.empty() || options->splitShots ||
             options->copy || !options->namePattern.empty()) {
             *error = std::string(option) + " takes an input file and optionally a CSV file (see --help)";
@@ -126,14 +143,11 @@ bool AssignFiles(const std::vector<std::wstring>& files, StampOptions* options, 
         if (files.size() > 1) options->output = files[1];
         return true;
     }
-    if (options->editSettings && (!options->outputFolder.empty() || options->splitShots)) {
-        *error = "--edit-settings designs the caption on one clip: give one input and one output file";
-        return false;
-    }
     if (options->copy) {
         const char* option = options->soft ? "--soft" : "--copy";
-        if (options->editSettings || !options->codec.empty()) {
-            *error = std::string(option) + " copies the video as it is; --edit-settings and --codec go with stamping";
+        if (options->editSettings || !options->codec.empty() || !options->subtitles.empty()) {
+            *error = std::string(option) +
+                     " copies the video as it is; --edit-settings, --codec and --subtitles go with stamping";
             return false;
         }
         if (!options->soft && (!options->edits.empty() || !options->settingsIn.empty() ||
@@ -141,6 +155,26 @@ bool AssignFiles(const std::vector<std::wstring>& files, StampOptions* options, 
             *error = "--copy draws no caption, so caption settings do nothing; --soft adds the caption as subtitles";
             return false;
         }
+    }
+    if (!options->subtitles.empty()) {
+        if (!options->outputFolder.empty() || files.empty() || files.size() > 2) {
+            *error = "--subtitles writes the caption of one input: give the input, and an output file to stamp as well";
+            return false;
+        }
+        if (files.size() == 1) {
+            if (options->editSettings || options->splitShots) {
+                *error = std::string(options->editSettings ? "--edit-settings" : "--split-shots") +
+                         " goes with an output file to stamp";
+                return false;
+            }
+            options->action = ToolAction::kSubtitles;
+            options->inputs.assign(1, files[0]);
+            return true;
+        }
+    }
+    if (options->editSettings && (!options->outputFolder.empty() || options->splitShots)) {
+        *error = "--edit-settings designs the caption on one clip: give one input and one output file";
+        return false;
     }
     if (!options->namePattern.empty() && options->outputFolder.empty()) {
         *error = "--name names the outputs inside -o FOLDER";
@@ -254,6 +288,7 @@ std::string UsageText() {
         "       kronex-stamp --copy|--soft [--split-shots] [--name PATTERN] INPUT... -o FOLDER\n"
         "       kronex-stamp --dump INPUT [LIST.csv]\n"
         "       kronex-stamp --shots INPUT [LIST.csv]\n"
+        "       kronex-stamp [options] --subtitles FILE.srt|.vtt|.ass INPUT [OUTPUT]\n"
         "\n"
         "Runs the Kronex plug-in over every frame of DV footage, as a video editor does,\n"
         "and writes the stamped video with the source's audio. An input is DV video in an\n"
@@ -262,6 +297,12 @@ std::string UsageText() {
         "inside it. With -o a file that fails is reported and the run goes on; a summary\n"
         "follows. Without options the caption looks as in a new filter instance in the\n"
         "editor (the defaults saved with \"Save as default\").\n"
+        "\n"
+        "--subtitles writes the caption as timed text instead of pixels, or beside them: one\n"
+        "cue for each run of frames with the same caption, times exact at the source's rate;\n"
+        ".ass also carries the caption's font, colours, box, shadow, place and angle.\n"
+        "--dump, --shots and --subtitles read raw DV streams and DV AVI files straight from\n"
+        "the disk, without ffmpeg.\n"
         "\n"
         "Caption options:\n";
     size_t count = 0;

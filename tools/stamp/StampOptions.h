@@ -17,12 +17,14 @@ enum class ToolAction {
     kStamp,  // stamp the inputs
     kDump,   // list every frame's recording date and time
     kShots,  // list the recordings inside the input
+    kSubtitles,  // the caption of the input as timed text alone
 };
 
 struct StampOptions {
     ToolAction action = ToolAction::kStamp;
     std::vector<std::wstring> inputs;  // files or folders, as given
     std::wstring output;        // one output file; dump and shot lists: empty means standard output
+    std::wstring subtitles;     // the caption as timed text (.srt, .vtt, .ass), alone or beside the output
     std::wstring outputFolder;  // -o: every input stamped into this folder under its own name
     const OutputFormat* format = nullptr;  // with -o: the output type (--format, mp4 by default)
     bool splitShots = false;    // one output per recording inside an input

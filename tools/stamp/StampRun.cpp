@@ -7,15 +7,16 @@
 #include <cstring>
 #include <set>
 
-#include "plugin/dv/DvAviReader.h"
 #include "plugin/host/FilterSettings.h"
 #include "tools/stamp/Console.h"
+#include "tools/stamp/DvPackReader.h"
 #include "tools/stamp/FfmpegCommands.h"
 #include "tools/stamp/FramePump.h"
 #include "tools/stamp/InputCheck.h"
 #include "tools/stamp/MediaProbe.h"
 #include "tools/stamp/OutputPieces.h"
 #include "tools/stamp/PipeFrame.h"
+#include "tools/stamp/PluginSetup.h"
 #include "tools/stamp/ProgressLine.h"
 #include "tools/stamp/SettingsOptions.h"
 #include "tools/stamp/ShotList.h"
@@ -23,6 +24,7 @@
 #include "tools/stamp/StampJobs.h"
 #include "tools/stamp/StreamCopy.h"
 #include "tools/stamp/StreamIo.h"
+#include "tools/stamp/SubtitleRun.h"
 #include "tools/stamp/TempOutput.h"
 #include "tools/stamp/TextConvert.h"
 
@@ -41,41 +43,6 @@ struct RunContext {
     CProcessLauncher& launcher;
     std::set<std::wstring>* taken;  // the outputs named so far, in lower case
 };
-
-std::wstring DefaultPluginPath() {
-    wchar_t module[MAX_PATH * 4];
-    const DWORD length = GetModuleFileNameW(nullptr, module, MAX_PATH * 4);
-    std::wstring path(module, length < MAX_PATH * 4 ? length : 0);
-    const size_t separator = path.find_last_of(L"\\/");
-    path.resize(separator == std::wstring::npos ? 0 : separator + 1);
-    return path + L"fl-Kronex.prm";
-}
-
-bool LoadSettingsBlock(const std::wstring& path, FilterSettings* settings, std::string* error) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        *error = "cannot read the settings file " + Utf8FromWide(path) + ": " + SystemMessage(GetLastError());
-        return false;
-    }
-    uint8_t block[kFilterSettingsSize + 1];
-    const size_t got = ReadFully(file, block, sizeof block);
-    CloseHandle(file);
-    if (got != kFilterSettingsSize) {
-        const std::string size = got > kFilterSettingsSize ? std::string("more") : std::to_string(got);
-        *error = Utf8FromWide(path) + " is not a settings block: it has " + size + " bytes instead of 506";
-        return false;
-    }
-    // The block is taken whole; the fields that describe the project follow
-    // this clip, as they would in the editor's project.
-    const RECT frame = settings->framerect;
-    const int32_t scale = settings->ratescale;
-    const int32_t sampleSize = settings->ratesamplesize;
-    std::memcpy(settings, block, kFilterSettingsSize);
-    settings->framerect = frame;
-    settings->ratescale = scale;
-    settings->ratesamplesize = sampleSize;
-    return true;
-}
 
 // Decodes the clip's first frame into the host's source frame for the preview.
 bool ReadFirstFrame(CProcessLauncher& launcher, const DvAviInput& input, const FrameRange& range, CPipeFrame& frame,
@@ -138,8 +105,9 @@ bool StartChildren(const RunContext& run, const DvAviInput& input, const OutputP
 }
 
 // One stretch of an input through the plug-in into one output file.
+// settingsUsed, when given, receives the settings the caption was drawn with.
 bool StampClip(const RunContext& run, const DvAviInput& input, const OutputPiece& piece, const std::string& label,
-               uint32_t* frames, std::string* error) {
+               uint32_t* frames, FilterSettings* settingsUsed, std::string* error) {
     const FrameRange& range = piece.range;
     const std::string& shownOutput = piece.shown;
     const StampOptions& options = run.options;
@@ -151,34 +119,16 @@ bool StampClip(const RunContext& run, const DvAviInput& input, const OutputPiece
         return false;
     }
     CStampHost host;
-    if (!host.LoadPlugin(options.pluginPath.empty() ? DefaultPluginPath() : options.pluginPath, error)) return false;
-    ClipGeometry clip;
-    clip.width = input.media.width;
-    clip.height = input.media.height;
-    clip.rateNumerator = input.media.rateNumerator;
-    clip.rateDenominator = input.media.rateDenominator;
-    clip.firstFrame = range.first;
-    clip.frameCount = range.count ? range.count : input.frameCount;
-    if (!host.PlaceClip(clip, Utf8FromWide(input.readerPath), error)) return false;
+    if (!SetUpPlugin(options, input, range, &host, error)) return false;
     FilterSettings* settings = host.Settings();
-    if (!options.settingsIn.empty() && !LoadSettingsBlock(options.settingsIn, settings, error)) return false;
-    for (const SettingsEdit& edit : options.edits) {
-        if (!edit.option->apply(edit.value, settings, error)) {
-            *error = std::string("--") + edit.option->name + ": " + *error;
-            return false;
-        }
-    }
     CPipeFrame frame;
     if (!frame.Prepare(PipePixelFormat(input.media), host, error)) return false;
     if (options.editSettings) {
         if (!ReadFirstFrame(run.launcher, input, range, frame, error) || !host.EditSettings(error)) return false;
         settings = host.Settings();  // the dialog's host may have moved the block
     }
-    if (!options.settingsOut.empty() &&
-        !WriteWholeFile(FullPathOf(options.settingsOut), Utf8FromWide(options.settingsOut), settings,
-                        kFilterSettingsSize, error)) {
-        return false;
-    }
+    if (!SaveSettingsBlock(options, *settings, error)) return false;
+    if (settingsUsed) *settingsUsed = *settings;
 
     if (options.editSettings && !StartChildren(run, input, piece, &children, error)) {
         return false;
@@ -188,7 +138,7 @@ bool StampClip(const RunContext& run, const DvAviInput& input, const OutputPiece
 
     PumpTimes times;
     {
-        CProgressLine progress(clip.frameCount, !options.quiet && ErrIsTerminal(), label);
+        CProgressLine progress(range.count ? range.count : input.frameCount, !options.quiet && ErrIsTerminal(), label);
         if (!PumpFrames(decoder, encoder, host, frame, progress, frames, &times, error)) {
             progress.Finish();
             const int32_t encoded = encoder.Wait();
@@ -227,20 +177,27 @@ JobResult StampInput(const RunContext& run, const StampJob& job, const std::stri
     // Declared before everything that reads the copy, so that it goes last.
     CWrappedInput wrap;
     DvAviInput input;
-    if (!OpenDvInput(run.launcher, job.input, FolderOf(job.outputPath), &wrap, &input, &error)) return result;
-    std::vector<OutputPiece> pieces;
-    {
-        CDvAviReader reader;
-        if (!reader.Open(input.ansiPath.c_str())) {
+    CDvPackReader reader;
+    const std::wstring wrapFolder = FolderOf(job.outputPath);
+    // A copy reads raw DV and DV AVI files straight; stamping has ffmpeg decode
+    // the AVI file that the plug-in reads.
+    if (run.options.copy) {
+        if (!OpenPackInput(run.launcher, job.input, wrapFolder, &wrap, &input, &reader, &error)) return result;
+    } else {
+        if (!OpenDvInput(run.launcher, job.input, wrapFolder, &wrap, &input, &error)) return result;
+        if (!reader.Open(input.readerPath)) {
             error = "the plug-in's DV reader cannot read " + input.shownName;
             return result;
         }
-        if (!ListPieces(reader, job.outputPath, job.shownOutput, run.options.splitShots, run.options.namePattern,
-                        run.taken, &pieces, &error)) {
-            return result;
-        }
+    }
+    if (!CheckSubtitlesTarget(run.options, input, job.outputPath, &error)) return result;
+    std::vector<OutputPiece> pieces;
+    if (!ListPieces(reader, job.outputPath, job.shownOutput, run.options.splitShots, run.options.namePattern,
+                    run.taken, &pieces, &error)) {
+        return result;
     }
     const StampOptions& options = run.options;
+    FilterSettings settings = {};
     for (const OutputPiece& piece : pieces) {
         if (CompareStringOrdinal(piece.path.c_str(), -1, input.fullPath.c_str(), -1, TRUE) == CSTR_EQUAL) {
             error = "the output would overwrite the input";
@@ -248,18 +205,20 @@ JobResult StampInput(const RunContext& run, const StampJob& job, const std::stri
         }
         const std::string prefix = piece.name.empty() ? std::string() : piece.name + ": ";
         uint32_t frames = 0;
-        const bool ok = options.copy ? CopyPiece(run.launcher, input, piece, std::wstring(),
-                                                 !options.quiet && ErrIsTerminal(), label + prefix, &frames, &error)
-                                     : StampClip(run, input, piece, label + prefix, &frames, &error);
+        const bool ok = options.copy ? CopyPiece(run.launcher, options, input, reader, piece, label + prefix,
+                                                 &frames, &error)
+                                     : StampClip(run, input, piece, label + prefix, &frames, &settings, &error);
         if (!ok) {
             error = prefix + error;
             return result;
         }
-        if (options.copy && !options.quiet) {
-            WriteErr("copied " + std::to_string(frames) + " frames into " + piece.shown + "\n");
-        }
         result.frames += frames;
         result.outputs.push_back(piece.shown);
+    }
+    // The caption as timed text too, for the input as one clip with the settings it was stamped with.
+    if (!run.options.subtitles.empty() &&
+        !WriteInputSubtitles(run.options, run.launcher, input, reader, settings, &error)) {
+        return result;
     }
     result.ok = true;
     return result;
@@ -282,12 +241,7 @@ int RunStamp(const StampOptions& options) {
     std::string error;
     std::unique_ptr<CProcessLauncher> launcher = MakeLauncher(options.bridgeDir, &error);
     if (!launcher) return Fail(error);
-    // Pictures go into the stored format lists before the plug-in reads them.
-    for (const SettingsEdit& edit : options.edits) {
-        if (edit.option->prepare && !edit.option->prepare(edit.value, &error)) {
-            return Fail(std::string("--") + edit.option->name + ": " + error);
-        }
-    }
+    if (!PrepareSettingsEdits(options, &error)) return Fail(error);
     if (!options.outputFolder.empty() && !MakeFolders(FullPathOf(options.outputFolder))) {
         return Fail("cannot make the folder " + Utf8FromWide(options.outputFolder) + ": " +
                     SystemMessage(GetLastError()));

@@ -1,6 +1,7 @@
 // Outputs that copy the DV frames and the audio without re-encoding (--copy,
 // --soft): raw DV straight from the input's bytes, other containers by ffmpeg's
-// stream copy, with the caption as a subtitle track where one is given.
+// stream copy; --soft adds the plug-in's caption as a subtitle track that
+// players show by default.
 #pragma once
 
 #include <cstdint>
@@ -9,9 +10,11 @@
 #include "tools/stamp/InputCheck.h"
 #include "tools/stamp/OutputPieces.h"
 #include "tools/stamp/ProcessLauncher.h"
+#include "tools/stamp/StampOptions.h"
 
-// subtitles: a subtitle file (a full path) for the track, empty for none.
-// label goes in front of the progress line.
-bool CopyPiece(CProcessLauncher& launcher, const DvAviInput& input, const OutputPiece& piece,
-               const std::wstring& subtitles, bool showProgress, const std::string& label, uint32_t* frames,
+class CDvPackReader;
+
+// reader is open on the input's frames; label goes in front of the progress line.
+bool CopyPiece(CProcessLauncher& launcher, const StampOptions& options, const DvAviInput& input,
+               CDvPackReader& reader, const OutputPiece& piece, const std::string& label, uint32_t* frames,
                std::string* error);

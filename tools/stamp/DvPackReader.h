@@ -1,0 +1,52 @@
+// The recording packs of every frame of a DV file, read straight from the file: a
+// raw DV stream (fixed-size frames one after another) or DV video in an AVI file
+// (found through the plug-in's reader and its index). Only the DIF blocks that
+// carry the packs are read, and nothing is decoded, so a tape's metadata comes at
+// the speed of the disk.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+
+#include "plugin/dv/DvAviReader.h"
+#include "plugin/dv/DvMetadata.h"
+
+// A DV frame: 12 DIF sequences in 625/50, 10 in 525/60.
+constexpr uint32_t kDvPalFrameSize = 12 * kDifSequenceSize;
+constexpr uint32_t kDvNtscFrameSize = 10 * kDifSequenceSize;
+
+class CDvPackReader {
+public:
+    CDvPackReader() = default;
+    ~CDvPackReader();
+    CDvPackReader(const CDvPackReader&) = delete;
+    CDvPackReader& operator=(const CDvPackReader&) = delete;
+
+    // False when the file is neither a raw DV stream nor a DV AVI file that the
+    // plug-in's reader reads (with its path in the system's ANSI code page).
+    bool Open(const std::wstring& path);
+
+    bool IsRaw() const { return raw_ != INVALID_HANDLE_VALUE; }
+    uint32_t FrameCount() const { return frameCount_; }
+    bool Pal() const { return pal_; }
+    // Raw streams: the bytes after the last whole frame (a tape cut off inside a
+    // frame); they make no frame.
+    uint32_t IncompleteTailBytes() const { return tailBytes_; }
+
+    // The frame's pack blocks (kPackBlocksSize bytes from the start of its DIF
+    // sequence 6), valid until the next call; null when the frame cannot be read.
+    const uint8_t* PackBlocks(uint32_t frame);
+
+private:
+    bool OpenRaw(const std::wstring& path);
+
+    HANDLE raw_ = INVALID_HANDLE_VALUE;
+    CDvAviReader avi_;
+    uint32_t frameCount_ = 0;
+    uint32_t frameSize_ = 0;
+    uint32_t tailBytes_ = 0;
+    bool pal_ = true;
+    uint8_t blocks_[kPackBlocksSize] = {};
+};
