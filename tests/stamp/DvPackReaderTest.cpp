@@ -93,6 +93,8 @@ TEST(DvPackReaderTest, RefusesWhatIsNoDvFile) {
     notHeader[0] = 0x3F;  // a subcode block where the header block belongs
     std::vector<uint8_t> shortFrame = RawStream(Frames(true, 1));
     shortFrame.resize(kPalFrameSize - 1);
+    std::vector<uint8_t> quickTime(200000, 0);
+    memcpy(quickTime.data(), "\0\0\0\x14" "ftypqt  \0\0\x02\0qt  ", 20);
     std::vector<uint8_t> notDvAvi(64, 0);
     memcpy(notDvAvi.data(), "RIFF\x38\0\0\0AVI LIST", 16);
     const struct {
@@ -101,6 +103,7 @@ TEST(DvPackReaderTest, RefusesWhatIsNoDvFile) {
     } cases[] = {
         {"text", std::vector<uint8_t>(200000, 'x')},
         {"no header block first", notHeader},
+        {"a QuickTime file", quickTime},
         {"less than a frame", shortFrame},
         {"an AVI file the plug-in's reader refuses", notDvAvi},
         {"empty", {}},

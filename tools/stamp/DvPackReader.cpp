@@ -10,10 +10,12 @@ constexpr size_t kDifBlockSize = 80;
 // Byte 3 of the header DIF block: its top bit (DSF) is set in 625/50 frames.
 constexpr uint8_t kDsf625Lines = 0x80;
 
-// The first DIF block of a frame: a header block (section type 0) of sequence 0,
-// block number 0.
+// The first DIF block of a frame: a header block (section type 0, then the
+// reserved bit that is always set) of sequence 0, channel 0 (the reserved bits
+// after it set), block number 0. Other files start with zeros as often: a
+// QuickTime file's first box size.
 bool IsFrameHeaderBlock(const uint8_t* block) {
-    return (block[0] & 0xE0) == 0 && (block[1] & 0xF0) == 0 && block[2] == 0;
+    return (block[0] & 0xF0) == 0x10 && block[1] == 0x07 && block[2] == 0;
 }
 
 bool ReadAt(HANDLE file, uint64_t position, uint8_t* buffer, DWORD count) {
