@@ -198,6 +198,7 @@ JobResult StampInput(const RunContext& run, const StampJob& job, const std::stri
     }
     const StampOptions& options = run.options;
     FilterSettings settings = {};
+    if (options.soft && !SetUpCaptions(options, input, &settings, &error)) return result;
     for (const OutputPiece& piece : pieces) {
         if (CompareStringOrdinal(piece.path.c_str(), -1, input.fullPath.c_str(), -1, TRUE) == CSTR_EQUAL) {
             error = "the output would overwrite the input";
@@ -205,8 +206,9 @@ JobResult StampInput(const RunContext& run, const StampJob& job, const std::stri
         }
         const std::string prefix = piece.name.empty() ? std::string() : piece.name + ": ";
         uint32_t frames = 0;
-        const bool ok = options.copy ? CopyPiece(run.launcher, options, input, reader, piece, label + prefix,
-                                                 &frames, &error)
+        const bool ok = options.copy ? CopyPiece(run.launcher, options, input, reader,
+                                                 options.soft ? &settings : nullptr, piece, label + prefix, &frames,
+                                                 &error)
                                      : StampClip(run, input, piece, label + prefix, &frames, &settings, &error);
         if (!ok) {
             error = prefix + error;

@@ -65,19 +65,13 @@ private:
 // The plug-in's caption of the piece's frames, as the piece would be stamped:
 // the clip is the piece.
 bool WriteCaptions(CProcessLauncher& launcher, const StampOptions& options, const DvAviInput& input,
-                   CDvPackReader& reader, const OutputPiece& piece, const std::string& label, CCaptionFile* captions,
-                   std::string* error) {
-    CStampHost host;
-    if (!SetUpPlugin(options, input, piece.range, &host, error) ||
-        !SaveSettingsBlock(options, *host.Settings(), error)) {
-        return false;
-    }
-    UseLinkedPlugin(CStampHost::kInterfaceVersion);
+                   CDvPackReader& reader, const FilterSettings& settings, const OutputPiece& piece,
+                   const std::string& label, CCaptionFile* captions, std::string* error) {
     CaptionTrack track;
     {
         const uint32_t frames = piece.range.count ? piece.range.count : reader.FrameCount();
         CProgressLine progress(frames, !options.quiet && ErrIsTerminal(), label + "captions: ");
-        track = BuildCaptionTrack(input, reader, *host.Settings(), piece.range, &progress);
+        track = BuildCaptionTrack(input, reader, settings, piece.range, &progress);
     }
     return captions->Write(launcher, SubtitleText(track, SubtitleFormat::kAss), error);
 }
@@ -155,11 +149,25 @@ bool CopyWithFfmpeg(CProcessLauncher& launcher, const DvAviInput& input, const O
 
 }  // namespace
 
+bool SetUpCaptions(const StampOptions& options, const DvAviInput& input, FilterSettings* settings,
+                   std::string* error) {
+    // The plug-in's settings leave the clip's place to the caption builder, so
+    // that one set-up serves every shot.
+    CStampHost host;
+    if (!SetUpPlugin(options, input, FrameRange(), &host, error) ||
+        !SaveSettingsBlock(options, *host.Settings(), error)) {
+        return false;
+    }
+    *settings = *host.Settings();
+    UseLinkedPlugin(CStampHost::kInterfaceVersion);
+    return true;
+}
+
 bool CopyPiece(CProcessLauncher& launcher, const StampOptions& options, const DvAviInput& input,
-               CDvPackReader& reader, const OutputPiece& piece, const std::string& label, uint32_t* frames,
-               std::string* error) {
-    CCaptionFile captions;
-    if (options.soft && !WriteCaptions(launcher, options, input, reader, piece, label, &captions, error)) {
+               CDvPackReader& reader, const FilterSettings* captions, const OutputPiece& piece,
+               const std::string& label, uint32_t* frames, std::string* error) {
+    CCaptionFile track;
+    if (captions && !WriteCaptions(launcher, options, input, reader, *captions, piece, label, &track, error)) {
         return false;
     }
     CTempOutput output;
@@ -170,12 +178,12 @@ bool CopyPiece(CProcessLauncher& launcher, const StampOptions& options, const Dv
         const bool copied =
             std::string(OutputFormatFor(piece.path)->muxer) == "dv"
                 ? CutIntoFile(input, reader.IsRaw(), piece, output.TempPath(), progress, frames, error)
-                : CopyWithFfmpeg(launcher, input, piece, captions.Path(), output.TempPath(), progress, frames, error);
+                : CopyWithFfmpeg(launcher, input, piece, track.Path(), output.TempPath(), progress, frames, error);
         if (!copied) return false;
     }
     if (!output.Commit(error)) return false;
     if (!options.quiet) {
-        WriteErr("copied " + std::to_string(*frames) + " frames" + (options.soft ? " with the caption as subtitles" : "") +
+        WriteErr("copied " + std::to_string(*frames) + " frames" + (captions ? " with the caption as subtitles" : "") +
                  " into " + piece.shown + "\n");
     }
     return true;

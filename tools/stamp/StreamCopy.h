@@ -13,8 +13,16 @@
 #include "tools/stamp/StampOptions.h"
 
 class CDvPackReader;
+struct FilterSettings;
 
-// reader is open on the input's frames; label goes in front of the progress line.
+// The settings of the plug-in as set up for the input, for the captions of every
+// piece of it (--soft).
+bool SetUpCaptions(const StampOptions& options, const DvAviInput& input, FilterSettings* settings,
+                   std::string* error);
+
+// reader is open on the input's frames; captions, when given, are the settings
+// that SetUpCaptions made, for a subtitle track. label goes in front of the
+// progress line.
 bool CopyPiece(CProcessLauncher& launcher, const StampOptions& options, const DvAviInput& input,
-               CDvPackReader& reader, const OutputPiece& piece, const std::string& label, uint32_t* frames,
-               std::string* error);
+               CDvPackReader& reader, const FilterSettings* captions, const OutputPiece& piece,
+               const std::string& label, uint32_t* frames, std::string* error);
