@@ -240,36 +240,50 @@ std::vector<std::string> EncoderArguments(const std::string& input, const MediaI
     return arguments;
 }
 
-std::vector<std::string> CopyArguments(const std::string& input, const MediaInfo& media, const FrameRange& range,
-                                       const std::string& subtitles, const OutputFormat& format,
-                                       const OutputTags& tags, const std::string& output) {
+std::vector<std::string> CopyArguments(const std::string& input, const MediaInfo& media,
+                                       const std::vector<CopyTarget>& targets) {
     std::vector<std::string> arguments = Ffmpeg("ffmpeg");
-    // Every DV frame is a key frame, so that a seek lands on the first frame
-    // itself. The stretch ends a thousandth of a frame early: whatever the
-    // rounding of the times, the frame after it starts at or behind that end.
-    if (range.first > 0) arguments.insert(arguments.end(), {"-ss", SecondsText(range.first, media)});
-    if (range.count > 0) arguments.insert(arguments.end(), {"-t", SecondsText(range.count - 0.001, media)});
-    arguments.insert(arguments.end(), {"-i", input});
-    if (!subtitles.empty()) arguments.insert(arguments.end(), {"-i", subtitles});
-    // A copy takes over the source's track flags, and DV files flag no track as
-    // the one to play: the copy's first video and audio track say they are.
-    arguments.insert(arguments.end(), {"-map", "0:v:0", "-map", "0:a?", "-map_metadata", "0", "-c", "copy",
-                                       "-disposition:v:0", "default", "-disposition:a:0", "default"});
-    if (!subtitles.empty()) {
-        arguments.insert(arguments.end(),
-                         {"-map", "1:0", "-c:s", format.subtitleCodec, "-disposition:s:0", "default"});
+    // The input opened once for each stretch, as if each had a run of its own:
+    // one process saves the start of many, and every stretch is cut by a seek
+    // on its own input. Every DV frame is a key frame, so that the seek lands
+    // on the first frame itself. A stretch ends a thousandth of a frame early:
+    // whatever the rounding of the times, the frame after it starts at or
+    // behind that end.
+    for (const CopyTarget& target : targets) {
+        const FrameRange& range = target.range;
+        if (range.first > 0) arguments.insert(arguments.end(), {"-ss", SecondsText(range.first, media)});
+        if (range.count > 0) arguments.insert(arguments.end(), {"-t", SecondsText(range.count - 0.001, media)});
+        arguments.insert(arguments.end(), {"-i", input});
     }
-    if (std::string(format.muxer) == "avi") {
-        const std::vector<std::string> avi = AviVideoArguments(media);
-        arguments.insert(arguments.end(), avi.begin(), avi.end());
-        // AVI numbers its frames by their times: an audio packet that starts a
-        // fraction of a sample before the first frame would move the video by
-        // that fraction, and the rounding would leave a one-frame gap.
-        arguments.insert(arguments.end(), {"-avoid_negative_ts", "disabled"});
+    size_t subtitleInput = targets.size();
+    for (const CopyTarget& target : targets) {
+        if (!target.subtitles.empty()) arguments.insert(arguments.end(), {"-i", target.subtitles});
     }
-    const std::vector<std::string> tagging = TagArguments(format, tags);
-    arguments.insert(arguments.end(), tagging.begin(), tagging.end());
-    const char* tail[] = {"-progress", "pipe:1", "-nostats", "-f", format.muxer, "-y", output.c_str()};
-    arguments.insert(arguments.end(), std::begin(tail), std::end(tail));
+    for (size_t i = 0; i < targets.size(); ++i) {
+        const CopyTarget& target = targets[i];
+        const OutputFormat& format = *target.format;
+        const std::string own = std::to_string(i);
+        // A copy takes over the source's track flags, and DV files flag no
+        // track as the one to play: the copy's first video and audio track say
+        // they are.
+        arguments.insert(arguments.end(), {"-map", own + ":v:0", "-map", own + ":a?", "-map_metadata", own, "-c",
+                                           "copy", "-disposition:v:0", "default", "-disposition:a:0", "default"});
+        if (!target.subtitles.empty()) {
+            arguments.insert(arguments.end(), {"-map", std::to_string(subtitleInput++) + ":0", "-c:s",
+                                               format.subtitleCodec, "-disposition:s:0", "default"});
+        }
+        if (std::string(format.muxer) == "avi") {
+            const std::vector<std::string> avi = AviVideoArguments(media);
+            arguments.insert(arguments.end(), avi.begin(), avi.end());
+            // AVI numbers its frames by their times: an audio packet that starts
+            // a fraction of a sample before the first frame would move the video
+            // by that fraction, and the rounding would leave a one-frame gap.
+            arguments.insert(arguments.end(), {"-avoid_negative_ts", "disabled"});
+        }
+        const std::vector<std::string> tagging = TagArguments(format, target.tags);
+        arguments.insert(arguments.end(), tagging.begin(), tagging.end());
+        arguments.insert(arguments.end(), {"-f", format.muxer, "-y", target.output});
+    }
+    arguments.insert(arguments.end(), {"-progress", "pipe:1", "-nostats"});
     return arguments;
 }

@@ -68,9 +68,17 @@ std::vector<std::string> DecoderArguments(const std::string& input, const MediaI
 std::vector<std::string> EncoderArguments(const std::string& input, const MediaInfo& media, const FrameRange& range,
                                           const OutputFormat& format, const std::string& codec,
                                           const OutputTags& tags, const std::string& output);
-// Copies the video and audio of a stretch without re-encoding, with a subtitle
-// file (empty for none) as a track shown by default, and reports progress on
-// standard output ("frame=N" lines).
-std::vector<std::string> CopyArguments(const std::string& input, const MediaInfo& media, const FrameRange& range,
-                                       const std::string& subtitles, const OutputFormat& format,
-                                       const OutputTags& tags, const std::string& output);
+// One output of a copy run: a stretch of the input's video and audio, copied
+// without re-encoding.
+struct CopyTarget {
+    FrameRange range;
+    std::string subtitles;  // a subtitle file for a track shown by default; empty for none
+    const OutputFormat* format = nullptr;
+    OutputTags tags;
+    std::string output;
+};
+
+// Copies the targets in one ffmpeg run, which reports its progress on standard
+// output every half second ("progress=" lines).
+std::vector<std::string> CopyArguments(const std::string& input, const MediaInfo& media,
+                                       const std::vector<CopyTarget>& targets);

@@ -197,20 +197,23 @@ JobResult StampInput(const RunContext& run, const StampJob& job, const std::stri
         return result;
     }
     const StampOptions& options = run.options;
-    FilterSettings settings = {};
-    if (options.soft && !SetUpCaptions(options, input, &settings, &error)) return result;
     for (const OutputPiece& piece : pieces) {
         if (CompareStringOrdinal(piece.path.c_str(), -1, input.fullPath.c_str(), -1, TRUE) == CSTR_EQUAL) {
             error = "the output would overwrite the input";
             return result;
         }
+    }
+    FilterSettings settings = {};
+    if (options.copy) {
+        result.ok = (!options.soft || SetUpCaptions(options, input, &settings, &error)) &&
+                    CopyPieces(run.launcher, options, input, reader, options.soft ? &settings : nullptr, pieces, label,
+                               &result.outputs, &result.frames, &error);
+        return result;
+    }
+    for (const OutputPiece& piece : pieces) {
         const std::string prefix = piece.name.empty() ? std::string() : piece.name + ": ";
         uint32_t frames = 0;
-        const bool ok = options.copy ? CopyPiece(run.launcher, options, input, reader,
-                                                 options.soft ? &settings : nullptr, piece, label + prefix, &frames,
-                                                 &error)
-                                     : StampClip(run, input, piece, label + prefix, &frames, &settings, &error);
-        if (!ok) {
+        if (!StampClip(run, input, piece, label + prefix, &frames, &settings, &error)) {
             error = prefix + error;
             return result;
         }

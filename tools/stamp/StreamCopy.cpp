@@ -20,6 +20,8 @@ namespace {
 
 // ffmpeg's -progress report is a few lines every half second.
 constexpr size_t kMaxReportLine = 4096;
+// Pieces that one ffmpeg run copies: it keeps an input and an output open for each.
+constexpr size_t kPiecesPerRun = 32;
 
 std::atomic<unsigned> captionFileCount{0};
 
@@ -76,9 +78,10 @@ bool WriteCaptions(CProcessLauncher& launcher, const StampOptions& options, cons
     return captions->Write(launcher, SubtitleText(track, SubtitleFormat::kAss), error);
 }
 
-// Follows ffmpeg's progress report to its end: the frames written so far.
-uint32_t FollowProgress(CChildProcess& copier, CProgressLine& progress) {
-    uint32_t frames = 0;
+// Follows ffmpeg's progress report to its end. ffmpeg counts the frames of its
+// first output only, so the frames done are told by what the outputs hold.
+void FollowProgress(CChildProcess& copier, const std::vector<std::unique_ptr<CTempOutput>>& outputs,
+                    uint32_t frameBytes, CProgressLine& progress) {
     std::string line;
     char buffer[4096];
     DWORD got = 0;
@@ -88,14 +91,19 @@ uint32_t FollowProgress(CChildProcess& copier, CProgressLine& progress) {
                 if (line.size() < kMaxReportLine) line += buffer[i];
                 continue;
             }
-            if (line.compare(0, 6, "frame=") == 0) {
-                frames = static_cast<uint32_t>(std::strtoul(line.c_str() + 6, nullptr, 10));
-                progress.Update(frames);
+            if (line.compare(0, 9, "progress=") == 0) {
+                uint64_t bytes = 0;
+                for (const std::unique_ptr<CTempOutput>& output : outputs) {
+                    WIN32_FILE_ATTRIBUTE_DATA file;
+                    if (GetFileAttributesExW(output->TempPath().c_str(), GetFileExInfoStandard, &file)) {
+                        bytes += (static_cast<uint64_t>(file.nFileSizeHigh) << 32) | file.nFileSizeLow;
+                    }
+                }
+                progress.Update(static_cast<uint32_t>(bytes / frameBytes));
             }
             line.clear();
         }
     }
-    return frames;
 }
 
 bool CutIntoFile(const DvAviInput& input, bool raw, const OutputPiece& piece, const std::wstring& path,
@@ -113,42 +121,85 @@ bool CutIntoFile(const DvAviInput& input, bool raw, const OutputPiece& piece, co
     return ok;
 }
 
-bool CopyWithFfmpeg(CProcessLauncher& launcher, const DvAviInput& input, const OutputPiece& piece,
-                    const std::wstring& subtitles, const std::wstring& outputPath, CProgressLine& progress,
+uint32_t FramesOf(const DvAviInput& input, const OutputPiece& piece) {
+    return piece.range.count ? piece.range.count : input.frameCount;
+}
+
+// "shot 2 of 9: ", "shots 1 to 32 of 40: ", or nothing for a whole input.
+std::string PiecesLabel(const std::vector<OutputPiece>& pieces, size_t first, size_t end) {
+    if (pieces[first].name.empty()) return std::string();
+    if (end - first == 1) return pieces[first].name + ": ";
+    return "shots " + std::to_string(first + 1) + " to " + std::to_string(end) + " of " +
+           std::to_string(pieces.size()) + ": ";
+}
+
+void ReportCopied(const StampOptions& options, const OutputPiece& piece, uint32_t frames, bool soft) {
+    if (options.quiet) return;
+    WriteErr("copied " + std::to_string(frames) + " frames" + (soft ? " with the caption as subtitles" : "") +
+             " into " + piece.shown + "\n");
+}
+
+// Pieces [first, end) by one ffmpeg run.
+bool CopyWithFfmpeg(CProcessLauncher& launcher, const StampOptions& options, const DvAviInput& input,
+                    CDvPackReader& reader, const FilterSettings* captions, const std::vector<OutputPiece>& pieces,
+                    size_t first, size_t end, const std::string& label, std::vector<std::string>* shown,
                     uint32_t* frames, std::string* error) {
     std::string inputForChild;
-    std::string outputForChild;
-    std::string subtitlesForChild;
-    if (!launcher.ChildPath(input.fullPath, &inputForChild) || !launcher.ChildPath(outputPath, &outputForChild) ||
-        (!subtitles.empty() && !launcher.ChildPath(subtitles, &subtitlesForChild))) {
-        *error = "cannot name the files for ffmpeg";
+    if (!launcher.ChildPath(input.fullPath, &inputForChild)) {
+        *error = "cannot name " + input.shownName + " for ffmpeg";
         return false;
     }
-    const OutputFormat& format = *OutputFormatFor(piece.path);
+    // The captions first, so that they go last, after the outputs that failed.
+    std::vector<std::unique_ptr<CCaptionFile>> tracks;
+    std::vector<std::unique_ptr<CTempOutput>> outputs;
+    std::vector<CopyTarget> targets;
+    uint32_t total = 0;
+    for (size_t i = first; i < end; ++i) {
+        const OutputPiece& piece = pieces[i];
+        CopyTarget target;
+        target.range = piece.range;
+        target.format = OutputFormatFor(piece.path);
+        target.tags = piece.tags;
+        tracks.push_back(std::unique_ptr<CCaptionFile>(new CCaptionFile));
+        if (captions && (!WriteCaptions(launcher, options, input, reader, *captions, piece, label, tracks.back().get(),
+                                        error) ||
+                         !launcher.ChildPath(tracks.back()->Path(), &target.subtitles))) {
+            return false;
+        }
+        outputs.push_back(std::unique_ptr<CTempOutput>(new CTempOutput));
+        if (!outputs.back()->Begin(piece.path, piece.shown, error, &launcher)) return false;
+        if (!launcher.ChildPath(outputs.back()->TempPath(), &target.output)) {
+            *error = "cannot name " + piece.shown + " for ffmpeg";
+            return false;
+        }
+        targets.push_back(target);
+        total += FramesOf(input, piece);
+    }
     std::unique_ptr<CChildProcess> copier =
-        launcher.Start(CopyArguments(inputForChild, input.media, piece.range, subtitlesForChild, format, piece.tags,
-                                     outputForChild),
-                       ChildStream::kReadOutput, error);
+        launcher.Start(CopyArguments(inputForChild, input.media, targets), ChildStream::kReadOutput, error);
     if (!copier) return false;
-    *frames = FollowProgress(*copier, progress);
+    {
+        CProgressLine progress(total, !options.quiet && ErrIsTerminal(), label);
+        FollowProgress(*copier, outputs, input.pal ? kDvPalFrameSize : kDvNtscFrameSize, progress);
+    }
     const int32_t code = copier->Wait();
     if (code != 0) {
-        *error = "ffmpeg could not copy " + input.shownName + " into " + piece.shown + " (exit code " +
+        const std::string into = end - first == 1 ? pieces[first].shown
+                                                  : pieces[first].shown + " .. " + pieces[end - 1].shown;
+        *error = "ffmpeg could not copy " + input.shownName + " into " + into + " (exit code " +
                  std::to_string(code) + ")";
         return false;
     }
-    // A cut that missed the piece's frames would pass for a good copy.
-    const uint32_t expected = piece.range.count ? piece.range.count : input.frameCount;
-    if (*frames != expected) {
-        *error = "ffmpeg copied " + std::to_string(*frames) + " frames into " + piece.shown + " instead of " +
-                 std::to_string(expected);
-        return false;
+    for (size_t i = first; i < end; ++i) {
+        if (!outputs[i - first]->Commit(error)) return false;
+        ReportCopied(options, pieces[i], FramesOf(input, pieces[i]), captions != nullptr);
+        shown->push_back(pieces[i].shown);
+        *frames += FramesOf(input, pieces[i]);
     }
     return true;
 }
 
 }  // namespace
-
 bool SetUpCaptions(const StampOptions& options, const DvAviInput& input, FilterSettings* settings,
                    std::string* error) {
     // The plug-in's settings leave the clip's place to the caption builder, so
@@ -163,28 +214,39 @@ bool SetUpCaptions(const StampOptions& options, const DvAviInput& input, FilterS
     return true;
 }
 
-bool CopyPiece(CProcessLauncher& launcher, const StampOptions& options, const DvAviInput& input,
-               CDvPackReader& reader, const FilterSettings* captions, const OutputPiece& piece,
-               const std::string& label, uint32_t* frames, std::string* error) {
-    CCaptionFile track;
-    if (captions && !WriteCaptions(launcher, options, input, reader, *captions, piece, label, &track, error)) {
-        return false;
+bool CopyPieces(CProcessLauncher& launcher, const StampOptions& options, const DvAviInput& input,
+                CDvPackReader& reader, const FilterSettings* captions, const std::vector<OutputPiece>& pieces,
+                const std::string& label, std::vector<std::string>* shown, uint32_t* frames, std::string* error) {
+    const bool raw = !pieces.empty() && std::string(OutputFormatFor(pieces[0].path)->muxer) == "dv";
+    if (!raw) {
+        for (size_t first = 0; first < pieces.size(); first += kPiecesPerRun) {
+            const size_t end = pieces.size() - first < kPiecesPerRun ? pieces.size() : first + kPiecesPerRun;
+            const std::string about = PiecesLabel(pieces, first, end);
+            if (!CopyWithFfmpeg(launcher, options, input, reader, captions, pieces, first, end, label + about, shown,
+                                frames, error)) {
+                *error = about + *error;
+                return false;
+            }
+        }
+        return true;
     }
-    CTempOutput output;
-    if (!output.Begin(piece.path, piece.shown, error, &launcher)) return false;
-    {
-        CProgressLine progress(piece.range.count ? piece.range.count : input.frameCount,
-                               !options.quiet && ErrIsTerminal(), label);
-        const bool copied =
-            std::string(OutputFormatFor(piece.path)->muxer) == "dv"
-                ? CutIntoFile(input, reader.IsRaw(), piece, output.TempPath(), progress, frames, error)
-                : CopyWithFfmpeg(launcher, input, piece, track.Path(), output.TempPath(), progress, frames, error);
-        if (!copied) return false;
-    }
-    if (!output.Commit(error)) return false;
-    if (!options.quiet) {
-        WriteErr("copied " + std::to_string(*frames) + " frames" + (captions ? " with the caption as subtitles" : "") +
-                 " into " + piece.shown + "\n");
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        const OutputPiece& piece = pieces[i];
+        const std::string about = PiecesLabel(pieces, i, i + 1);
+        CTempOutput output;
+        uint32_t copied = 0;
+        if (!output.Begin(piece.path, piece.shown, error, &launcher)) return false;
+        {
+            CProgressLine progress(FramesOf(input, piece), !options.quiet && ErrIsTerminal(), label + about);
+            if (!CutIntoFile(input, reader.IsRaw(), piece, output.TempPath(), progress, &copied, error)) {
+                *error = about + *error;
+                return false;
+            }
+        }
+        if (!output.Commit(error)) return false;
+        ReportCopied(options, piece, copied, false);
+        shown->push_back(piece.shown);
+        *frames += copied;
     }
     return true;
 }

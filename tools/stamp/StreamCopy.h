@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "tools/stamp/InputCheck.h"
 #include "tools/stamp/OutputPieces.h"
@@ -20,9 +21,11 @@ struct FilterSettings;
 bool SetUpCaptions(const StampOptions& options, const DvAviInput& input, FilterSettings* settings,
                    std::string* error);
 
-// reader is open on the input's frames; captions, when given, are the settings
-// that SetUpCaptions made, for a subtitle track. label goes in front of the
-// progress line.
-bool CopyPiece(CProcessLauncher& launcher, const StampOptions& options, const DvAviInput& input,
-               CDvPackReader& reader, const FilterSettings* captions, const OutputPiece& piece,
-               const std::string& label, uint32_t* frames, std::string* error);
+// Writes the pieces of the input: raw DV ones cut straight from its bytes, the
+// others by ffmpeg, many in one run. reader is open on the input's frames;
+// captions, when given, are the settings that SetUpCaptions made, for subtitle
+// tracks. label goes in front of the progress line. Each piece done goes into
+// shown (its name) and frames.
+bool CopyPieces(CProcessLauncher& launcher, const StampOptions& options, const DvAviInput& input,
+                CDvPackReader& reader, const FilterSettings* captions, const std::vector<OutputPiece>& pieces,
+                const std::string& label, std::vector<std::string>* shown, uint32_t* frames, std::string* error);
