@@ -23,6 +23,19 @@ stamp, probe, streams, leftovers = tool.stamp, tool.probe, tool.streams, tool.le
 PAL_FRAME, NTSC_FRAME = 144000, 120000
 
 
+def bcd(value):
+    return (value // 10) << 4 | value % 10
+
+
+def set_recording_day(data, frame, frame_size, day, month):
+    """Moves a frame's recording date (its date packs, flag bits kept) to another day of 2002."""
+    for offset in tool.pack_offsets(frame_size):
+        at = frame * frame_size + offset
+        if data[at] == 0x62:
+            data[at + 2] = data[at + 2] & 0xC0 | bcd(day)
+            data[at + 3] = data[at + 3] & 0xE0 | bcd(month)
+
+
 def video_packets(path):
     """The MD5 of every video packet, as the container holds it (no decoding)."""
     out = subprocess.run(["ffmpeg", "-v", "error", "-i", path, "-map", "0:v", "-c", "copy", "-f", "framemd5", "-"],
@@ -131,6 +144,27 @@ class StampCopyTest(unittest.TestCase):
                          piece], capture_output=True, text=True, check=True).stdout)
                     self.assertEqual(len(streams(info, "audio")), 1)
                     self.assertAlmostEqual(float(info["format"]["duration"]), count / rate, delta=0.025)
+
+    def test_more_shots_than_one_ffmpeg_run_takes(self):
+        # Forty one-frame recordings, a day apart.
+        with open(os.path.join(tool.SAMPLES, "pal.dv"), "rb") as f:
+            data = bytearray(f.read(40 * PAL_FRAME))
+        for frame in range(40):
+            set_recording_day(data, frame, PAL_FRAME, 1 + frame % 28, 1 + frame // 28)
+        tape = os.path.join(self.work, "days.dv")
+        with open(tape, "wb") as f:
+            f.write(data)
+        out = self.folder("days")
+        result = self.run_ok("--split-shots", "--copy", "--name", "%m-%d", tape, "-o", out)
+        self.assertIn("(40 shots), 40 frames", result.stderr)
+        names = ["%02d-%02d.mkv" % (1 + frame // 28, 1 + frame % 28) for frame in range(40)]
+        self.assertEqual(sorted(os.listdir(out)), names)
+        listing = os.path.join(self.work, "days.txt")
+        with open(listing, "w") as f:
+            f.writelines("file '%s'\n" % os.path.join(out, name) for name in names)
+        joined = subprocess.run(["ffmpeg", "-v", "error", "-f", "concat", "-safe", "0", "-i", listing, "-map", "0:v",
+                                 "-c", "copy", "-f", "rawvideo", "-"], capture_output=True, check=True).stdout
+        self.assertTrue(joined == bytes(data), "the pieces differ from the source")
 
     def test_soft_captions_over_the_source_frames(self):
         out = self.folder("soft")
