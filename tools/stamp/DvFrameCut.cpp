@@ -6,6 +6,7 @@
 
 #include "plugin/dv/DvAviReader.h"
 #include "tools/stamp/DvPackReader.h"
+#include "tools/stamp/ScopedHandle.h"
 #include "tools/stamp/StreamIo.h"
 #include "tools/stamp/TempOutput.h"
 #include "tools/stamp/TextConvert.h"
@@ -16,20 +17,6 @@ namespace {
 // moves much and the buffer stays small.
 constexpr uint32_t kBatchFrames = 32;
 constexpr uint32_t kChunkHeaderSize = 8;  // RIFF chunk: FOURCC and size
-
-class CFileHandle {
-public:
-    explicit CFileHandle(HANDLE handle) : handle_(handle) {}
-    ~CFileHandle() {
-        if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
-    }
-    CFileHandle(const CFileHandle&) = delete;
-    CFileHandle& operator=(const CFileHandle&) = delete;
-    HANDLE Get() const { return handle_; }
-
-private:
-    HANDLE handle_;
-};
 
 bool ReadAt(HANDLE file, uint64_t position, uint8_t* buffer, size_t size) {
     LARGE_INTEGER to;
@@ -51,7 +38,7 @@ bool CutDvFrames(const DvAviInput& input, bool raw, const FrameRange& range, HAN
         return false;
     }
     const uint32_t count = range.count ? range.count : input.frameCount - range.first;
-    CFileHandle file(CreateFileW(input.readerPath.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+    CScopedHandle file(CreateFileW(input.readerPath.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                  FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (file.Get() == INVALID_HANDLE_VALUE) {
         *error = "cannot read " + input.shownName + ": " + SystemMessage(GetLastError());
