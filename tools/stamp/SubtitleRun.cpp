@@ -46,10 +46,12 @@ bool WriteInputSubtitles(const StampOptions& options, CProcessLauncher& launcher
     SubtitleFormatOf(options.subtitles, &format);
     UseLinkedPlugin(CStampHost::kInterfaceVersion);
     CaptionTrack track;
+    const CStopwatch stopwatch;
     {
         CProgressLine progress(reader.FrameCount(), !options.quiet && ErrIsTerminal(), "subtitles: ");
         track = BuildCaptionTrack(input, reader, settings, FrameRange(), &progress);
     }
+    if (options.stats) ReportFrameRate(reader.FrameCount(), stopwatch.Seconds(), "the caption of every frame");
     const std::string shown = Utf8FromWide(options.subtitles);
     if (!WriteSubtitleFile(track, format, FullPathOf(options.subtitles), shown, &launcher, error)) return false;
     if (!options.quiet) {
