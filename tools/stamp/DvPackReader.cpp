@@ -7,14 +7,23 @@
 namespace {
 
 constexpr size_t kDifBlockSize = 80;
-// Byte 3 of the header DIF block: its top bit (DSF) is set in 625/50 frames.
+// Byte 3 of the header DIF block: its top bit (DSF) is set in 625/50 frames, the
+// six bits below the next one are reserved ones.
 constexpr uint8_t kDsf625Lines = 0x80;
+constexpr uint8_t kReservedOnes = 0x3F;
 constexpr uint64_t kPackBlocksInFrame = static_cast<uint64_t>(kMetadataSequence) * kDifSequenceSize;
 
-// The first DIF block of a frame: a header block (section type 0) of sequence 0,
-// block number 0.
-bool IsFrameHeaderBlock(const uint8_t* block) {
-    return (block[0] & 0xE0) == 0 && (block[1] & 0xF0) == 0 && block[2] == 0;
+// A DIF block's ID: its section type (0 header, 1 subcode), DIF sequence 0 of
+// channel 0, and its number within the section.
+bool IsFirstBlockOf(const uint8_t* block, uint8_t sectionType) {
+    return block[0] >> 5 == sectionType && (block[1] & 0xF8) == 0 && block[2] == 0;
+}
+
+// A frame starts with the header block, its system byte, then the first subcode
+// block.
+bool IsFrameStart(const uint8_t* blocks) {
+    return IsFirstBlockOf(blocks, 0) && (blocks[3] & 0x7F) == kReservedOnes &&
+           IsFirstBlockOf(blocks + kDifBlockSize, 1);
 }
 
 // A seek and a read: under Wine, reads that carry their offset with them
@@ -36,7 +45,7 @@ CDvPackReader::~CDvPackReader() {
 bool CDvPackReader::Open(const std::wstring& path) {
     file_ = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     LARGE_INTEGER size = {};
-    uint8_t header[kDifBlockSize];
+    uint8_t header[2 * kDifBlockSize];
     if (file_ == INVALID_HANDLE_VALUE || !GetFileSizeEx(file_, &size) || !ReadAt(file_, 0, header, sizeof header)) {
         return false;
     }
@@ -50,7 +59,7 @@ bool CDvPackReader::Open(const std::wstring& path) {
 }
 
 bool CDvPackReader::OpenRaw(const uint8_t* header) {
-    if (!IsFrameHeaderBlock(header)) return false;
+    if (!IsFrameStart(header)) return false;
     const bool pal = (header[3] & kDsf625Lines) != 0;
     const uint32_t frameSize = pal ? kDvPalFrameSize : kDvNtscFrameSize;
     const uint64_t frames = fileSize_ / frameSize;

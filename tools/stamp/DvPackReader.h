@@ -40,6 +40,7 @@ public:
     const uint8_t* PackBlocks(uint32_t frame);
 
 private:
+    // header: the file's first two DIF blocks.
     bool OpenRaw(const uint8_t* header);
     // Where the frame's data starts in the file, or -1.
     int64_t FrameStart(uint32_t frame);
