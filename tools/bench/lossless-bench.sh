@@ -2,8 +2,9 @@
 # Measures kronex-stamp where it works without decoding, on a 10-minute PAL tape
 # (15,000 frames) kept as a raw DV stream and as the same frames in an AVI file,
 # both in the page cache. One run of each command; prints its seconds, frames per
-# second (with and without the tool's start-up) and its ratio to the yardstick it
-# is held against:
+# second, the frames per second the tool itself counted (--stats: from the first
+# frame read to the last) and what its set-up took, and its ratio to the yardstick
+# it is held against:
 #   metadata (--dump, --shots, --subtitles): `cat FILE > /dev/null` plus the
 #   tool's start-up (kronex-stamp --help), the goal being 2 x at most.
 #   tools/bench/lossless-bench.sh [build folder]   (default build/win64)
@@ -39,12 +40,13 @@ reports="$work/reports.txt"
 : > "$results"
 : > "$reports"
 now() { date +%s.%N; }
-# measure NAME COMMAND...: runs the command once (its output thrown away) and keeps its seconds.
+# measure NAME COMMAND...: runs the command once and keeps its seconds; its output is
+# thrown away, what it says on the error stream kept in NAME.err.
 measure() {
   local name="$1" start
   shift
   start=$(now)
-  "$@" > /dev/null
+  "$@" > /dev/null 2> "$work/$name.err"
   echo "$name $(/usr/bin/python3 -c "import sys, time; print('%.3f' % (time.time() - float(sys.argv[1])))" "$start")" \
     >> "$results"
 }
@@ -57,10 +59,10 @@ measure startup "$tool" --help
 for kind in raw avi; do
   file=${!kind}
   measure "cat-$kind" cat "$file"
-  measure "dump-$kind" "$tool" --dump "$file" "$out/dump-$kind.csv"
-  measure "shots-$kind" "$tool" --shots "$file" "$out/shots-$kind.csv"
-  measure "subtitles-$kind" "$tool" --quiet --subtitles "$out/subtitles-$kind.srt" "$file"
-  measure "ass-$kind" "$tool" --quiet --subtitles "$out/subtitles-$kind.ass" "$file"
+  measure "dump-$kind" "$tool" --stats --dump "$file" "$out/dump-$kind.csv"
+  measure "shots-$kind" "$tool" --stats --shots "$file" "$out/shots-$kind.csv"
+  measure "subtitles-$kind" "$tool" --stats --quiet --subtitles "$out/subtitles-$kind.srt" "$file"
+  measure "ass-$kind" "$tool" --stats --quiet --subtitles "$out/subtitles-$kind.ass" "$file"
   for command in dump shots subtitles ass; do
     report "$command-$kind" "$command-$kind" "cat-$kind" startup
   done
@@ -68,25 +70,29 @@ done
 
 echo "input: $frames frames of 720x576 PAL DV, $(stat -c %s "$raw") bytes raw (.dv), $(stat -c %s "$avi") in AVI;" \
   "$(nproc) cores, load average $(cut -d' ' -f1 /proc/loadavg)"
-/usr/bin/python3 - "$frames" "$results" "$reports" <<'PY'
-import sys
-frames = int(sys.argv[1])
-seconds = dict(line.split() for line in open(sys.argv[2]))
-seconds = {name: float(value) for name, value in seconds.items()}
-startup = seconds["startup"]
+/usr/bin/python3 - "$frames" "$work" <<'PY'
+import os, re, sys
+frames, work = int(sys.argv[1]), sys.argv[2]
+seconds = {name: float(value) for name, value in (line.split() for line in open(work + "/results.txt"))}
+def said(name):
+    """What the tool's --stats said: its own frames a second, and its set-up seconds."""
+    path = "%s/%s.err" % (work, name)
+    text = open(path).read() if os.path.exists(path) else ""
+    rate = re.search(r"^frames \d+ +[\d.]+ s +(\d+) fps", text, re.M)
+    setup = re.search(r"^plug-in and settings +([\d.]+) s", text, re.M)
+    return (rate.group(1) if rate else "-"), (setup.group(1) + " s" if setup else "-")
 names = {"dump": "--dump", "shots": "--shots", "subtitles": "--subtitles .srt", "ass": "--subtitles .ass",
          "raw": "raw .dv", "avi": "AVI"}
-print("kronex-stamp start-up (--help): %.2f s" % startup)
+print("kronex-stamp start-up (--help): %.2f s" % seconds["startup"])
 for kind in ("raw", "avi"):
     print("cat %-8s %.2f s  %8.0f fps" % (names[kind], seconds["cat-" + kind], frames / seconds["cat-" + kind]))
-print("%-30s %8s %10s %22s %20s" % ("", "seconds", "fps", "fps after start-up", "ratio to yardstick"))
-for line in open(sys.argv[3]):
+print("%-26s %8s %8s %12s %10s  %s" % ("", "seconds", "fps", "its own fps", "its set-up", "ratio to yardstick"))
+for line in open(work + "/reports.txt"):
     label, name, *yardstick = line.split()
     command, kind = label.rsplit("-", 1)
     s = seconds[name]
     base = sum(seconds[y] for y in yardstick)
-    working = s - startup
-    after = "%.0f" % (frames / working) if working > 0 else "(within start-up)"
-    print("%-30s %8.2f %10.0f %22s %14.2f x  (%s)" % (names.get(command, command) + ", " + names[kind], s,
-                                                      frames / s, after, s / base, " + ".join(yardstick)))
+    rate, setup = said(name)
+    print("%-26s %8.2f %8.0f %12s %10s  %.2f x (%s)" % (names.get(command, command) + ", " + names[kind], s,
+                                                        frames / s, rate, setup, s / base, " + ".join(yardstick)))
 PY
