@@ -148,6 +148,12 @@ def stamp_without_ffmpeg(folder, *args):
     return result, started
 
 
+def write_mpeg4_avi(path):
+    """A short AVI file whose video is no DV."""
+    subprocess.run(["ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=320x240:rate=25", "-t",
+                    "0.2", "-c:v", "mpeg4", path], check=True)
+
+
 def video_md5(path):
     return subprocess.run(["ffmpeg", "-v", "error", "-i", path, "-map", "0:v", "-f", "md5", "-"],
                           capture_output=True, text=True, check=True).stdout
@@ -391,8 +397,7 @@ class StampToolTest(unittest.TestCase):
 
     def test_many_inputs_go_on_past_a_failure(self):
         not_dv = self.path("batch-mpeg4.avi")
-        subprocess.run(["ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=320x240:rate=25", "-t",
-                        "0.2", "-c:v", "mpeg4", not_dv], check=True)
+        write_mpeg4_avi(not_dv)
         tapes = self.path("tapes")
         os.mkdir(tapes)
         shutil.copy(os.path.join(SAMPLES, "ntsc.dv"), tapes)
@@ -561,8 +566,7 @@ class StampToolTest(unittest.TestCase):
     def test_subtitles_errors_leave_nothing(self):
         pal = os.path.join(SAMPLES, "pal.dv")
         not_dv = self.path("subtitles-mpeg4.avi")
-        subprocess.run(["ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=320x240:rate=25", "-t",
-                        "0.2", "-c:v", "mpeg4", not_dv], check=True)
+        write_mpeg4_avi(not_dv)
         garbage = self.path("subtitles-garbage.avi")
         with open(garbage, "wb") as f:
             f.write(b"RIFF but not really an AVI file")
@@ -610,8 +614,7 @@ class StampToolTest(unittest.TestCase):
     def test_errors_leave_no_output(self):
         pal = os.path.join(SAMPLES, "pal.avi")
         not_dv = self.path("mpeg4.avi")
-        subprocess.run(["ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=320x240:rate=25", "-t",
-                        "0.2", "-c:v", "mpeg4", not_dv], check=True)
+        write_mpeg4_avi(not_dv)
         not_dv_mkv = self.path("mpeg4.mkv")
         subprocess.run(["ffmpeg", "-v", "error", "-y", "-i", not_dv, "-c", "copy", not_dv_mkv], check=True)
         garbage = self.path("garbage.avi")
