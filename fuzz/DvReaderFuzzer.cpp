@@ -20,9 +20,17 @@ void Check(bool condition) {
     if (!condition) abort();
 }
 
+// Frames asked for a run at a time, as a caller walking the file asks.
+constexpr uint32_t kRun = 64;
+
 void VisitFrame(CDvAviReader& reader, uint32_t frame) {
     const int64_t offset = reader.FrameOffset(frame);
     Check(offset >= -1);
+    // A run gives the offsets that frame by frame lookups give.
+    int64_t run[kRun];
+    const uint32_t got = reader.FrameOffsets(frame, kRun, run);
+    Check(got <= kRun && (got == 0 || run[0] == offset) && (got != 0 || offset == -1));
+    for (uint32_t k = 1; k < got; ++k) Check(run[k] == reader.FrameOffset(frame + k));
     tm recorded;
     CTimecode tape;
     if (ReadRecordingTm(reader, frame, &recorded, &tape)) {

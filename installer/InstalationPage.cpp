@@ -52,11 +52,13 @@ BOOL CInstalationPage::OnInitDialog() {
     return TRUE;
 }
 
-BOOL CInstalationPage::OnSetActive() {
-    if (!PrepareFileList()) return FALSE;
-    GetParentSheet()->SetWizardButtons(0);
+const CPropertyPage* CInstalationPage::OnSetActive() {
+    auto* sheet = static_cast<CSetupPropertySheet*>(GetParentSheet());
+    if (!PrepareFileList()) return &sheet->m_finishFailPage;
+    sheet->SetWizardButtons(0);
     m_nStep = 0;
-    m_nTimerId = SetTimer(m_hWnd, m_nTimerId, kFirstStepDelay, nullptr);
+    // Every button is off: without the timer the wizard would stand still.
+    if (!StartTimer(kFirstStepDelay)) return &sheet->m_finishFailPage;
     return CPropertyPage::OnSetActive();
 }
 
@@ -106,8 +108,7 @@ BOOL CInstalationPage::InstallStep() {
         ShowDescription(LoadResourceString(IDS_PLEASE_WAIT));
         if (!LoadPayload() || !CreateTargetFolder()) return FALSE;
         m_nStep = 1;
-        RestartTimer(kStepDelay);
-        return TRUE;
+        return StartTimer(kStepDelay);
     }
     if (m_nStep <= count) {
         const int index = m_nStep - 1;
@@ -119,8 +120,7 @@ BOOL CInstalationPage::InstallStep() {
             return FALSE;
         }
         ++m_nStep;
-        RestartTimer(kStepDelay);
-        return TRUE;
+        return StartTimer(kStepDelay);
     }
     if (m_nStep == count + 1) {
         if (IsElementsTarget(GetSetupApp()->m_appList[m_nTarget]->m_nID)) {
@@ -166,7 +166,7 @@ BOOL CInstalationPage::LoadPayload() {
 }
 
 BOOL CInstalationPage::CreateTargetFolder() {
-    m_strDestFolder += LoadResourceString(IDS_INSTALL_FOLDER);
+    m_strDestFolder += kInstallFolderName;
     if (CreateDirectoryW(m_strDestFolder.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS) return TRUE;
     ShowSetupError(IDS_CREATE_FOLDER_ERROR, m_strDestFolder.c_str());
     return FALSE;
@@ -179,7 +179,12 @@ BOOL CInstalationPage::ExtractEntry(const std::wstring& path, DWORD entry) {
     return FALSE;
 }
 
-void CInstalationPage::RestartTimer(UINT milliseconds) { m_nTimerId = SetTimer(m_hWnd, m_nTimerId, milliseconds, nullptr); }
+BOOL CInstalationPage::StartTimer(UINT milliseconds) {
+    const UINT_PTR id = SetTimer(m_hWnd, m_nTimerId, milliseconds, nullptr);
+    if (!id) return FALSE;
+    m_nTimerId = id;
+    return TRUE;
+}
 
 void CInstalationPage::ShowDescription(const std::wstring& text) {
     m_strDescription = text;

@@ -37,13 +37,14 @@ public:
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
-    BOOL OnSetActive() override;
+    const CPropertyPage* OnSetActive() override;
     BOOL OnKillActive() override;
     void OnTimer(UINT_PTR nIDEvent) override;
     void OnDestroy() override;
 
 private:
-    void RestartTimer(UINT milliseconds);
+    // Starts the step timer, or restarts it; false when it cannot run.
+    BOOL StartTimer(UINT milliseconds);
     void ShowDescription(const std::wstring& text);
     void FreeArchive();
 };

@@ -40,6 +40,10 @@ struct InstallFile {
     const wchar_t* name;
 };
 
+// The folder inside the host's plug-ins folder that receives a target's
+// files. A fixed name, never a translatable text: an empty one would spill
+// the files into the plug-ins folder itself.
+constexpr wchar_t kInstallFolderName[] = L"Kronex";
 constexpr DWORD kPreviewEntry = 17;
 constexpr wchar_t kPreviewFileName[] = L"PR.Kronex.png";
 constexpr int kPayloadEntryCount = 18;

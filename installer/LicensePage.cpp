@@ -34,7 +34,7 @@ BOOL CLicensePage::OnInitDialog() {
     return TRUE;
 }
 
-BOOL CLicensePage::OnSetActive() {
+const CPropertyPage* CLicensePage::OnSetActive() {
     UpdateAgreeButtons();
     LoadLicenseText();
     return CPropertyPage::OnSetActive();

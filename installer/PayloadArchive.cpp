@@ -82,12 +82,12 @@ private:
     unzFile zip_ = nullptr;
 };
 
-class TempFileHandle {
+class FileHandle {
 public:
-    explicit TempFileHandle(HANDLE file) : file_(file) {}
-    ~TempFileHandle() { Close(); }
-    TempFileHandle(const TempFileHandle&) = delete;
-    TempFileHandle& operator=(const TempFileHandle&) = delete;
+    explicit FileHandle(HANDLE file) : file_(file) {}
+    ~FileHandle() { Close(); }
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
 
     HANDLE Get() const { return file_; }
     void Close() {
@@ -134,6 +134,20 @@ bool CopyCurrentEntry(unzFile zip, const unz_file_info64& info, HANDLE file) {
     return ok && closed == UNZ_OK && total == info.uncompressed_size;
 }
 
+// Moves the complete file `from` over `path`; then, when `times` is given,
+// sets the creation, last-access and last-write times of `path` to it. They
+// are set under the final name: NTFS and FAT give a file renamed into a name
+// freed less than 15 s before the old file's creation time ("tunnelling").
+bool MoveIntoPlace(const std::wstring& from, const std::wstring& path, const FILETIME* times) {
+    if (!MoveFileExW(from.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return false;
+    if (!times) return true;
+    // Times that cannot be set leave the complete file installed.
+    FileHandle file(CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, 0, nullptr));
+    if (file.Get() != INVALID_HANDLE_VALUE) SetFileTime(file.Get(), times, times, times);
+    return true;
+}
+
 bool WriteEntryFile(unzFile zip, const std::wstring& path) {
     unz_file_info64 info = {};
     if (unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) return false;
@@ -144,17 +158,14 @@ bool WriteEntryFile(unzFile zip, const std::wstring& path) {
     // Creates a new, uniquely named empty file in the destination folder.
     if (!GetTempFileNameW(folder.c_str(), L"krx", 0, tempPath)) return false;
 
-    TempFileHandle file(CreateFileW(tempPath, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, AttributesOf(info), nullptr));
+    FileHandle file(CreateFileW(tempPath, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, AttributesOf(info), nullptr));
     bool ok = file.Get() != INVALID_HANDLE_VALUE && CopyCurrentEntry(zip, info, file.Get());
-    if (ok && GetFileType(file.Get()) == FILE_TYPE_DISK) {
-        // The stored local time becomes the file time as it is.
-        FILETIME stored = {};
-        if (DosDateTimeToFileTime(HIWORD(info.dosDate), LOWORD(info.dosDate), &stored)) {
-            SetFileTime(file.Get(), &stored, &stored, &stored);
-        }
-    }
+    // The stored local time becomes the file time as it is.
+    FILETIME stored = {};
+    const bool timed = ok && GetFileType(file.Get()) == FILE_TYPE_DISK &&
+                       DosDateTimeToFileTime(HIWORD(info.dosDate), LOWORD(info.dosDate), &stored);
     file.Close();
-    if (ok) ok = MoveFileExW(tempPath, path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
+    if (ok) ok = MoveIntoPlace(tempPath, path, timed ? &stored : nullptr);
     if (!ok) {
         SetFileAttributesW(tempPath, FILE_ATTRIBUTE_NORMAL);
         DeleteFileW(tempPath);

@@ -45,7 +45,7 @@ BOOL CSelLanguagePage::OnInitDialog() {
     return TRUE;
 }
 
-BOOL CSelLanguagePage::OnSetActive() {
+const CPropertyPage* CSelLanguagePage::OnSetActive() {
     GetParentSheet()->SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT);
     return CPropertyPage::OnSetActive();
 }

@@ -20,7 +20,7 @@ public:
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
-    BOOL OnSetActive() override;
+    const CPropertyPage* OnSetActive() override;
 
 private:
     CButton m_english;

@@ -21,10 +21,10 @@ BOOL CSelTargetPage::OnInitDialog() {
     return TRUE;
 }
 
-BOOL CSelTargetPage::OnSetActive() {
-    const BOOL active = CPropertyPage::OnSetActive();
+const CPropertyPage* CSelTargetPage::OnSetActive() {
+    const CPropertyPage* shown = CPropertyPage::OnSetActive();
     UpdateNextButton();
-    return active;
+    return shown;
 }
 
 BOOL CSelTargetPage::OnCommand(int nID, int nCode) {

@@ -16,7 +16,7 @@ public:
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
-    BOOL OnSetActive() override;
+    const CPropertyPage* OnSetActive() override;
     BOOL OnCommand(int nID, int nCode) override;
 
 private:

@@ -5,7 +5,7 @@
 
 CWelcomePage::CWelcomePage() : CPropertyPage(IDD_WELCOME) {}
 
-BOOL CWelcomePage::OnSetActive() {
+const CPropertyPage* CWelcomePage::OnSetActive() {
     GetParentSheet()->SetWizardButtons(PSWIZB_NEXT);
     return CPropertyPage::OnSetActive();
 }
@@ -14,14 +14,14 @@ CConfirmPage::CConfirmPage() : CPropertyPage(IDD_CONFIRM) {}
 
 CFinishSuccPage::CFinishSuccPage() : CPropertyPage(IDD_FINISH_SUCC) {}
 
-BOOL CFinishSuccPage::OnSetActive() {
+const CPropertyPage* CFinishSuccPage::OnSetActive() {
     GetParentSheet()->SetWizardButtons(PSWIZB_FINISH);
     return CPropertyPage::OnSetActive();
 }
 
 CFinishFailPage::CFinishFailPage() : CPropertyPage(IDD_FINISH_FAIL) {}
 
-BOOL CFinishFailPage::OnSetActive() {
+const CPropertyPage* CFinishFailPage::OnSetActive() {
     // Windows XP and older keep Cancel as it is; later versions enable it
     // explicitly, so the user can leave.
     GetParentSheet()->SetWizardButtons(g_bLegacyWindows ? PSWIZB_DISABLEDFINISH

@@ -8,7 +8,7 @@ public:
     CWelcomePage();
 
 protected:
-    BOOL OnSetActive() override;
+    const CPropertyPage* OnSetActive() override;
 };
 
 class CConfirmPage : public CPropertyPage {
@@ -21,7 +21,7 @@ public:
     CFinishSuccPage();
 
 protected:
-    BOOL OnSetActive() override;
+    const CPropertyPage* OnSetActive() override;
 };
 
 class CFinishFailPage : public CPropertyPage {
@@ -29,5 +29,5 @@ public:
     CFinishFailPage();
 
 protected:
-    BOOL OnSetActive() override;
+    const CPropertyPage* OnSetActive() override;
 };

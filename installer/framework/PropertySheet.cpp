@@ -42,13 +42,13 @@ BOOL CPropertyPage::OnInitDialog() {
     return TRUE;
 }
 
-BOOL CPropertyPage::OnSetActive() {
+const CPropertyPage* CPropertyPage::OnSetActive() {
     if (m_bFirstSetActive) {
         m_bFirstSetActive = false;
     } else {
         UpdateData(FALSE);
     }
-    return TRUE;
+    return this;
 }
 
 BOOL CPropertyPage::OnKillActive() { return UpdateData(TRUE); }
@@ -64,12 +64,26 @@ void CPropertyPage::OnDestroy() {}
 INT_PTR CPropertyPage::OnNotify(const NMHDR* header) {
     switch (header->code) {
     case PSN_SETACTIVE:
-        return OnSetActive() ? 0 : -1;  // -1 keeps the sheet off this page
+        return SetActiveResult(OnSetActive());
     case PSN_KILLACTIVE:
         return OnKillActive() ? FALSE : TRUE;  // TRUE keeps the page current
     default:
         return 0;  // the system's handling of every other notification
     }
+}
+
+// PSN_SETACTIVE takes 0 to accept, or a page's template id to show that page
+// instead. Its -1 would move on in the direction the user went, so a refusal
+// names the page to stay on.
+INT_PTR CPropertyPage::SetActiveResult(const CPropertyPage* shown) {
+    if (shown == this) {
+        m_pSheet->m_pCurrentPage = this;
+        return 0;
+    }
+    if (!shown) shown = m_pSheet->m_pCurrentPage;
+    // Before any page was shown there is none to stay on: the system moves on.
+    if (!shown) return -1;
+    return reinterpret_cast<INT_PTR>(shown->m_psp.pszTemplate);
 }
 
 INT_PTR CALLBACK CPropertyPage::PageProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -128,6 +142,7 @@ INT_PTR CPropertySheet::DoModal() {
     for (CPropertyPage* page : m_pages) pages.push_back(page->m_psp);
     m_psh.nPages = static_cast<UINT>(pages.size());
     m_psh.ppsp = pages.data();
+    m_pCurrentPage = nullptr;
     const INT_PTR result = PropertySheetW(&m_psh);
     m_psh.ppsp = nullptr;
     m_hWnd = nullptr;

@@ -52,9 +52,11 @@ protected:
     // The dialog exists: push the members into the controls. TRUE lets the
     // system set the focus.
     virtual BOOL OnInitDialog();
-    // The page is becoming current: TRUE accepts, FALSE refuses. The standard
-    // form pushes the members into the controls on every visit but the first.
-    virtual BOOL OnSetActive();
+    // The page is becoming current. The answer is the page to show: this one
+    // accepts, another page of the sheet is shown instead, null refuses and
+    // the page that was current stays. The standard form accepts and pushes
+    // the members into the controls on every visit but the first.
+    virtual const CPropertyPage* OnSetActive();
     // The page stops being current: TRUE lets it go.
     virtual BOOL OnKillActive();
     // A control's notification; TRUE when handled.
@@ -70,6 +72,8 @@ private:
     friend class CPropertySheet;
     static INT_PTR CALLBACK PageProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
     INT_PTR OnNotify(const NMHDR* header);
+    // The answer to PSN_SETACTIVE for the page OnSetActive chose.
+    INT_PTR SetActiveResult(const CPropertyPage* shown);
 
     CPropertySheet* m_pSheet = nullptr;
     bool m_bFirstSetActive = true;
@@ -100,4 +104,6 @@ private:
     std::wstring m_strCaption;
     std::vector<CPropertyPage*> m_pages;
     HWND m_hWnd = nullptr;
+    // The page that last accepted activation, where a refusal stays.
+    const CPropertyPage* m_pCurrentPage = nullptr;
 };

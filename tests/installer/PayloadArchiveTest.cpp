@@ -7,6 +7,7 @@
 
 #include "tests/installer/support/SetupTestFiles.h"
 #include "tests/installer/support/ZipBuilder.h"
+#include "tests/support/ImportPatch.h"
 #include "unzip.h"
 
 namespace {
@@ -43,6 +44,28 @@ uint32_t DeclaredSize(const BuiltZip& zip, size_t at) {
 
 bool SameTime(const FILETIME& a, const FILETIME& b) {
     return a.dwLowDateTime == b.dwLowDateTime && a.dwHighDateTime == b.dwHighDateTime;
+}
+
+void SetAllTimes(const std::wstring& path, const FILETIME& time) {
+    HANDLE file = CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, file);
+    EXPECT_TRUE(SetFileTime(file, &time, &time, &time));
+    CloseHandle(file);
+}
+
+// Read before the file's data is: reading may move the last-access time.
+testing::AssertionResult HasAllTimes(const std::wstring& path, const FILETIME& expected) {
+    WIN32_FILE_ATTRIBUTE_DATA data = {};
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return testing::AssertionFailure() << "no file";
+    const std::pair<const char*, FILETIME> times[] = {
+        {"creation", data.ftCreationTime}, {"last access", data.ftLastAccessTime}, {"last write", data.ftLastWriteTime}};
+    std::string differing;
+    for (const auto& time : times) {
+        if (!SameTime(expected, time.second)) differing += std::string(" ") + time.first;
+    }
+    if (differing.empty()) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "times that differ:" << differing;
 }
 
 ExtractResult Extract(const std::vector<uint8_t>& archive, const std::wstring& path, DWORD entry) {
@@ -87,14 +110,10 @@ TEST(BuiltPayloadTest, EveryEntryExtractsToItsSourceBytesWithTheStoredTimes) {
         SCOPED_TRACE(source.entry);
         const std::wstring path = folder / (L"entry" + std::to_wstring(source.entry));
         ASSERT_EQ(kExtractOk, Extract(archive, path, static_cast<DWORD>(source.entry)));
+        EXPECT_TRUE(HasAllTimes(path, FromDos(source.dosDateTime)));
         const std::vector<uint8_t> expected = ReadWholeFile(source.path);
         ASSERT_FALSE(expected.empty());
         EXPECT_TRUE(expected == ReadWholeFile(path));
-        WIN32_FILE_ATTRIBUTE_DATA data = {};
-        ASSERT_TRUE(GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data));
-        const FILETIME stored = FromDos(source.dosDateTime);
-        EXPECT_TRUE(SameTime(stored, data.ftLastWriteTime));
-        EXPECT_TRUE(SameTime(stored, data.ftCreationTime));
         EXPECT_TRUE(HasNormalAttributes(path));
     }
     // Nothing but the extracted files is left in the folder.
@@ -109,13 +128,48 @@ TEST(ExtractEntryTest, ReplacesAReadOnlyFileAndLeavesNormalAttributes) {
     TempFolder folder;
     const std::wstring path = folder / L"fl-Kronex.prm";
     ASSERT_TRUE(WriteWholeFile(path, {'o', 'l', 'd'}));
+    // An earlier installation's file with times of its own.
+    SetAllTimes(path, FromDos(0x2C210000));
     ASSERT_TRUE(SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN));
 
     ASSERT_EQ(kExtractOk, Extract(zip.bytes, path, 1));
+    EXPECT_TRUE(HasAllTimes(path, FromDos(entry.dosDateTime)));
     EXPECT_TRUE(data == ReadWholeFile(path));
     EXPECT_TRUE(HasNormalAttributes(path));
-    EXPECT_TRUE(SameTime(FromDos(entry.dosDateTime), LastWriteTime(path)));
     EXPECT_EQ(std::vector<std::wstring>{L"fl-Kronex.prm"}, FolderNames(folder.path()));
+}
+
+// NTFS and FAT give a file renamed into a name freed less than 15 s before
+// the old file's creation time ("tunnelling"), so times set before the
+// replacing move do not survive it. Wine has no tunnelling, so the test turns
+// the program's rename into one that has it. Wine cannot set a creation time
+// of its own either (it reports the last-write time as the creation time), so
+// the stand-in gives the old creation time as both.
+void* realMoveFileEx = nullptr;
+
+BOOL WINAPI TunnellingMoveFileEx(LPCWSTR from, LPCWSTR to, DWORD flags) {
+    WIN32_FILE_ATTRIBUTE_DATA old = {};
+    const bool replacing = GetFileAttributesExW(to, GetFileExInfoStandard, &old) != FALSE;
+    if (!reinterpret_cast<decltype(&MoveFileExW)>(realMoveFileEx)(from, to, flags)) return FALSE;
+    if (replacing) SetAllTimes(to, old.ftCreationTime);
+    return TRUE;
+}
+
+TEST(ExtractEntryTest, StoredTimesOutlastTunnelling) {
+    ImportPatch rename("kernel32.dll", "MoveFileExW", reinterpret_cast<void*>(&TunnellingMoveFileEx));
+    ASSERT_NE(nullptr, rename.Original());
+    realMoveFileEx = rename.Original();
+    ZipEntry entry{"03", SampleBytes(20000, 5)};
+    const BuiltZip zip = BuildZip({entry});
+    TempFolder folder;
+    const std::wstring path = folder / L"Kronex.chm";
+    ASSERT_TRUE(WriteWholeFile(path, {'o', 'l', 'd'}));
+    SetAllTimes(path, FromDos(0x2C210000));
+
+    ASSERT_EQ(kExtractOk, Extract(zip.bytes, path, 3));
+    EXPECT_TRUE(HasAllTimes(path, FromDos(entry.dosDateTime)));
+    EXPECT_TRUE(entry.data == ReadWholeFile(path));
+    EXPECT_EQ(std::vector<std::wstring>{L"Kronex.chm"}, FolderNames(folder.path()));
 }
 
 TEST(ExtractEntryTest, StoredAndDeflatedEntriesOfAnySize) {

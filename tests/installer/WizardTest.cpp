@@ -17,6 +17,7 @@
 #include "tests/installer/support/HostRegistry.h"
 #include "tests/installer/support/SetupTestFiles.h"
 #include "tests/installer/support/WizardRun.h"
+#include "tests/support/ImportPatch.h"
 
 namespace {
 
@@ -107,6 +108,20 @@ ProgressState InstallationProgress(const WizardDriver& wizard) {
     HWND bar = GetDlgItem(page, IDC_PROGRESS);
     return {static_cast<int>(SendMessageW(bar, PBM_GETRANGE, FALSE, 0)),
             static_cast<int>(SendMessageW(bar, PBM_GETPOS, 0, 0))};
+}
+
+// The program's SetTimer calls, counted from 1; the one numbered
+// failingTimerCall fails, the others reach the real function.
+std::atomic<int> timerCalls{0};
+std::atomic<int> failingTimerCall{0};
+void* realSetTimer = nullptr;
+
+UINT_PTR WINAPI SetTimerFailingOnce(HWND window, UINT_PTR id, UINT elapse, TIMERPROC callback) {
+    if (++timerCalls == failingTimerCall) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return 0;
+    }
+    return reinterpret_cast<decltype(&SetTimer)>(realSetTimer)(window, id, elapse, callback);
 }
 
 using WizardTest = CleanHostKeysTest;
@@ -262,6 +277,54 @@ TEST_F(WizardTest, FailedInstallationsEndOnTheFailurePage) {
         }
         EXPECT_EQ(c.filesLeft, FolderNames(host.kronex).size());
         EXPECT_FALSE(FileExists(host.previews + L"\\PR.Kronex.png"));
+    }
+}
+
+// The installation page cannot run: no target is selected (the target page's
+// Next rule prevents that, so the test clears the selection behind the user's
+// back), or its timer cannot be started, or restarted after the first step.
+// Only Cancel is enabled then; each run ends on the failure page without an
+// error box, and never on the success page.
+TEST_F(WizardTest, InstallationThatCannotRunEndsOnTheFailurePage) {
+    struct CannotRunCase {
+        const char* what;
+        bool clearSelection;
+        int failingTimerCall;  // 0: every call succeeds
+        bool kronexFolder;     // the first step creates it
+    };
+    const CannotRunCase cases[] = {
+        {"no target selected", true, 0, false},
+        {"timer cannot start", false, 1, false},
+        {"timer cannot restart", false, 2, true},
+    };
+    for (const CannotRunCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        FakeHost host(false);
+        PutPluginsDir(kPremiereProKey, RegistryView::k32, host.plugins);
+        // Wine's timers do not fail, so the program's import is turned.
+        ImportPatch setTimer("user32.dll", "SetTimer", reinterpret_cast<void*>(&SetTimerFailingOnce));
+        ASSERT_NE(nullptr, setTimer.Original());
+        realSetTimer = setTimer.Original();
+        timerCalls = 0;
+        failingTimerCall = c.failingTimerCall;
+        CKronexSetupApp app;
+        RunWizard(app, [&](WizardDriver& wizard) {
+            WalkToTargetPage(wizard, false);
+            wizard.Press(PSBTN_NEXT);
+            ASSERT_TRUE(wizard.WaitForPage(kConfirm));
+            if (c.clearSelection) {
+                HWND targetPage = reinterpret_cast<HWND>(SendMessageW(wizard.Sheet(), PSM_INDEXTOHWND, kTarget, 0));
+                SendMessageW(GetDlgItem(targetPage, IDC_TARGET_COMBO), CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+            }
+            wizard.Press(PSBTN_NEXT);
+            ASSERT_TRUE(wizard.WaitForPage(kFailure)) << c.what << ": page " << wizard.CurrentPage();
+            EXPECT_EQ(kDisabledFinish | kCancel, wizard.WaitForButtons(kDisabledFinish | kCancel));
+            EXPECT_TRUE(wizard.AnswerMessageBox(500).text.empty());
+            wizard.Press(PSBTN_CANCEL);
+        });
+        EXPECT_EQ(c.kronexFolder, FileExists(host.kronex));
+        EXPECT_TRUE(FolderNames(host.kronex).empty());
     }
 }
 

@@ -91,10 +91,14 @@ TEST(DvPackReaderTest, ReadsRawStreamsAndAviFiles) {
 TEST(DvPackReaderTest, RefusesWhatIsNoDvFile) {
     std::vector<uint8_t> notHeader = RawStream(Frames(true, 1));
     notHeader[0] = 0x3F;  // a subcode block where the header block belongs
+    std::vector<uint8_t> noSubcode = RawStream(Frames(true, 1));
+    noSubcode[80] = 0x1F;  // a second header block where the first subcode block belongs
+    // A QuickTime file: its first box's size has three zero bytes in front, as the
+    // header block's ID has.
+    std::vector<uint8_t> quickTime = RawStream(Frames(true, 2));
+    memcpy(quickTime.data(), "\0\0\0\x14" "ftypqt  \0\0\x02\0qt  \0\0\0\x08wide", 28);
     std::vector<uint8_t> shortFrame = RawStream(Frames(true, 1));
     shortFrame.resize(kPalFrameSize - 1);
-    std::vector<uint8_t> quickTime(200000, 0);
-    memcpy(quickTime.data(), "\0\0\0\x14" "ftypqt  \0\0\x02\0qt  ", 20);
     std::vector<uint8_t> notDvAvi(64, 0);
     memcpy(notDvAvi.data(), "RIFF\x38\0\0\0AVI LIST", 16);
     const struct {
@@ -103,7 +107,8 @@ TEST(DvPackReaderTest, RefusesWhatIsNoDvFile) {
     } cases[] = {
         {"text", std::vector<uint8_t>(200000, 'x')},
         {"no header block first", notHeader},
-        {"a QuickTime file", quickTime},
+        {"no subcode block after the header block", noSubcode},
+        {"QuickTime", quickTime},
         {"less than a frame", shortFrame},
         {"an AVI file the plug-in's reader refuses", notDvAvi},
         {"empty", {}},

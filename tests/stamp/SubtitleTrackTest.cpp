@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "plugin/caption/FormatLists.h"
-#include "plugin/host/PluginModule.h"
 #include "tests/support/DvFrameBuilder.h"
 #include "tests/support/TempFile.h"
 #include "tools/stamp/DvPackReader.h"
@@ -52,20 +50,12 @@ private:
     TempFile file_;
 };
 
-// The plug-in's state after a host's setup call, with the built-in pictures.
+// The plug-in's code readied as the tool readies it, and settings that show the
+// built-in pictures (HH':'mm':'ss above dd.MM.yy).
 class SubtitleTrackTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        memset(dateFormats, 0, sizeof dateFormats);
-        memset(timeFormats, 0, sizeof timeFormats);
-        strcpy(dateFormats[0], " ");
-        strcpy(dateFormats[1], "dd.MM.yy");
-        dateFormatCount = 2;
-        strcpy(timeFormats[0], " ");
-        strcpy(timeFormats[1], "HH':'mm':'ss");
-        timeFormatCount = 2;
-        hostVersion = 8;
-        codePage = GetACP();
+        UseLinkedPlugin(8);
         settings.timeformat = 1;
         settings.dateformat = 1;
         settings.timeup = 1;

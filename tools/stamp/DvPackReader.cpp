@@ -7,40 +7,50 @@
 namespace {
 
 constexpr size_t kDifBlockSize = 80;
-// Byte 3 of the header DIF block: its top bit (DSF) is set in 625/50 frames.
+// Byte 3 of the header DIF block: its top bit (DSF) is set in 625/50 frames, the
+// six bits below the next one are reserved ones.
 constexpr uint8_t kDsf625Lines = 0x80;
+constexpr uint8_t kReservedOnes = 0x3F;
+constexpr uint64_t kPackBlocksInFrame = static_cast<uint64_t>(kMetadataSequence) * kDifSequenceSize;
 
-// The first DIF block of a frame: a header block (section type 0, then the
-// reserved bit that is always set) of sequence 0, channel 0 (the reserved bits
-// after it set), block number 0. Other files start with zeros as often: a
-// QuickTime file's first box size.
-bool IsFrameHeaderBlock(const uint8_t* block) {
-    return (block[0] & 0xF0) == 0x10 && block[1] == 0x07 && block[2] == 0;
+// A DIF block's ID: its section type (0 header, 1 subcode), DIF sequence 0 of
+// channel 0, and its number within the section.
+bool IsFirstBlockOf(const uint8_t* block, uint8_t sectionType) {
+    return block[0] >> 5 == sectionType && (block[1] & 0xF8) == 0 && block[2] == 0;
 }
 
+// A frame starts with the header block, its system byte, then the first subcode
+// block.
+bool IsFrameStart(const uint8_t* blocks) {
+    return IsFirstBlockOf(blocks, 0) && (blocks[3] & 0x7F) == kReservedOnes &&
+           IsFirstBlockOf(blocks + kDifBlockSize, 1);
+}
+
+// A seek and a read: under Wine, reads that carry their offset with them
+// (OVERLAPPED) took ten times as long for a tape's frames.
 bool ReadAt(HANDLE file, uint64_t position, uint8_t* buffer, DWORD count) {
-    OVERLAPPED at = {};
-    at.Offset = static_cast<DWORD>(position);
-    at.OffsetHigh = static_cast<DWORD>(position >> 32);
+    LARGE_INTEGER at;
+    at.QuadPart = static_cast<LONGLONG>(position);
     DWORD got = 0;
-    return ReadFile(file, buffer, count, &got, &at) && got == count;
+    return SetFilePointerEx(file, at, nullptr, FILE_BEGIN) && ReadFile(file, buffer, count, &got, nullptr) &&
+           got == count;
 }
 
 }  // namespace
 
 CDvPackReader::~CDvPackReader() {
-    if (raw_ != INVALID_HANDLE_VALUE) CloseHandle(raw_);
+    if (file_ != INVALID_HANDLE_VALUE) CloseHandle(file_);
 }
 
 bool CDvPackReader::Open(const std::wstring& path) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    uint8_t head[12];
-    const bool riff = ReadAt(file, 0, head, sizeof head) && std::memcmp(head, "RIFF", 4) == 0 &&
-                      std::memcmp(head + 8, "AVI ", 4) == 0;
-    CloseHandle(file);
-    if (!riff) return OpenRaw(path);
+    file_ = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    LARGE_INTEGER size = {};
+    uint8_t header[2 * kDifBlockSize];
+    if (file_ == INVALID_HANDLE_VALUE || !GetFileSizeEx(file_, &size) || !ReadAt(file_, 0, header, sizeof header)) {
+        return false;
+    }
+    fileSize_ = static_cast<uint64_t>(size.QuadPart);
+    if (std::memcmp(header, "RIFF", 4) != 0 || std::memcmp(header + 8, "AVI ", 4) != 0) return OpenRaw(header);
     std::string ansi;
     if (!AnsiFromUtf8(Utf8FromWide(path), &ansi) || !avi_.Open(ansi.c_str()) || avi_.dvtype == 0) return false;
     frameCount_ = avi_.framecount;
@@ -48,36 +58,36 @@ bool CDvPackReader::Open(const std::wstring& path) {
     return true;
 }
 
-bool CDvPackReader::OpenRaw(const std::wstring& path) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    LARGE_INTEGER size = {};
-    uint8_t header[kDifBlockSize];
-    if (!GetFileSizeEx(file, &size) || !ReadAt(file, 0, header, sizeof header) || !IsFrameHeaderBlock(header)) {
-        CloseHandle(file);
-        return false;
-    }
+bool CDvPackReader::OpenRaw(const uint8_t* header) {
+    if (!IsFrameStart(header)) return false;
     const bool pal = (header[3] & kDsf625Lines) != 0;
     const uint32_t frameSize = pal ? kDvPalFrameSize : kDvNtscFrameSize;
-    const uint64_t bytes = static_cast<uint64_t>(size.QuadPart);
-    const uint64_t frames = bytes / frameSize;
+    const uint64_t frames = fileSize_ / frameSize;
     // Beyond four billion frames (more than four years of tape) is no tape.
-    if (frames == 0 || frames > UINT32_MAX) {
-        CloseHandle(file);
-        return false;
-    }
-    raw_ = file;
+    if (frames == 0 || frames > UINT32_MAX) return false;
     pal_ = pal;
     frameSize_ = frameSize;
     frameCount_ = static_cast<uint32_t>(frames);
-    tailBytes_ = static_cast<uint32_t>(bytes % frameSize);
+    tailBytes_ = static_cast<uint32_t>(fileSize_ % frameSize);
     return true;
+}
+
+int64_t CDvPackReader::FrameStart(uint32_t frame) {
+    if (IsRaw()) return static_cast<int64_t>(frame) * frameSize_;
+    if (frame < offsetsFirst_ || frame - offsetsFirst_ >= offsetsCount_) {
+        offsetsFirst_ = frame;
+        offsetsCount_ = avi_.FrameOffsets(frame, kOffsetRun, offsets_);
+    }
+    return offsetsCount_ != 0 ? offsets_[frame - offsetsFirst_] : -1;
 }
 
 const uint8_t* CDvPackReader::PackBlocks(uint32_t frame) {
     if (frame >= frameCount_) return nullptr;
-    if (!IsRaw()) return avi_.ReadSequence(frame, kMetadataSequence);
-    const uint64_t position = static_cast<uint64_t>(frame) * frameSize_ + kMetadataSequence * kDifSequenceSize;
-    return ReadAt(raw_, position, blocks_, sizeof blocks_) ? blocks_ : nullptr;
+    const int64_t start = FrameStart(frame);
+    // As for the plug-in's reader, DIF sequence 6 must end before the file does.
+    if (start < 0 || static_cast<uint64_t>(start) + kPackBlocksInFrame + kDifSequenceSize >= fileSize_) {
+        return nullptr;
+    }
+    return ReadAt(file_, static_cast<uint64_t>(start) + kPackBlocksInFrame, blocks_, sizeof blocks_) ? blocks_
+                                                                                                    : nullptr;
 }

@@ -28,7 +28,7 @@ public:
     // plug-in's reader reads (with its path in the system's ANSI code page).
     bool Open(const std::wstring& path);
 
-    bool IsRaw() const { return raw_ != INVALID_HANDLE_VALUE; }
+    bool IsRaw() const { return frameSize_ != 0; }
     uint32_t FrameCount() const { return frameCount_; }
     bool Pal() const { return pal_; }
     // Raw streams: the bytes after the last whole frame (a tape cut off inside a
@@ -40,13 +40,23 @@ public:
     const uint8_t* PackBlocks(uint32_t frame);
 
 private:
-    bool OpenRaw(const std::wstring& path);
+    // header: the file's first two DIF blocks.
+    bool OpenRaw(const uint8_t* header);
+    // Where the frame's data starts in the file, or -1.
+    int64_t FrameStart(uint32_t frame);
 
-    HANDLE raw_ = INVALID_HANDLE_VALUE;
+    // AVI files: a run of frame offsets from the index, read in one go.
+    static constexpr uint32_t kOffsetRun = 512;
+
+    HANDLE file_ = INVALID_HANDLE_VALUE;
+    uint64_t fileSize_ = 0;
     CDvAviReader avi_;
     uint32_t frameCount_ = 0;
-    uint32_t frameSize_ = 0;
+    uint32_t frameSize_ = 0;  // raw streams only
     uint32_t tailBytes_ = 0;
     bool pal_ = true;
     uint8_t blocks_[kPackBlocksSize] = {};
+    int64_t offsets_[kOffsetRun] = {};
+    uint32_t offsetsFirst_ = 0;  // the frame of offsets_[0]
+    uint32_t offsetsCount_ = 0;
 };

@@ -5,6 +5,7 @@
 #include "plugin/caption/Timecode.h"
 #include "tools/stamp/Console.h"
 #include "tools/stamp/InputCheck.h"
+#include "tools/stamp/ProgressLine.h"
 #include "tools/stamp/RecordingClock.h"
 #include "tools/stamp/ShotList.h"
 #include "tools/stamp/StreamIo.h"
@@ -15,6 +16,7 @@ namespace {
 
 constexpr ULONGLONG kNoTime = 0;
 constexpr size_t kFlushBytes = 1u << 16;
+constexpr uint32_t kProgressStep = 1024;
 
 // Collects rows and writes them in large pieces.
 class CListWriter {
@@ -83,21 +85,29 @@ int RunListing(const StampOptions& options) {
         stream = file;
     }
     CListWriter list(stream);
-    if (options.action == ToolAction::kShots) {
-        list.Put(kShotListHeader);
-        const std::vector<Shot> shots = ReadShots(reader);
-        for (size_t i = 0; i < shots.size(); ++i) {
-            list.Put(ShotRow(i + 1, shots[i], input.media.rateNumerator, input.media.rateDenominator));
+    const CStopwatch stopwatch;
+    {
+        CProgressLine progress(reader.FrameCount(), !options.quiet && ErrIsTerminal());
+        if (options.action == ToolAction::kShots) {
+            list.Put(kShotListHeader);
+            const std::vector<Shot> shots = ReadShots(reader, &progress);
+            for (size_t i = 0; i < shots.size(); ++i) {
+                list.Put(ShotRow(i + 1, shots[i], input.media.rateNumerator, input.media.rateDenominator));
+            }
+        } else {
+            list.Put(kDumpHeader);
+            ULONGLONG previous = kNoTime;
+            for (uint32_t frame = 0; frame < reader.FrameCount(); ++frame) {
+                if (frame % kProgressStep == 0) progress.Update(frame);
+                list.Put(DumpRow(reader, frame, &previous));
+            }
         }
-    } else {
-        list.Put(kDumpHeader);
-        ULONGLONG previous = kNoTime;
-        for (uint32_t frame = 0; frame < reader.FrameCount(); ++frame) list.Put(DumpRow(reader, frame, &previous));
     }
     const bool ok = list.Flush();
     const DWORD code = GetLastError();
     if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
     if (!ok) return Fail("cannot write the list: " + SystemMessage(code));
     if (!outputPath.empty() && !output.Commit(&error)) return Fail(error);
+    if (options.stats) ReportFrameRate(reader.FrameCount(), stopwatch.Seconds(), "the recording packs of every frame");
     return 0;
 }

@@ -3,8 +3,11 @@
 #include <cstdio>
 
 #include "tools/stamp/DvPackReader.h"
+#include "tools/stamp/ProgressLine.h"
 
 namespace {
+
+constexpr uint32_t kProgressStep = 1024;
 
 uint32_t Length(const Shot& shot) { return shot.last - shot.first + 1; }
 
@@ -63,10 +66,11 @@ std::vector<Shot> FindShots(const std::vector<FrameClock>& frames, uint32_t fram
     return shots;
 }
 
-std::vector<Shot> ReadShots(CDvPackReader& reader) {
+std::vector<Shot> ReadShots(CDvPackReader& reader, CProgressLine* progress) {
     std::vector<FrameClock> frames;
     frames.reserve(reader.FrameCount());
     for (uint32_t frame = 0; frame < reader.FrameCount(); ++frame) {
+        if (progress && frame % kProgressStep == 0) progress->Update(frame);
         frames.push_back(ReadFrameClock(reader, frame, nullptr));
     }
     return FindShots(frames, reader.Pal() ? 25 : 30);

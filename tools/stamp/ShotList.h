@@ -14,6 +14,7 @@
 #include "tools/stamp/RecordingClock.h"
 
 class CDvPackReader;
+class CProgressLine;
 
 struct Shot {
     uint32_t first = 0;  // frame numbers, both inside the shot
@@ -30,8 +31,8 @@ constexpr uint32_t kMaxDisturbanceFrames = 12;
 
 // frames: every frame's clock in order; framesPerSecond: 25 or 30.
 std::vector<Shot> FindShots(const std::vector<FrameClock>& frames, uint32_t framesPerSecond);
-// Reads every frame of an open reader.
-std::vector<Shot> ReadShots(CDvPackReader& reader);
+// Reads every frame of an open reader; progress, when given, follows the frames.
+std::vector<Shot> ReadShots(CDvPackReader& reader, CProgressLine* progress = nullptr);
 
 constexpr const char* kShotListHeader =
     "shot,first_frame,last_frame,first_date,first_time,last_date,last_time,duration\n";

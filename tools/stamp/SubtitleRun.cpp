@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <cstdio>
+
 #include "tools/stamp/Console.h"
 #include "tools/stamp/DvPackReader.h"
 #include "tools/stamp/FfmpegCommands.h"
@@ -46,10 +48,12 @@ bool WriteInputSubtitles(const StampOptions& options, CProcessLauncher& launcher
     SubtitleFormatOf(options.subtitles, &format);
     UseLinkedPlugin(CStampHost::kInterfaceVersion);
     CaptionTrack track;
+    const CStopwatch stopwatch;
     {
         CProgressLine progress(reader.FrameCount(), !options.quiet && ErrIsTerminal(), "subtitles: ");
         track = BuildCaptionTrack(input, reader, settings, FrameRange(), &progress);
     }
+    if (options.stats) ReportFrameRate(reader.FrameCount(), stopwatch.Seconds(), "the caption of every frame");
     const std::string shown = Utf8FromWide(options.subtitles);
     if (!WriteSubtitleFile(track, format, FullPathOf(options.subtitles), shown, &launcher, error)) return false;
     if (!options.quiet) {
@@ -73,8 +77,14 @@ int RunSubtitles(const StampOptions& options) {
         return Fail(error);
     }
     CStampHost host;
-    if (!SetUpPlugin(options, input, FrameRange(), &host, &error) ||
-        !SaveSettingsBlock(options, *host.Settings(), &error) ||
+    const CStopwatch setUp;
+    if (!SetUpPlugin(options, input, FrameRange(), &host, &error)) return Fail(error);
+    if (options.stats) {
+        char text[64];
+        std::snprintf(text, sizeof text, "plug-in and settings  %.2f s\n", setUp.Seconds());
+        WriteErr(text);
+    }
+    if (!SaveSettingsBlock(options, *host.Settings(), &error) ||
         !WriteInputSubtitles(options, *launcher, input, reader, *host.Settings(), &error)) {
         return Fail(error);
     }

@@ -69,12 +69,6 @@ std::vector<std::wstring> FolderNames(const std::wstring& folder) {
     return names;
 }
 
-FILETIME LastWriteTime(const std::wstring& path) {
-    WIN32_FILE_ATTRIBUTE_DATA data = {};
-    GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data);
-    return data.ftLastWriteTime;
-}
-
 std::vector<PayloadSource> BuiltPayloadListing() {
     return ReadPayloadListing(ProgramFolder() + L"\\installer\\generated\\payload-sources.txt");
 }

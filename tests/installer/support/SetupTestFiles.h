@@ -29,7 +29,6 @@ bool WriteWholeFile(const std::wstring& path, const std::vector<uint8_t>& bytes)
 bool FileExists(const std::wstring& path);
 // Names in a folder, "." and ".." left out, sorted.
 std::vector<std::wstring> FolderNames(const std::wstring& folder);
-FILETIME LastWriteTime(const std::wstring& path);
 
 // What the build packed into the archive this test program carries, in entry order.
 std::vector<PayloadSource> BuiltPayloadListing();

@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# Measures kronex-stamp where it works without decoding, on a 10-minute PAL tape
+# (15,000 frames) kept as a raw DV stream and as the same frames in an AVI file,
+# both in the page cache. One run of each command; prints its seconds, frames per
+# second, the frames per second the tool itself counted (--stats: from the first
+# frame read to the last) and what its set-up took, and its ratio to the yardstick
+# it is held against:
+#   metadata (--dump, --shots, --subtitles): `cat FILE > /dev/null` plus the
+#   tool's start-up (kronex-stamp --help), the goal being 2 x at most.
+#   tools/bench/lossless-bench.sh [build folder]   (default build/win64)
+# The tape is made once with ffmpeg and kept in <build folder>/bench-lossless.
+# More commands: a `measure` line for each, and a `report` line that names the
+# yardstick's measurements.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+build="$(cd "${1:-$root/build/win64}" && pwd)"
+work="$build/bench-lossless"
+mkdir -p "$work"
+raw="$work/tape-pal.dv"
+avi="$work/tape-pal.avi"
+if [ ! -s "$raw" ]; then
+  ffmpeg -nostdin -loglevel error -y -f lavfi -i testsrc=size=720x576:rate=25 -f lavfi -i sine=sample_rate=48000 \
+    -t 600 -metadata creation_time=2002-05-07T09:03:07Z -timecode 10:20:30:12 \
+    -c:v dvvideo -pix_fmt yuv420p -c:a pcm_s16le -ac 2 -f dv "$raw.tmp"
+  mv "$raw.tmp" "$raw"
+fi
+if [ ! -s "$avi" ]; then
+  ffmpeg -nostdin -loglevel error -y -i "$raw" -c copy -f avi "$avi.tmp"
+  mv "$avi.tmp" "$avi"
+fi
+frames=$(( $(stat -c %s "$raw") / 144000 ))
+export KRONEX_BUILD_DIR="$build"
+tool="$root/scripts/kronex-stamp"
+out="$work/out"
+rm -rf "$out"
+mkdir -p "$out"
+
+results="$work/results.txt"
+reports="$work/reports.txt"
+: > "$results"
+: > "$reports"
+now() { date +%s.%N; }
+# measure NAME COMMAND...: runs the command once and keeps its seconds; its output is
+# thrown away, what it says on the error stream kept in NAME.err.
+measure() {
+  local name="$1" start
+  shift
+  start=$(now)
+  "$@" > /dev/null 2> "$work/$name.err"
+  echo "$name $(/usr/bin/python3 -c "import sys, time; print('%.3f' % (time.time() - float(sys.argv[1])))" "$start")" \
+    >> "$results"
+}
+# report LABEL NAME YARDSTICK...: a line for measurement NAME against the sum of the YARDSTICK measurements.
+report() { echo "$*" >> "$reports"; }
+
+# Both files in the page cache before anything is timed.
+cat "$raw" "$avi" > /dev/null
+measure startup "$tool" --help
+for kind in raw avi; do
+  file=${!kind}
+  measure "cat-$kind" cat "$file"
+  measure "dump-$kind" "$tool" --stats --dump "$file" "$out/dump-$kind.csv"
+  measure "shots-$kind" "$tool" --stats --shots "$file" "$out/shots-$kind.csv"
+  measure "subtitles-$kind" "$tool" --stats --quiet --subtitles "$out/subtitles-$kind.srt" "$file"
+  measure "ass-$kind" "$tool" --stats --quiet --subtitles "$out/subtitles-$kind.ass" "$file"
+  for command in dump shots subtitles ass; do
+    report "$command-$kind" "$command-$kind" "cat-$kind" startup
+  done
+done
+
+echo "input: $frames frames of 720x576 PAL DV, $(stat -c %s "$raw") bytes raw (.dv), $(stat -c %s "$avi") in AVI;" \
+  "$(nproc) cores, load average $(cut -d' ' -f1 /proc/loadavg)"
+/usr/bin/python3 - "$frames" "$work" <<'PY'
+import os, re, sys
+frames, work = int(sys.argv[1]), sys.argv[2]
+seconds = {name: float(value) for name, value in (line.split() for line in open(work + "/results.txt"))}
+def said(name):
+    """What the tool's --stats said: its own frames a second, and its set-up seconds."""
+    path = "%s/%s.err" % (work, name)
+    text = open(path).read() if os.path.exists(path) else ""
+    rate = re.search(r"^frames \d+ +[\d.]+ s +(\d+) fps", text, re.M)
+    setup = re.search(r"^plug-in and settings +([\d.]+) s", text, re.M)
+    return (rate.group(1) if rate else "-"), (setup.group(1) + " s" if setup else "-")
+names = {"dump": "--dump", "shots": "--shots", "subtitles": "--subtitles .srt", "ass": "--subtitles .ass",
+         "raw": "raw .dv", "avi": "AVI"}
+print("kronex-stamp start-up (--help): %.2f s" % seconds["startup"])
+for kind in ("raw", "avi"):
+    print("cat %-8s %.2f s  %8.0f fps" % (names[kind], seconds["cat-" + kind], frames / seconds["cat-" + kind]))
+print("%-26s %8s %8s %12s %10s  %s" % ("", "seconds", "fps", "its own fps", "its set-up", "ratio to yardstick"))
+for line in open(work + "/reports.txt"):
+    label, name, *yardstick = line.split()
+    command, kind = label.rsplit("-", 1)
+    s = seconds[name]
+    base = sum(seconds[y] for y in yardstick)
+    rate, setup = said(name)
+    print("%-26s %8.2f %8.0f %12s %10s  %.2f x (%s)" % (names.get(command, command) + ", " + names[kind], s,
+                                                        frames / s, rate, setup, s / base, " + ".join(yardstick)))
+PY
