@@ -7,6 +7,11 @@
 # it is held against:
 #   metadata (--dump, --shots, --subtitles): `cat FILE > /dev/null` plus the
 #   tool's start-up (kronex-stamp --help), the goal being 2 x at most.
+#   copies (--copy, --soft, split by recording): `ffmpeg -c copy` of the same
+#   tape into the same type, the goal being 2 x at most. Their tape is made of
+#   three 20-second recordings repeated (30 shots in 10 minutes), so that the
+#   tool writes many files; the .dv pieces of the AVI tape (one recording) come
+#   through its index.
 #   tools/bench/lossless-bench.sh [build folder]   (default build/win64)
 # The tape is made once with ffmpeg and kept in <build folder>/bench-lossless.
 # More commands: a `measure` line for each, and a `report` line that names the
@@ -27,6 +32,20 @@ fi
 if [ ! -s "$avi" ]; then
   ffmpeg -nostdin -loglevel error -y -i "$raw" -c copy -f avi "$avi.tmp"
   mv "$avi.tmp" "$avi"
+fi
+shots="$work/tape-pal-shots.dv"
+if [ ! -s "$shots" ]; then
+  for year in 2002 2003 2004; do
+    ffmpeg -nostdin -loglevel error -y -f lavfi -i testsrc=size=720x576:rate=25 -f lavfi -i sine=sample_rate=48000 \
+      -t 20 -metadata creation_time=$year-05-07T09:03:07Z -timecode 10:20:30:00 \
+      -c:v dvvideo -pix_fmt yuv420p -c:a pcm_s16le -ac 2 -f dv "$work/recording-$year.dv"
+  done
+  : > "$shots.tmp"
+  for _ in $(seq 10); do
+    cat "$work/recording-2002.dv" "$work/recording-2003.dv" "$work/recording-2004.dv" >> "$shots.tmp"
+  done
+  mv "$shots.tmp" "$shots"
+  rm -f "$work"/recording-*.dv
 fi
 frames=$(( $(stat -c %s "$raw") / 144000 ))
 export KRONEX_BUILD_DIR="$build"
@@ -53,8 +72,8 @@ measure() {
 # report LABEL NAME YARDSTICK...: a line for measurement NAME against the sum of the YARDSTICK measurements.
 report() { echo "$*" >> "$reports"; }
 
-# Both files in the page cache before anything is timed.
-cat "$raw" "$avi" > /dev/null
+# The files in the page cache before anything is timed.
+cat "$raw" "$avi" "$shots" > /dev/null
 measure startup "$tool" --help
 for kind in raw avi; do
   file=${!kind}
@@ -67,6 +86,27 @@ for kind in raw avi; do
     report "$command-$kind" "$command-$kind" "cat-$kind" startup
   done
 done
+
+# copy NAME FFMPEG-FORMAT FILE TOOL-OPTIONS...: ffmpeg's copy of FILE into the type, then the tool's
+# split by recording, each into an empty folder that goes afterwards (the outputs are gigabytes).
+copy() {
+  local name="$1" format="$2" file="$3"
+  shift 3
+  mkdir -p "$out/copy"
+  measure "ffmpeg-$name" ffmpeg -nostdin -loglevel error -y -i "$file" -map 0:v -map '0:a?' -c copy -f "$format" \
+    "$out/copy/ffmpeg"
+  rm -rf "$out/copy" && mkdir -p "$out/copy"
+  measure "$name" "$tool" --quiet "$@" "$file" -o "$out/copy"
+  rm -rf "$out/copy"
+  report "$name" "$name" "ffmpeg-$name"
+}
+copy copydv-shots dv "$shots" --copy --split-shots --format dv
+copy copydv-avi dv "$avi" --copy --split-shots --format dv
+copy copyavi-shots avi "$shots" --copy --split-shots --format avi
+copy copymkv-shots matroska "$shots" --copy --split-shots --format mkv
+copy copymov-shots mov "$shots" --copy --split-shots --format mov
+copy softmkv-shots matroska "$shots" --soft --split-shots --format mkv
+copy softmov-shots mov "$shots" --soft --split-shots --format mov
 
 echo "input: $frames frames of 720x576 PAL DV, $(stat -c %s "$raw") bytes raw (.dv), $(stat -c %s "$avi") in AVI;" \
   "$(nproc) cores, load average $(cut -d' ' -f1 /proc/loadavg)"
@@ -82,7 +122,9 @@ def said(name):
     setup = re.search(r"^plug-in and settings +([\d.]+) s", text, re.M)
     return (rate.group(1) if rate else "-"), (setup.group(1) + " s" if setup else "-")
 names = {"dump": "--dump", "shots": "--shots", "subtitles": "--subtitles .srt", "ass": "--subtitles .ass",
-         "raw": "raw .dv", "avi": "AVI"}
+         "raw": "raw .dv", "avi": "AVI", "shots": "30 shots",
+         "copydv": "--copy .dv", "copyavi": "--copy .avi", "copymkv": "--copy .mkv", "copymov": "--copy .mov",
+         "softmkv": "--soft .mkv", "softmov": "--soft .mov"}
 print("kronex-stamp start-up (--help): %.2f s" % seconds["startup"])
 for kind in ("raw", "avi"):
     print("cat %-8s %.2f s  %8.0f fps" % (names[kind], seconds["cat-" + kind], frames / seconds["cat-" + kind]))

@@ -68,13 +68,23 @@ bool CutDvFrames(const DvAviInput& input, bool raw, const FrameRange& range, HAN
                      " of " + input.shownName;
             return false;
         }
+        // The batch's places from the index, in runs as it gives them.
+        int64_t offsets[kBatchFrames];
+        for (uint32_t found = 0; !raw && found < batch;) {
+            const uint32_t run = index.FrameOffsets(frame + found, batch - found, offsets + found);
+            if (run == 0) {
+                *error = "the index of " + input.shownName + " has no place for frame " + std::to_string(frame + found);
+                return false;
+            }
+            found += run;
+        }
         for (uint32_t i = 0; !raw && i < batch; ++i) {
             // Each frame with its chunk header in one read; the header lands on
             // the last bytes of the frame before, which are put back.
             uint8_t* at = data + static_cast<size_t>(i) * frameSize;
             uint8_t kept[kChunkHeaderSize];
             std::memcpy(kept, at - kChunkHeaderSize, kChunkHeaderSize);
-            const int64_t offset = index.FrameOffset(frame + i);
+            const int64_t offset = offsets[i];
             if (offset < static_cast<int64_t>(kChunkHeaderSize) ||
                 !ReadAt(file.Get(), static_cast<uint64_t>(offset) - kChunkHeaderSize, at - kChunkHeaderSize,
                         frameSize + kChunkHeaderSize)) {
