@@ -28,6 +28,24 @@ std::vector<uint8_t> Joined(const std::vector<DvFrameBuilder>& frames, size_t fi
     return bytes;
 }
 
+// The frames as the source file holds them at the offsets given.
+std::vector<uint8_t> FramesAt(const char* path, const std::vector<uint64_t>& offsets, size_t first, size_t end,
+                              uint32_t frameSize) {
+    std::vector<uint8_t> bytes;
+    FILE* file = fopen(path, "rb");
+    if (file == nullptr) return bytes;
+    std::vector<uint8_t> frame(frameSize);
+    for (size_t i = first; i < end; ++i) {
+        if (_fseeki64(file, static_cast<int64_t>(offsets[i]), SEEK_SET) != 0 ||
+            fread(frame.data(), 1, frameSize, file) != frameSize) {
+            break;
+        }
+        bytes.insert(bytes.end(), frame.begin(), frame.end());
+    }
+    fclose(file);
+    return bytes;
+}
+
 DvAviInput InputAt(const TempFile& file, bool pal) {
     DvAviInput input;
     input.shownName = "tape";
@@ -87,7 +105,17 @@ TEST(DvFrameCutTest, PiecesAreTheSourceFrames) {
         std::vector<uint8_t> piece;
         EXPECT_EQ(Cut(InputAt(source, c.pal), !c.avi, c.first, c.count, &piece),
                   std::to_string(end - c.first) + " frames");
-        EXPECT_TRUE(piece == Joined(frames, c.first, end));
+        // The frames' bytes where the file holds them, each telling its own recording second.
+        if (!c.avi) layout.frameOffsets = {0, frames[0].size(), 2ull * frames[0].size(), 3ull * frames[0].size()};
+        const std::vector<uint8_t> expected = FramesAt(source.path(), layout.frameOffsets, c.first, end,
+                                                       frames[0].size());
+        EXPECT_EQ(expected.size(), (end - c.first) * frames[0].size());
+        EXPECT_TRUE(piece == expected);
+        for (uint32_t i = c.first; i < end; ++i) {
+            const std::vector<uint8_t>& sequence6 = frames[i].sequence6();
+            EXPECT_TRUE(std::equal(sequence6.begin(), sequence6.end(),
+                                   piece.begin() + (i - c.first) * frames[0].size() + kMetadataSequenceOffset));
+        }
     }
 }
 
