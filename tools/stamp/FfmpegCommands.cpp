@@ -65,14 +65,19 @@ std::string KnownOutputTypes(bool withDots) {
     return list;
 }
 
-std::vector<std::string> WrapArguments(const std::string& input, const MediaInfo& media, const std::string& output) {
+std::vector<std::string> WrapArguments(const std::string& input, const MediaInfo& media, uint32_t frames,
+                                       const std::string& output) {
     std::vector<std::string> arguments = Ffmpeg("ffmpeg");
     // The frame rate as the AVI stream's own time base: from a container with a
     // finer one (QuickTime's 1/12800) the AVI header would count frames twice.
     const std::string rate = std::to_string(media.rateNumerator) + "/" + std::to_string(media.rateDenominator);
-    const char* rest[] = {"-i", input.c_str(), "-map", "0:v:0", "-map", "0:a?", "-c", "copy", "-r", rate.c_str(),
-                          "-f", "avi", "-y", output.c_str()};
-    arguments.insert(arguments.end(), std::begin(rest), std::end(rest));
+    const char* head[] = {"-i", input.c_str(), "-map", "0:v:0", "-map", "0:a?", "-c", "copy", "-r", rate.c_str()};
+    arguments.insert(arguments.end(), std::begin(head), std::end(head));
+    // Half a frame short of the next frame's start: the packets of the last
+    // frame to keep, video and audio, start before it, rounding aside.
+    if (frames > 0) arguments.insert(arguments.end(), {"-t", SecondsText(frames - 0.5, media)});
+    const char* tail[] = {"-f", "avi", "-y", output.c_str()};
+    arguments.insert(arguments.end(), std::begin(tail), std::end(tail));
     return arguments;
 }
 

@@ -12,6 +12,7 @@ enum class ToolOption {
     kOutputFolder,
     kFormat,
     kSplitShots,
+    kOverwrite,
     kDump,
     kShots,
     kSubtitles,
@@ -37,6 +38,8 @@ const ToolOptionInfo kToolOptions[] = {
     {"output", "FOLDER", "stamp every input into FOLDER under its own name", ToolOption::kOutputFolder, L'o'},
     {"format", "mp4|mkv|avi", "the output type with -o (mp4)", ToolOption::kFormat},
     {"split-shots", nullptr, "one output per recording: NAME-001.mp4, NAME-002.mp4, ...", ToolOption::kSplitShots},
+    {"overwrite", nullptr, "replace outputs that exist already (never an input); without it they are left alone",
+     ToolOption::kOverwrite, L'y'},
     {"dump", nullptr, "list each frame's recording date, time and tape timecode as CSV", ToolOption::kDump},
     {"shots", nullptr, "list the recordings inside the input as CSV", ToolOption::kShots},
     {"subtitles", "FILE", "the caption as timed text (.srt, .vtt, or .ass with its look), alone or beside OUTPUT",
@@ -83,6 +86,7 @@ bool SetToolOption(ToolOption which, const std::wstring& value, StampOptions* op
             }
             break;
         case ToolOption::kSplitShots: options->splitShots = true; break;
+        case ToolOption::kOverwrite: options->overwrite = true; break;
         case ToolOption::kDump: options->action = ToolAction::kDump; break;
         case ToolOption::kShots: options->action = ToolAction::kShots; break;
         case ToolOption::kSubtitles: {
@@ -181,11 +185,15 @@ bool ParseCommandLine(int argc, wchar_t** argv, StampOptions* options, std::stri
         const std::wstring arg = argv[i];
         const ToolOptionInfo* shortOption = optionsEnded ? nullptr : FindShortOption(arg);
         if (shortOption) {
-            if (i + 1 >= argc) {
-                *error = Utf8FromWide(arg) + " needs a value";
-                return false;
+            std::wstring value;
+            if (shortOption->valueHint) {
+                if (i + 1 >= argc) {
+                    *error = Utf8FromWide(arg) + " needs a value";
+                    return false;
+                }
+                value = argv[++i];
             }
-            if (!SetToolOption(shortOption->which, argv[++i], options, error)) return false;
+            if (!SetToolOption(shortOption->which, value, options, error)) return false;
             continue;
         }
         if (optionsEnded || arg.size() < 3 || arg.compare(0, 2, L"--") != 0) {
@@ -246,8 +254,8 @@ std::string UsageText() {
     std::string text =
         "Usage: kronex-stamp [options] INPUT OUTPUT.mp4|.mkv|.avi\n"
         "       kronex-stamp [options] INPUT... -o FOLDER [--format mp4|mkv|avi]\n"
-        "       kronex-stamp --dump INPUT [LIST.csv]\n"
-        "       kronex-stamp --shots INPUT [LIST.csv]\n"
+        "       kronex-stamp [-y] --dump INPUT [LIST.csv]\n"
+        "       kronex-stamp [-y] --shots INPUT [LIST.csv]\n"
         "       kronex-stamp [options] --subtitles FILE.srt|.vtt|.ass INPUT [OUTPUT]\n"
         "\n"
         "Runs the Kronex plug-in over every frame of DV footage, as a video editor does,\n"
@@ -263,6 +271,12 @@ std::string UsageText() {
         ".ass also carries the caption's font, colours, box, shadow, place and angle.\n"
         "--dump, --shots and --subtitles read raw DV streams and DV AVI files straight from\n"
         "the disk, without ffmpeg.\n"
+        "\n"
+        "No output ever replaces an input, and none replaces a file that exists unless -y\n"
+        "is given: without it a single run stops before any work, and with -o that input is\n"
+        "skipped (\"exists; -y to replace\") and the run goes on.\n"
+        "Exit status: 0 when everything was done; 1 when an input failed or was skipped;\n"
+        "2 for a wrong command line; 130 when interrupted (Ctrl-C, SIGINT).\n"
         "\n"
         "Caption options:\n";
     size_t count = 0;

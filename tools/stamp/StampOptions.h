@@ -28,6 +28,7 @@ struct StampOptions {
     std::wstring outputFolder;  // -o: every input stamped into this folder under its own name
     const OutputFormat* format = nullptr;  // with -o: the output type (--format, mp4 by default)
     bool splitShots = false;    // one output per recording inside an input
+    bool overwrite = false;     // -y: outputs may replace files that exist (never an input)
     bool quiet = false;
     bool stats = false;        // timing figures after the run
     bool help = false;

@@ -12,7 +12,9 @@
 #include "tools/stamp/FfmpegCommands.h"
 #include "tools/stamp/FramePump.h"
 #include "tools/stamp/InputCheck.h"
+#include "tools/stamp/Interruption.h"
 #include "tools/stamp/MediaProbe.h"
+#include "tools/stamp/OutputRules.h"
 #include "tools/stamp/PipeFrame.h"
 #include "tools/stamp/PluginSetup.h"
 #include "tools/stamp/ProgressLine.h"
@@ -27,17 +29,11 @@
 
 namespace {
 
-constexpr int kFailed = 1;
-
-int Fail(const std::string& message) {
-    ReportError(message);
-    return kFailed;
-}
-
 // What every clip of the run shares.
 struct RunContext {
     const StampOptions& options;
     CProcessLauncher& launcher;
+    const COutputRules& rules;
 };
 
 // Decodes the clip's first frame into the host's source frame for the preview.
@@ -159,7 +155,7 @@ bool StampClip(const RunContext& run, const DvAviInput& input, const FrameRange&
     }
     if (!children.output.Commit(error)) return false;
     if (options.stats) PrintTimes(times, *frames);
-    if (!options.quiet) WriteErr("stamped " + std::to_string(*frames) + " frames into " + shownOutput + "\n");
+    if (!options.quiet) WriteErr("stamped " + CountOf(*frames, "frame") + " into " + shownOutput + "\n");
     return true;
 }
 
@@ -171,6 +167,52 @@ std::wstring ShotName(const std::wstring& path, size_t number) {
     return path.substr(0, dot) + suffix + path.substr(dot);
 }
 
+// False, with the result skipped or failed, when the output may not be written.
+bool MayWrite(const RunContext& run, const std::wstring& path, const std::string& shown, JobResult* result) {
+    const OutputCheck check = run.rules.Check(path, shown, &result->message);
+    if (check == OutputCheck::kFree) return true;
+    result->state = check == OutputCheck::kExists ? JobState::kSkipped : JobState::kFailed;
+    return false;
+}
+
+// Each recording of the input into an output of its own.
+bool StampShots(const RunContext& run, const StampJob& job, const DvAviInput& input, const std::string& label,
+                FilterSettings* settingsUsed, JobResult* result) {
+    std::string& error = result->message;
+    std::vector<Shot> shots;
+    {
+        CDvPackReader reader;
+        if (!reader.Open(input.readerPath)) {
+            error = "the plug-in's DV reader cannot read " + input.shownName;
+            return false;
+        }
+        shots = ReadShots(reader, input.frameCount);
+    }
+    if (Interrupted()) return false;  // the shots found so far are not all
+    std::vector<std::wstring> paths;
+    std::vector<std::string> shownNames;
+    for (size_t i = 0; i < shots.size(); ++i) {
+        paths.push_back(ShotName(job.outputPath, i + 1));
+        shownNames.push_back(Utf8FromWide(ShotName(WideFromUtf8(job.shownOutput), i + 1)));
+        if (!MayWrite(run, paths.back(), shownNames.back(), result)) return false;
+    }
+    for (size_t i = 0; i < shots.size(); ++i) {
+        FrameRange range;
+        range.first = shots[i].first;
+        range.count = shots[i].last - shots[i].first + 1;
+        const std::string shotName = "shot " + std::to_string(i + 1) + " of " + std::to_string(shots.size());
+        uint32_t frames = 0;
+        if (!StampClip(run, input, range, paths[i], shownNames[i], label + shotName + ": ", &frames, settingsUsed,
+                       &error)) {
+            error = shotName + ": " + error;
+            return false;
+        }
+        result->frames += frames;
+        result->outputs.push_back(shownNames[i]);
+    }
+    return true;
+}
+
 JobResult StampInput(const RunContext& run, const StampJob& job, const std::string& label) {
     JobResult result;
     std::string& error = result.message;
@@ -178,47 +220,25 @@ JobResult StampInput(const RunContext& run, const StampJob& job, const std::stri
         error = job.problem;
         return result;
     }
+    // One output is checked before the input is even read; shots once they are known.
+    if (!run.options.splitShots && !MayWrite(run, job.outputPath, job.shownOutput, &result)) return result;
     // Declared before everything that reads the copy, so that it goes last.
     CWrappedInput wrap;
     DvAviInput input;
     if (!OpenDvInput(run.launcher, job.input, FolderOf(job.outputPath), &wrap, &input, &error)) return result;
-    if (CompareStringOrdinal(job.outputPath.c_str(), -1, input.fullPath.c_str(), -1, TRUE) == CSTR_EQUAL) {
-        error = "the output would overwrite the input";
-        return result;
+    FrameRange whole;
+    if (input.incompleteLastFrame) {
+        ReportWarning(IncompleteFrameNote(input) + "; it is left out");
+        whole.count = input.frameCount;
     }
-    if (!CheckSubtitlesTarget(run.options, input, job.outputPath, &error)) return result;
     FilterSettings settings = {};
     if (!run.options.splitShots) {
-        const std::string shown = job.shownOutput;
-        if (!StampClip(run, input, FrameRange(), job.outputPath, shown, label, &result.frames, &settings, &error)) {
+        if (!StampClip(run, input, whole, job.outputPath, job.shownOutput, label, &result.frames, &settings, &error)) {
             return result;
         }
-        result.outputs.push_back(shown);
-    } else {
-        std::vector<Shot> shots;
-        {
-            CDvPackReader reader;
-            if (!reader.Open(input.readerPath)) {
-                error = "the plug-in's DV reader cannot read " + input.shownName;
-                return result;
-            }
-            shots = ReadShots(reader);
-        }
-        for (size_t i = 0; i < shots.size(); ++i) {
-            const std::wstring path = ShotName(job.outputPath, i + 1);
-            const std::string shown = Utf8FromWide(ShotName(WideFromUtf8(job.shownOutput), i + 1));
-            FrameRange range;
-            range.first = shots[i].first;
-            range.count = shots[i].last - shots[i].first + 1;
-            const std::string shotName = "shot " + std::to_string(i + 1) + " of " + std::to_string(shots.size());
-            uint32_t frames = 0;
-            if (!StampClip(run, input, range, path, shown, label + shotName + ": ", &frames, &settings, &error)) {
-                error = shotName + ": " + error;
-                return result;
-            }
-            result.frames += frames;
-            result.outputs.push_back(shown);
-        }
+        result.outputs.push_back(job.shownOutput);
+    } else if (!StampShots(run, job, input, label, &settings, &result)) {
+        return result;
     }
     // The caption as timed text too, for the input as one clip with the settings it was stamped with.
     if (!run.options.subtitles.empty()) {
@@ -229,38 +249,72 @@ JobResult StampInput(const RunContext& run, const StampJob& job, const std::stri
         }
         if (!WriteInputSubtitles(run.options, run.launcher, input, reader, settings, &error)) return result;
     }
-    result.ok = true;
+    result.state = JobState::kStamped;
     return result;
 }
 
 }  // namespace
 
 int RunStamp(const StampOptions& options) {
-    if (options.outputFolder.empty() && !OutputFormatFor(options.output)) {
-        return Fail("cannot tell the output type of " + Utf8FromWide(options.output) + "; name it " +
-                    KnownOutputTypes());
+    const bool batch = !options.outputFolder.empty();
+    if (!batch && !OutputFormatFor(options.output)) {
+        return ReportFailure("cannot tell the output type of " + Utf8FromWide(options.output) + "; name it " +
+                             KnownOutputTypes());
     }
+    // The outputs that the command line names are checked before any work.
+    COutputRules rules(options.overwrite);
+    for (const std::wstring& input : options.inputs) rules.AddInput(input);
+    if (!options.settingsIn.empty()) rules.AddInput(options.settingsIn);
+    if (!options.pluginPath.empty()) rules.AddInput(options.pluginPath);
     std::string error;
-    std::unique_ptr<CProcessLauncher> launcher = MakeLauncher(options.bridgeDir, &error);
-    if (!launcher) return Fail(error);
-    if (!PrepareSettingsEdits(options, &error)) return Fail(error);
-    if (!options.outputFolder.empty() && !MakeFolders(FullPathOf(options.outputFolder))) {
-        return Fail("cannot make the folder " + Utf8FromWide(options.outputFolder) + ": " +
-                    SystemMessage(GetLastError()));
+    if (!options.settingsOut.empty() &&
+        rules.Check(FullPathOf(options.settingsOut), Utf8FromWide(options.settingsOut), &error) != OutputCheck::kFree) {
+        return ReportFailure(error);
     }
-    const std::vector<StampJob> jobs = ListJobs(options, *launcher);
-    const RunContext run{options, *launcher};
+    if (!batch && !options.splitShots &&
+        rules.Check(FullPathOf(options.output), Utf8FromWide(options.output), &error) != OutputCheck::kFree) {
+        return ReportFailure(error);
+    }
+    if (!CheckSubtitlesTarget(options, rules, &error)) return ReportFailure(error);
+    std::unique_ptr<CProcessLauncher> launcher = MakeLauncher(options.bridgeDir, &error);
+    if (!launcher) return ReportFailure(error);
+    if (!PrepareSettingsEdits(options, &error)) return ReportFailure(error);
+    CMadeFolders madeFolders;
+    if (batch && !madeFolders.Make(FullPathOf(options.outputFolder))) {
+        return ReportFailure("cannot make the folder " + Utf8FromWide(options.outputFolder) + ": " +
+                             SystemMessage(GetLastError()));
+    }
+    std::vector<LeftOutFile> leftOut;
+    const std::vector<StampJob> jobs = ListJobs(options, *launcher, &leftOut);
+    for (const StampJob& job : jobs) rules.AddInput(job.input);
+    const RunContext run{options, *launcher, rules};
     std::vector<JobResult> results;
     for (size_t i = 0; i < jobs.size(); ++i) {
         const std::string label =
             jobs.size() > 1 ? "file " + std::to_string(i + 1) + " of " + std::to_string(jobs.size()) + ": " : "";
-        results.push_back(StampInput(run, jobs[i], label));
-        if (!results.back().ok) {
-            const std::string& message = results.back().message;
-            ReportError(options.outputFolder.empty() ? message : AboutInput(jobs[i].input, message));
+        if (Interrupted()) {
+            JobResult notBegun;
+            notBegun.state = JobState::kStopped;
+            notBegun.message = "not begun";
+            results.push_back(notBegun);
+            continue;
         }
+        results.push_back(StampInput(run, jobs[i], label));
+        JobResult& result = results.back();
+        if (result.state == JobState::kStamped) continue;
+        if (Interrupted()) {
+            // What failed was the interruption's doing: children ended under the run.
+            result.state = JobState::kStopped;
+            result.message = "interrupted";
+            continue;
+        }
+        ReportError(batch ? AboutInput(jobs[i].input, result.message) : result.message);
     }
-    if (!options.outputFolder.empty()) PrintSummary(jobs, results);
-    const bool allDone = std::all_of(results.begin(), results.end(), [](const JobResult& r) { return r.ok; });
-    return allDone ? 0 : kFailed;
+    const bool interrupted = Interrupted();
+    if (interrupted) ReportError("interrupted");
+    if (batch) PrintSummary(jobs, results, leftOut);
+    if (interrupted) return kExitInterrupted;
+    const bool allDone =
+        std::all_of(results.begin(), results.end(), [](const JobResult& r) { return r.state == JobState::kStamped; });
+    return allDone ? 0 : kExitFailed;
 }
