@@ -17,11 +17,17 @@ all: build
 setup:
 	@bash scripts/setup.sh
 
-$(WIN32_DIR)/CMakeCache.txt:
-	cmake -S . -B $(WIN32_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-i686.cmake -DCMAKE_BUILD_TYPE=Release >/dev/null
+# CMake keeps the compilers it found first: a tree whose toolchain file changed
+# since it was configured is configured afresh.
+$(WIN32_DIR)/CMakeCache.txt: cmake/toolchain-i686.cmake
+	rm -rf $(WIN32_DIR)/CMakeCache.txt $(WIN32_DIR)/CMakeFiles
+	cmake -S . -B $(WIN32_DIR) -DCMAKE_TOOLCHAIN_FILE=$< -DCMAKE_BUILD_TYPE=Release >/dev/null
+	touch $@
 
-$(WIN64_DIR)/CMakeCache.txt:
-	cmake -S . -B $(WIN64_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-x86_64.cmake -DCMAKE_BUILD_TYPE=Release >/dev/null
+$(WIN64_DIR)/CMakeCache.txt: cmake/toolchain-x86_64.cmake
+	rm -rf $(WIN64_DIR)/CMakeCache.txt $(WIN64_DIR)/CMakeFiles
+	cmake -S . -B $(WIN64_DIR) -DCMAKE_TOOLCHAIN_FILE=$< -DCMAKE_BUILD_TYPE=Release >/dev/null
+	touch $@
 
 # Configures a tree that a checkout from before a new target would leave stale;
 # a named --target is only known to a tree generated after it was added.
@@ -43,8 +49,10 @@ build64: configure
 
 build: build64 build32
 
+# The Russian plug-in is the installer's other 32-bit build of the same code.
 check-deliverable: build32
-	/usr/bin/python3 scripts/check_deliverable.py $(WIN32_DIR)/fl-Kronex.prm $(WIN32_DIR)/KronexSetup.exe
+	/usr/bin/python3 scripts/check_deliverable.py $(WIN32_DIR)/fl-Kronex.prm $(WIN32_DIR)/payload/ru/fl-Kronex.prm \
+		$(WIN32_DIR)/KronexSetup.exe
 
 samples: setup
 	@bash scripts/make-sample-dv.sh $(WIN64_DIR)/samples

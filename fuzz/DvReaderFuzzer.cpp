@@ -4,6 +4,7 @@
 // allocation limit and the per-input time limit then hold the cost of an open down.
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 #include "fuzz/SparseImage.h"
@@ -20,12 +21,15 @@ void Check(bool condition) {
     if (!condition) abort();
 }
 
+// 0xFFFFFFFF is -1 cut to 32 bits: a legacy index's offsets are 32-bit, and only an
+// OpenDML index, whose "indx" the input then holds, may place a frame there.
+constexpr int64_t kNoneCutShort = 0xFFFFFFFF;
 // Frames asked for a run at a time, as a caller walking the file asks.
 constexpr uint32_t kRun = 64;
 
-void VisitFrame(CDvAviReader& reader, uint32_t frame) {
+void VisitFrame(CDvAviReader& reader, uint32_t frame, bool openDml) {
     const int64_t offset = reader.FrameOffset(frame);
-    Check(offset >= -1);
+    Check(offset >= -1 && (openDml || offset != kNoneCutShort));
     // A run gives the offsets that frame by frame lookups give.
     int64_t run[kRun];
     const uint32_t got = reader.FrameOffsets(frame, kRun, run);
@@ -57,11 +61,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     Check(reader.opened == 1 && (reader.dvtype == 1 || reader.dvtype == 2) && (reader.ispal == 0 || reader.ispal == 1));
+    const bool openDml = memmem(data, size, "indx", 4) != nullptr;
     const uint32_t count = reader.framecount;
-    for (uint32_t frame = 0; frame < count && frame < kLeadingFrames; ++frame) VisitFrame(reader, frame);
+    for (uint32_t frame = 0; frame < count && frame < kLeadingFrames; ++frame) VisitFrame(reader, frame, openDml);
     if (count > kLeadingFrames) {
-        VisitFrame(reader, count / 2);
-        VisitFrame(reader, count - 1);
+        VisitFrame(reader, count / 2, openDml);
+        VisitFrame(reader, count - 1, openDml);
     }
     Check(reader.FrameOffset(count) == -1 && reader.ReadSequence(count, 6) == nullptr);
     return 0;

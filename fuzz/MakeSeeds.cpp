@@ -23,12 +23,13 @@ struct AviSeed {
     DvAviOptions options;
     bool pal;
     uint32_t frames;
+    bool frameAtFourGiB = false;  // the second part's first frame at 0xFFFFFFFF
 };
 
 std::vector<AviSeed> AviSeeds() {
     std::vector<AviSeed> seeds;
-    auto add = [&](const char* name, bool pal, uint32_t frames, auto adjust) {
-        AviSeed seed{name, DvAviOptions{}, pal, frames};
+    auto add = [&](const char* name, bool pal, uint32_t frames, auto adjust, bool frameAtFourGiB = false) {
+        AviSeed seed{name, DvAviOptions{}, pal, frames, frameAtFourGiB};
         adjust(seed.options);
         seeds.push_back(seed);
     };
@@ -67,6 +68,13 @@ std::vector<AviSeed> AviSeeds() {
         o.streams = {{"auds", "", true, ""}, {"txts", "", true, ""}};
     });
     add("mjpeg-video", true, 1, [](DvAviOptions& o) { o.streams = {{"vids", "mjpg", true, "MJPG"}}; });
+    // Legacy indexes with fewer rows than the stream has frames, in files past 4 GiB
+    // whose byte 0xFFFFFFFF (-1 cut to 32 bits) starts a frame.
+    add("type2-idx1-no-total-frames-past-4gib", true, 3, [](DvAviOptions& o) {
+        o.totalFrames = 0;
+        o.partFrames = {1, 2};
+    }, true);
+    add("type2-idx1-first-part-rows-past-4gib", true, 3, [](DvAviOptions& o) { o.partFrames = {1, 2}; }, true);
     return seeds;
 }
 
@@ -86,9 +94,8 @@ bool ReadBytes(const std::string& path, std::vector<uint8_t>* bytes) {
 }
 
 bool WriteImage(const std::string& filePath, const std::string& imagePath) {
-    std::vector<uint8_t> contents;
-    return ReadBytes(filePath, &contents) && WriteBytes(imagePath, EncodeSparseImage(contents)) &&
-           remove(filePath.c_str()) == 0;
+    std::vector<uint8_t> image;
+    return EncodeSparseFile(filePath.c_str(), &image) && WriteBytes(imagePath, image) && remove(filePath.c_str()) == 0;
 }
 
 // Keeps the header DIF block and the first six blocks of sequence 6 (header,
@@ -116,7 +123,10 @@ bool WriteAviSeeds(const std::string& folder) {
         frames.push_back(DvFrameBuilder(seed.pal).SetRecording(2021, 3, 28, 1, 59, 59).SetTimecode(1, 23, 59, 59, 24));
         DvAviLayout layout;
         const std::string path = folder + "/" + seed.name + ".avi";
-        if (!WriteDvAvi(path.c_str(), seed.options, frames, seed.frames, &layout) ||
+        const bool written = seed.frameAtFourGiB ? WriteDvAviFrameAt(path.c_str(), seed.options, frames, seed.frames,
+                                                                     1, 0xFFFFFFFFull, &layout)
+                                                 : WriteDvAvi(path.c_str(), seed.options, frames, seed.frames, &layout);
+        if (!written ||
             !WriteImage(path, folder + "/" + seed.name + ".image")) {
             fprintf(stderr, "cannot write %s\n", path.c_str());
             return false;

@@ -4,6 +4,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <utility>
+
 namespace {
 
 constexpr size_t kExtentHeaderSize = 6;
@@ -44,22 +46,20 @@ bool WriteSparseImage(const char* path, const uint8_t* data, size_t size) {
     return close(fd) == 0 && ok;
 }
 
-std::vector<uint8_t> EncodeSparseImage(const std::vector<uint8_t>& contents) {
-    std::vector<uint8_t> image;
+void CSparseImageEncoder::Data(const uint8_t* data, size_t size) {
     size_t at = 0;
-    uint64_t hole = 0;
-    while (at < contents.size()) {
+    while (at < size) {
         size_t zeros = 0;
-        while (at + zeros < contents.size() && contents[at + zeros] == 0) ++zeros;
-        if (zeros >= kMinHole || at + zeros == contents.size()) {
+        while (at + zeros < size && data[at + zeros] == 0) ++zeros;
+        if (zeros >= kMinHole || at + zeros == size) {
             hole += zeros;
             at += zeros;
             continue;
         }
         // Data up to the next long run of zeros.
         size_t end = at;
-        for (size_t run = 0; end < contents.size() && end - at < kMaxExtentData; ++end) {
-            run = contents[end] == 0 ? run + 1 : 0;
+        for (size_t run = 0; end < size && end - at < kMaxExtentData; ++end) {
+            run = data[end] == 0 ? run + 1 : 0;
             if (run == kMinHole) {
                 end -= kMinHole - 1;
                 break;
@@ -69,13 +69,51 @@ std::vector<uint8_t> EncodeSparseImage(const std::vector<uint8_t>& contents) {
             PutExtent(image, UINT32_MAX, nullptr, 0);
             hole -= UINT32_MAX;
         }
-        PutExtent(image, static_cast<uint32_t>(hole), contents.data() + at, end - at);
+        PutExtent(image, static_cast<uint32_t>(hole), data + at, end - at);
         hole = 0;
         at = end;
     }
+}
+
+std::vector<uint8_t> CSparseImageEncoder::Finish() {
     // Trailing zeros keep the file's size.
-    if (hole > 0) PutExtent(image, static_cast<uint32_t>(hole), nullptr, 0);
-    return image;
+    while (hole > 0) {
+        const uint64_t step = hole < UINT32_MAX ? hole : UINT32_MAX;
+        PutExtent(image, static_cast<uint32_t>(step), nullptr, 0);
+        hole -= step;
+    }
+    return std::move(image);
+}
+
+std::vector<uint8_t> EncodeSparseImage(const std::vector<uint8_t>& contents) {
+    CSparseImageEncoder encoder;
+    encoder.Data(contents.data(), contents.size());
+    return encoder.Finish();
+}
+
+bool EncodeSparseFile(const char* path, std::vector<uint8_t>* image) {
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    CSparseImageEncoder encoder;
+    const off_t size = lseek(fd, 0, SEEK_END);
+    bool ok = size >= 0;
+    off_t position = 0;
+    std::vector<uint8_t> extent;
+    while (ok && position < size) {
+        // Past the last extent of data lies only the hole up to the end.
+        const off_t data = lseek(fd, position, SEEK_DATA);
+        const off_t hole = data < 0 ? size : lseek(fd, data, SEEK_HOLE);
+        ok = hole >= 0;
+        if (!ok) break;
+        encoder.Hole(static_cast<uint64_t>((data < 0 ? size : data) - position));
+        if (data < 0) break;
+        extent.resize(static_cast<size_t>(hole - data));
+        ok = pread(fd, extent.data(), extent.size(), data) == static_cast<ssize_t>(extent.size());
+        encoder.Data(extent.data(), extent.size());
+        position = hole;
+    }
+    if (ok) *image = encoder.Finish();
+    return close(fd) == 0 && ok;
 }
 
 ScratchPath::ScratchPath() {

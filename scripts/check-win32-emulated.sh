@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Runs the real 32-bit deliverables once, under CPU emulation: HostCheck built
-# for 32 bits loads build/win32/fl-Kronex.prm under 32-bit Wine, and SetupCheck
+# for 32 bits loads build/win32/fl-Kronex.prm under 32-bit Wine (its selectors,
+# and the position page of its settings dialog, where x87 arithmetic once showed
+# typed pixels one lower), and SetupCheck
 # built for 32 bits drives build/win32/KronexSetup.exe through every page into
 # a fake host; the same programs built for 64 bits run under 64-bit Wine, and
 # each pair of outputs must agree line by line. Not part of `make test`: the kernel here cannot execute 32-bit x86 code,
@@ -18,6 +20,8 @@ root="$(pwd)"
 WIN32_DIR="${KRONEX_WIN32_DIR:-$root/build/win32}"
 WIN64_DIR="${KRONEX_WIN64_DIR:-$root/build/win64}"
 SUDO=""; [ "$(id -u)" -eq 0 ] || SUDO=sudo
+# The dialogs need a display: the caller's, else the one wine-run.sh starts.
+display="${DISPLAY:-:99}"
 
 step() { echo "check-win32-emulated: $*"; }
 
@@ -146,7 +150,7 @@ compare() {
 
 step "64-bit HostCheck and SetupCheck under 64-bit Wine"
 start=$(date +%s)
-scripts/wine-run.sh "$WIN64_DIR/HostCheck.exe" "$sample" >"$out/HostCheck-64.txt" 2>"$out/HostCheck-64.err" || status=1
+scripts/wine-run.sh "$WIN64_DIR/HostCheck.exe" "$sample" --dialog >"$out/HostCheck-64.txt" 2>"$out/HostCheck-64.err" || status=1
 mkdir -p "$out/host64" "$out/host32"
 scripts/wine-run.sh "$WIN64_DIR/SetupCheck.exe" "$(winpath "$WIN64_DIR/KronexSetup.exe")" \
   "$(winpath "$WIN64_DIR/installer/generated/payload-sources.txt")" "$(winpath "$out/host64")" \
@@ -156,14 +160,15 @@ step "  done in $(seconds_since "$start") s"
 step "32-bit HostCheck under 32-bit Wine, emulated"
 start=$(date +%s)
 ( wine32_env
-  exec timeout 1800 /usr/lib/wine/wine "$WIN32_DIR/HostCheck.exe" "$sample" ) >"$out/HostCheck-32.txt" 2>"$out/HostCheck-32.err" || status=1
+  export DISPLAY="$display"
+  exec timeout 3600 /usr/lib/wine/wine "$WIN32_DIR/HostCheck.exe" "$sample" --dialog ) \
+  >"$out/HostCheck-32.txt" 2>"$out/HostCheck-32.err" || status=1
 step "  done in $(seconds_since "$start") s"
 
-# The wizard needs a display: the one wine-run.sh started for the 64-bit run.
 step "32-bit SetupCheck driving the 32-bit KronexSetup under 32-bit Wine, emulated"
 start=$(date +%s)
 ( wine32_env
-  export DISPLAY=:99
+  export DISPLAY="$display"
   exec timeout 3600 /usr/lib/wine/wine "$WIN32_DIR/SetupCheck.exe" "$(winpath "$WIN32_DIR/KronexSetup.exe")" \
     "$(winpath "$WIN32_DIR/installer/generated/payload-sources.txt")" "$(winpath "$out/host32")" 60 ) \
   >"$out/SetupCheck-32.txt" 2>"$out/SetupCheck-32.err" || status=1

@@ -1,17 +1,20 @@
 #!/usr/bin/python3
 """Checks the 32-bit deliverables without running them.
 
-fl-Kronex.prm: an i386 DLL with the single export xFilter, importing only DLLs
-that come with Windows, carrying the PIPL resource 16000 (language 1033) with
-the expected bytes, ProductVersion 3.11.1.67 in block 040904b0, the settings
-dialog 101 and about box 109 with their Russian twins 116 and 114, the hand
-cursor 111 and the about picture 110.
+Both must load on Windows XP SP3, where the hosts ran: each imports only the
+functions on its list below, every one exported by that DLL on XP SP3 or earlier.
 
-KronexSetup.exe: an i386 GUI program importing only DLLs that come with
-Windows, whose manifest asks for administrator rights, common controls 6 and
-DPI awareness, with version block 1.0.3.4, pages 129-136, strings 131-146,
-header bitmap 133 (49 x 49, 24-bit), icon 132 (16, 32, 48, 256), licence texts
-"TXT" 134 and 135, and "DATA" 136 a valid zip archive of entries 01 to 18.
+fl-Kronex.prm (either language): an i386 DLL with the single export xFilter,
+carrying the PIPL resource 16000 (language 1033) with the expected bytes,
+ProductVersion 3.11.1.67 in block 040904b0, the settings dialog 101 and about
+box 109 with their Russian twins 116 and 114, the hand cursor 111 and the about
+picture 110.
+
+KronexSetup.exe: an i386 GUI program whose manifest asks for administrator
+rights, common controls 6 and DPI awareness, with version block 1.0.3.4, pages
+129-136, strings 131-146, header bitmap 133 (49 x 49, 24-bit), icon 132 (16, 32,
+48, 256), licence texts "TXT" 134 and 135, and "DATA" 136 a valid zip archive of
+entries 01 to 18.
 
     check_deliverable.py FILE...
 """
@@ -22,12 +25,114 @@ import zipfile
 
 import pefile
 
-SYSTEM_DLLS = {
-    "kernel32.dll", "user32.dll", "gdi32.dll", "gdiplus.dll", "advapi32.dll", "comctl32.dll",
-    "comdlg32.dll", "version.dll", "msvcrt.dll", "shell32.dll", "ole32.dll", "oleaut32.dll",
-    "shlwapi.dll", "ntdll.dll",
+
+def names(text):
+    return frozenset(text.split())
+
+
+def merged(*lists):
+    result = {}
+    for imports in lists:
+        for dll, functions in imports.items():
+            result[dll] = result.get(dll, frozenset()) | functions
+    return result
+
+
+# What the compiler's start-up code and static run-time libraries (win32 thread
+# model) import in both deliverables, and the C run-time functions of both.
+RUNTIME_IMPORTS = {
+    # Windows 2000 or earlier.
+    "kernel32.dll": names("""
+        CreateSemaphoreW DeleteCriticalSection EnterCriticalSection FreeLibrary GetCurrentThreadId
+        GetModuleHandleA GetModuleHandleW GetStartupInfoW InitializeCriticalSection IsDBCSLeadByteEx
+        LeaveCriticalSection LoadLibraryA LoadLibraryW ReleaseSemaphore SetLastError
+        SetUnhandledExceptionFilter Sleep TlsAlloc TlsFree TlsGetValue TlsSetValue VirtualProtect
+        VirtualQuery WaitForSingleObject WideCharToMultiByte"""),
+    # The C run-time that comes with Windows: msvcrt.dll of Windows 2000, or of XP
+    # (7.0.2600), which added the 64-bit time functions _localtime64 and _mktime64.
+    "msvcrt.dll": names("""
+        __mb_cur_max __p__commode __p__fmode __p__wcmdln __set_app_type __setusermatherr
+        __wgetmainargs __winitenv _amsg_exit _cexit _close _errno _filelengthi64 _fileno _initterm
+        _iob _localtime64 _lock _mktime64 _onexit _read _unlock abort atoi calloc exit fclose
+        ferror fflush fgetpos fopen fprintf fputc fputs fputwc fread free fseek fsetpos ftell
+        fwprintf fwrite localeconv malloc memchr memcmp memcpy memmove memset realloc setlocale
+        signal strchr strcmp strcpy strerror strlen strncmp strrchr strtol strtoul vfprintf wcscmp
+        wcslen wcstoul"""),
 }
+
+PLUGIN_IMPORTS = merged(RUNTIME_IMPORTS, {
+    # Windows 2000 or earlier (GetFileSizeEx, IsDBCSLeadByteEx and
+    # InitializeCriticalSectionAndSpinCount since 2000, the rest since NT 4).
+    "kernel32.dll": names("""
+        CloseHandle CompareFileTime CreateFileA DeleteCriticalSection EnterCriticalSection
+        ExpandEnvironmentStringsA FindResourceA GetACP GetDateFormatA GetFileAttributesExA
+        GetFileSize GetFileSizeEx GetFileTime GetLastError GetLocaleInfoA GetModuleFileNameA
+        GetProcAddress GetSystemDirectoryA GetTimeFormatA InitializeCriticalSectionAndSpinCount
+        LeaveCriticalSection LoadLibraryA LoadResource LockResource MulDiv MultiByteToWideChar
+        ReadFile SetFilePointer SetLastError WideCharToMultiByte lstrcpynA"""),
+    # Windows NT 4 or earlier.
+    "user32.dll": names("""
+        CheckDlgButton CreateDialogIndirectParamA DestroyWindow DialogBoxParamA EnableWindow
+        EndDialog GetClientRect GetCursorPos GetDC GetDlgCtrlID GetDlgItem GetDlgItemTextA
+        GetParent GetWindowLongA GetWindowRect InvalidateRect IsDlgButtonChecked LoadCursorA
+        LoadImageA LoadStringW MapWindowPoints MessageBoxA MessageBoxW ReleaseDC
+        SendDlgItemMessageA SendMessageA SetCursor SetDlgItemInt SetDlgItemTextA SetWindowLongA
+        SetWindowPos SetWindowTextA UpdateWindow"""),
+    "gdi32.dll": names("""
+        BitBlt CreateBitmap CreateCompatibleDC CreateFontIndirectA CreatePen CreateSolidBrush
+        DeleteDC DeleteObject GetDIBits GetDeviceCaps Polyline Rectangle SelectObject SetBkMode
+        SetDIBits SetStretchBltMode SetTextAlign SetTextColor StretchBlt TextOutA"""),
+    # GDI+ 1.0, which Windows XP brought: its flat interface.
+    "gdiplus.dll": names("""
+        GdipAddPathString GdipClonePath GdipCreateFontFromLogfontA GdipCreateFromHDC
+        GdipCreateMatrix GdipCreatePath GdipCreatePen1 GdipCreateSolidFill GdipCreateStringFormat
+        GdipDeleteBrush GdipDeleteFont GdipDeleteFontFamily GdipDeleteGraphics GdipDeleteMatrix
+        GdipDeletePath GdipDeletePen GdipDeleteStringFormat GdipDrawPath GdipFillPath
+        GdipFillRectangleI GdipGetEmHeight GdipGetFamily GdipGetFontSize GdipGetFontStyle
+        GdipGetLineSpacing GdipGetPathWorldBounds GdipGetPathWorldBoundsI GdipGetPointCount
+        GdipGetVisibleClipBounds GdipResetClip GdipRotateMatrix GdipSetClipPath
+        GdipSetSmoothingMode GdipSetStringFormatAlign GdipTransformPath GdipTranslateMatrix
+        GdipTranslateWorldTransform GdipWindingModeOutline GdiplusShutdown GdiplusStartup"""),
+    # Windows NT 4 or earlier (InitCommonControlsEx: common controls 4.70).
+    "advapi32.dll": names("RegCloseKey RegCreateKeyExA RegDeleteValueA RegOpenKeyExA RegQueryValueExA RegSetValueExA"),
+    "comctl32.dll": names("InitCommonControlsEx"),
+    "comdlg32.dll": names("ChooseColorA ChooseFontA"),
+    "version.dll": names("GetFileVersionInfoA GetFileVersionInfoSizeA VerQueryValueA"),
+})
+
+INSTALLER_IMPORTS = merged(RUNTIME_IMPORTS, {
+    # Windows 2000 or earlier.
+    "kernel32.dll": names("""
+        CloseHandle CreateDirectoryW CreateFileW DeleteFileW DosDateTimeToFileTime FindResourceW
+        GetCurrentProcess GetFileType GetLastError GetLocaleInfoW GetModuleFileNameW
+        GetModuleHandleW GetProcAddress GetTempFileNameW GetVersion GlobalAlloc GlobalFree
+        LoadResource LockResource MoveFileExW MulDiv MultiByteToWideChar SetFileAttributesW
+        SetFileTime SizeofResource WriteFile"""),
+    # Windows 2000 or earlier (CheckTokenMembership since 2000).
+    "advapi32.dll": names("AllocateAndInitializeSid CheckTokenMembership FreeSid RegCloseKey RegOpenKeyExW RegQueryValueExW"),
+    # Windows NT 4 or earlier.
+    "user32.dll": names("""
+        DestroyIcon GetDC GetDlgItem GetParent GetWindowLongW GetWindowTextLengthW GetWindowTextW
+        KillTimer LoadImageW LoadStringW MessageBoxW PostMessageW ReleaseDC SendMessageW SetTimer
+        SetWindowLongW SetWindowTextW"""),
+    "gdi32.dll": names("CreateFontW CreateSolidBrush DeleteObject GetDeviceCaps SetBkColor"),
+    "comctl32.dll": names("InitCommonControlsEx PropertySheetW"),
+})
+
 PRODUCT_VERSION = "3.11.1.67"
+
+
+def import_errors(pe, allowed):
+    """Every import, delay-loaded ones too, that is not on the deliverable's list."""
+    errors = []
+    tables = getattr(pe, "DIRECTORY_ENTRY_IMPORT", []) + getattr(pe, "DIRECTORY_ENTRY_DELAY_IMPORT", [])
+    for table in tables:
+        dll = table.dll.decode().lower()
+        for function in table.imports:
+            name = function.name.decode() if function.name else f"#{function.ordinal}"
+            if name not in allowed.get(dll, ()):
+                errors.append(f"imports {dll} {name}, which is not on its list of imports checked against Windows XP SP3")
+    return errors
 
 
 def four_cc(text):
@@ -184,9 +289,7 @@ def check_plugin(path):
         errors.append(f"exports {exports}, expected only xFilter")
 
     imports = sorted(i.dll.decode().lower() for i in getattr(pe, "DIRECTORY_ENTRY_IMPORT", []))
-    foreign = [name for name in imports if name not in SYSTEM_DLLS]
-    if foreign:
-        errors.append(f"imports DLLs that are not part of Windows: {foreign}")
+    errors += import_errors(pe, PLUGIN_IMPORTS)
 
     pipl = list(find_resource(pe, "PIPL", 16000))
     if [lang for lang, _ in pipl] != [1033]:
@@ -203,7 +306,7 @@ def check_plugin(path):
     for error in errors:
         print(f"{path}: {error}")
     if not errors:
-        print(f"{path}: i386 DLL, export xFilter, imports {', '.join(imports)}, PIPL, version block, dialogs, cursor and picture as expected")
+        print(f"{path}: i386 DLL, export xFilter, imports of Windows XP from {', '.join(imports)}, PIPL, version block, dialogs, cursor and picture as expected")
     return 1 if errors else 0
 
 
@@ -307,9 +410,7 @@ def check_installer(path):
     if pe.is_dll() or pe.OPTIONAL_HEADER.Subsystem != pefile.SUBSYSTEM_TYPE["IMAGE_SUBSYSTEM_WINDOWS_GUI"]:
         errors.append("not a graphical program")
     imports = sorted(i.dll.decode().lower() for i in getattr(pe, "DIRECTORY_ENTRY_IMPORT", []))
-    foreign = [name for name in imports if name not in SYSTEM_DLLS]
-    if foreign:
-        errors.append(f"imports DLLs that are not part of Windows: {foreign}")
+    errors += import_errors(pe, INSTALLER_IMPORTS)
 
     manifest = resources_of_type(pe, 24).get(1, b"").decode("utf-8", "replace")
     for needed in ('level="requireAdministrator"', 'uiAccess="false"', 'name="Microsoft.Windows.Common-Controls"',
@@ -355,7 +456,7 @@ def check_installer(path):
     for error in errors:
         print(f"{path}: {error}")
     if not errors:
-        print(f"{path}: i386 GUI program, imports {', '.join(imports)}, manifest, version 1.0.3.4, pages, strings, "
+        print(f"{path}: i386 GUI program, imports of Windows XP from {', '.join(imports)}, manifest, version 1.0.3.4, pages, strings, "
               "bitmap, icon, licence texts and an 18-entry payload as expected")
     return 1 if errors else 0
 

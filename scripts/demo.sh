@@ -28,7 +28,7 @@ for clip in pal ntsc; do
     # Three timecode lines need more room below the anchor than two date lines.
     [ "$mode" = timecode ] && settings=(--mode timecode --position 0.08,0.62)
     echo "demo: stamping $clip.avi in $mode mode"
-    scripts/kronex-stamp --quiet "${settings[@]}" "$build/samples/$clip.avi" "out/$clip-$mode.mp4"
+    scripts/kronex-stamp --quiet -y "${settings[@]}" "$build/samples/$clip.avi" "out/$clip-$mode.mp4"  # replaces the last demo's
     still "out/$clip-$mode.mp4" "out/$clip-$mode.png"
   done
 done

@@ -141,12 +141,19 @@ BOOL GetFileTime(HANDLE handle, FILETIME* created, FILETIME* accessed, FILETIME*
     return TRUE;
 }
 
-void AcquireSRWLockExclusive(SRWLOCK* lock) {
-    while (__atomic_exchange_n(&lock->Ptr, reinterpret_cast<void*>(1), __ATOMIC_ACQUIRE) != nullptr) {
+BOOL InitializeCriticalSectionAndSpinCount(CRITICAL_SECTION* section, DWORD) {
+    section->owner = nullptr;
+    return TRUE;
+}
+
+void EnterCriticalSection(CRITICAL_SECTION* section) {
+    while (__atomic_exchange_n(&section->owner, reinterpret_cast<void*>(1), __ATOMIC_ACQUIRE) != nullptr) {
     }
 }
 
-void ReleaseSRWLockExclusive(SRWLOCK* lock) { __atomic_store_n(&lock->Ptr, nullptr, __ATOMIC_RELEASE); }
+void LeaveCriticalSection(CRITICAL_SECTION* section) { __atomic_store_n(&section->owner, nullptr, __ATOMIC_RELEASE); }
+
+void DeleteCriticalSection(CRITICAL_SECTION*) {}
 
 LONG InterlockedIncrement(volatile LONG* value) { return __atomic_add_fetch(value, 1, __ATOMIC_SEQ_CST); }
 LONG InterlockedDecrement(volatile LONG* value) { return __atomic_sub_fetch(value, 1, __ATOMIC_SEQ_CST); }

@@ -127,12 +127,13 @@ DWORD GetLastError();
 void SetLastError(DWORD code);
 
 // Locks and counters for code shared between threads; the fuzz targets run one.
-struct SRWLOCK {
-    void* Ptr;
+struct CRITICAL_SECTION {
+    void* owner;
 };
-#define SRWLOCK_INIT {nullptr}
-void AcquireSRWLockExclusive(SRWLOCK* lock);
-void ReleaseSRWLockExclusive(SRWLOCK* lock);
+BOOL InitializeCriticalSectionAndSpinCount(CRITICAL_SECTION* section, DWORD spinCount);
+void EnterCriticalSection(CRITICAL_SECTION* section);
+void LeaveCriticalSection(CRITICAL_SECTION* section);
+void DeleteCriticalSection(CRITICAL_SECTION* section);
 LONG InterlockedIncrement(volatile LONG* value);
 LONG InterlockedDecrement(volatile LONG* value);
 

@@ -332,8 +332,10 @@ bool CDvAviReader::ProbeVideoSystem() {
 
 int64_t CDvAviReader::FrameOffset(uint32_t frame) {
     if (!IsOpen() || indexkind == 0 || frame >= framecount) return -1;
-    if (indexkind == 1) return legacyindex != nullptr && frame < legacyindex->count ? legacyindex->offsets[frame] : -1;
-    return StandardIndexOffset(frame);
+    if (indexkind == 2) return StandardIndexOffset(frame);
+    // A frame the legacy index keeps no row for has no offset.
+    if (legacyindex == nullptr || frame >= legacyindex->count) return -1;
+    return legacyindex->offsets[frame];
 }
 
 uint32_t CDvAviReader::FrameOffsets(uint32_t first, uint32_t count, int64_t* offsets) {

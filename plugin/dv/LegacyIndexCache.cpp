@@ -3,10 +3,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "plugin/host/ProcessLock.h"
+
 namespace {
 
 // The host may render on several threads; each reader takes its own reference.
-SRWLOCK keptLock = SRWLOCK_INIT;
+CProcessLock keptLock;
 LegacyIndexTable* keptTable = nullptr;
 
 bool SameTime(const FILETIME& a, const FILETIME& b) {
@@ -47,20 +49,21 @@ LegacyIndexTable* NewLegacyIndexTable(uint32_t count) {
     return table;
 }
 
+// Without the lock nothing is kept, and every reader builds its own table.
 LegacyIndexTable* FindLegacyIndexTable(const LegacyIndexKey& key) {
-    AcquireSRWLockExclusive(&keptLock);
+    if (!keptLock.Enter()) return nullptr;
     LegacyIndexTable* table = keptTable != nullptr && SameKey(keptTable->key, key) ? keptTable : nullptr;
     if (table != nullptr) InterlockedIncrement(&table->references);
-    ReleaseSRWLockExclusive(&keptLock);
+    keptLock.Leave();
     return table;
 }
 
 void KeepLegacyIndexTable(LegacyIndexTable* table) {
+    if (!keptLock.Enter()) return;
     InterlockedIncrement(&table->references);
-    AcquireSRWLockExclusive(&keptLock);
     LegacyIndexTable* previous = keptTable;
     keptTable = table;
-    ReleaseSRWLockExclusive(&keptLock);
+    keptLock.Leave();
     ReleaseLegacyIndexTable(previous);
 }
 
@@ -69,9 +72,9 @@ void ReleaseLegacyIndexTable(LegacyIndexTable* table) {
 }
 
 void ForgetLegacyIndexTable() {
-    AcquireSRWLockExclusive(&keptLock);
+    if (!keptLock.Enter()) return;
     LegacyIndexTable* previous = keptTable;
     keptTable = nullptr;
-    ReleaseSRWLockExclusive(&keptLock);
+    keptLock.Leave();
     ReleaseLegacyIndexTable(previous);
 }

@@ -4,6 +4,7 @@
 
 #include "plugin/dv/DvAviReader.h"
 #include "plugin/host/PluginModule.h"
+#include "plugin/host/ProcessLock.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ struct DvTypeVerdict {
     int32_t dvtype;
 };
 
-SRWLOCK verdictLock = SRWLOCK_INIT;
+CProcessLock verdictLock;
 DvTypeVerdict lastVerdict = {};
 bool hasLastVerdict = false;
 
@@ -77,23 +78,22 @@ bool SameFileState(const WIN32_FILE_ATTRIBUTE_DATA& a, const WIN32_FILE_ATTRIBUT
 int32_t DvTypeOf(const char* path) {
     WIN32_FILE_ATTRIBUTE_DATA attributes;
     const bool known = GetFileAttributesExA(path, GetFileExInfoStandard, &attributes) != 0;
-    if (known) {
-        AcquireSRWLockShared(&verdictLock);
+    // Without the lock no verdict is kept and every frame opens the file.
+    if (known && verdictLock.Enter()) {
         const bool same = hasLastVerdict && strcmp(lastVerdict.path, path) == 0 &&
                           SameFileState(lastVerdict.attributes, attributes);
         const int32_t dvtype = lastVerdict.dvtype;
-        ReleaseSRWLockShared(&verdictLock);
+        verdictLock.Leave();
         if (same) return dvtype;
     }
     CDvAviReader reader;
     reader.Open(path);
-    if (known) {
-        AcquireSRWLockExclusive(&verdictLock);
+    if (known && verdictLock.Enter()) {
         lstrcpynA(lastVerdict.path, path, sizeof(lastVerdict.path));
         lastVerdict.attributes = attributes;
         lastVerdict.dvtype = reader.dvtype;
         hasLastVerdict = true;
-        ReleaseSRWLockExclusive(&verdictLock);
+        verdictLock.Leave();
     }
     return reader.dvtype;
 }

@@ -60,7 +60,9 @@ int32_t createSettings(HostRecordHandle record) {
     MemoryHandle handle = services->memory->allocHandle(static_cast<int32_t>(kFilterSettingsSize));
     if (!handle || !*handle) return kFilterNoSettings;
 
-    FilterSettings& s = *reinterpret_cast<FilterSettings*>(*handle);
+    // Filled aside and copied in once the host has answered every question: the
+    // host may move the block during its calls.
+    FilterSettings s;
     std::memset(&s, 0, sizeof(s));
     // 64-bit, so that the most negative value divided by -1 cannot trap; that one
     // quotient wraps as the host's 32-bit arithmetic would.
@@ -102,6 +104,8 @@ int32_t createSettings(HostRecordHandle record) {
     SetPackedValue(s.timeadjust, ReadDword("timeadjust", 0));
     SetPackedValue(s.dateadjust, ReadDword("dateadjust", 0));
 
+    if (!*handle) return kFilterNoSettings;
+    std::memcpy(*handle, &s, sizeof(s));
     host.settingsHandle = handle;
     return 0;
 }

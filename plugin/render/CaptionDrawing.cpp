@@ -5,6 +5,7 @@
 
 #include "plugin/host/FilterSettings.h"
 #include "plugin/host/PluginModule.h"
+#include "plugin/host/ProcessLock.h"
 #include "plugin/render/FrameCompositing.h"
 
 using namespace Gdiplus::DllExports;
@@ -15,8 +16,12 @@ namespace {
 // frame rather than kept.
 constexpr int64_t kMaxKeptSurfaceBytes = int64_t{64} << 20;
 
-SRWLOCK keptLock = SRWLOCK_INIT;
+CProcessLock keptLock;
 CCaptionDrawing* keptDrawing = nullptr;
+// Claimed by the frame that draws with it. The lock guards only the claim: a critical
+// section lets the thread that holds it in again, and a thread that draws inside its
+// own frame must not be given the drawing in use.
+bool keptClaimed = false;
 
 }  // namespace
 
@@ -76,26 +81,34 @@ void CCaptionDrawing::Free() {
 }
 
 CKeptCaptionDrawing::CKeptCaptionDrawing() {
-    locked_ = TryAcquireSRWLockExclusive(&keptLock) != 0;
-    if (locked_) {
-        if (!keptDrawing) keptDrawing = new CCaptionDrawing;
-        drawing_ = keptDrawing;
-    } else {
+    if (keptLock.Enter()) {
+        if (!keptClaimed) {
+            if (!keptDrawing) keptDrawing = new CCaptionDrawing;
+            keptClaimed = true;
+            claimed_ = true;
+            drawing_ = keptDrawing;
+        }
+        keptLock.Leave();
+    }
+    if (!claimed_) {
         own_ = std::make_unique<CCaptionDrawing>();
         drawing_ = own_.get();
     }
 }
 
 CKeptCaptionDrawing::~CKeptCaptionDrawing() {
-    if (!locked_) return;
+    if (!claimed_) return;
     const CMemBm& surface = drawing_->surface();
     if (int64_t{surface.width()} * surface.height() * 4 > kMaxKeptSurfaceBytes) drawing_->Free();
-    ReleaseSRWLockExclusive(&keptLock);
+    // Entered once already, so made.
+    keptLock.Enter();
+    keptClaimed = false;
+    keptLock.Leave();
 }
 
 void ForgetKeptCaptionDrawing() {
-    AcquireSRWLockExclusive(&keptLock);
+    if (!keptLock.Enter()) return;
     delete keptDrawing;
     keptDrawing = nullptr;
-    ReleaseSRWLockExclusive(&keptLock);
+    keptLock.Leave();
 }

@@ -57,8 +57,8 @@ private:
     CaptionDrawArgs args_ = {};
 };
 
-// The process's kept drawing for the calling thread's frame, or, when another
-// thread is drawing with it, one of the caller's own; released at the end of scope.
+// The process's kept drawing for the calling frame, or, when another frame (of any
+// thread) is drawing with it, one of the caller's own; given back at the end of scope.
 class CKeptCaptionDrawing {
 public:
     CKeptCaptionDrawing();
@@ -71,7 +71,7 @@ public:
 private:
     std::unique_ptr<CCaptionDrawing> own_;
     CCaptionDrawing* drawing_ = nullptr;
-    bool locked_ = false;
+    bool claimed_ = false;
 };
 
 // Gives back the kept drawing's objects; for the module's unload, before GDI+ ends.

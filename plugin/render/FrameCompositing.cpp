@@ -90,13 +90,6 @@ private:
     void* block_;
 };
 
-// A bitmap header with room for the largest colour table, so that GDI never reads
-// or writes past it whatever bit count the host reports.
-struct DibHeader {
-    BITMAPINFOHEADER header;
-    RGBQUAD colors[256];
-};
-
 // The image row (lowest line first) that holds a row of the host's buffers: with
 // one field per call the field's rows sit on every other row of the image;
 // otherwise image and buffer rows match one to one.

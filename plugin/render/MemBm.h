@@ -6,6 +6,14 @@
 
 #include <cstdint>
 
+// A bitmap header with room for the largest colour table, so that GDI never reads
+// or writes past it whatever bit count the host reports. Zeroed, every colour of
+// the table is black.
+struct DibHeader {
+    BITMAPINFOHEADER header;
+    RGBQUAD colors[256];
+};
+
 class CMemBm {
 public:
     CMemBm() = default;

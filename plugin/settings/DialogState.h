@@ -20,12 +20,29 @@ extern CDvAviReader* previewReader;
 extern HostRecordHandle hostRecordRef;
 // The format page's button font; owned by the dialog, replaced by the page.
 extern HFONT formatPageButtonFont;
+// Cursor 111 of the module's resources, shared (never destroyed), over the
+// preview and the format page's swatches; null when it cannot be loaded.
+extern HCURSOR previewCursor;
 
 // Every page calls this first in its initialisation: moves the page onto the tab
 // control's display area of its parent dialog and shows it.
 void PlacePage(HWND page);
 // Every page calls this after each change of workingSettings: repaints the preview now.
 void RefreshPreview(HWND page);
+
+// Holds RefreshPreview back while a page, or a group of its edits, is filled
+// (every filled edit reports its change), and repaints the preview once when the
+// outermost hold ends. window is a page or the preview control.
+class CPreviewHold {
+public:
+    explicit CPreviewHold(HWND window);
+    ~CPreviewHold();
+    CPreviewHold(const CPreviewHold&) = delete;
+    CPreviewHold& operator=(const CPreviewHold&) = delete;
+
+private:
+    HWND window_;
+};
 
 // Page handlers, created modelessly from their templates by the dialog.
 INT_PTR CALLBACK DateTimePageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);

@@ -71,7 +71,8 @@ void ShowSelection(HWND editor, const EditorState& state) {
 
 void FillListBox(HWND editor, const EditorState& state) {
     HWND box = ListBox(editor);
-    int remembered = SelectedLine(editor);
+    // An empty box has no selection to keep: its first line is the one to show.
+    int remembered = LineCount(editor) == 0 ? 0 : SelectedLine(editor);
     SendMessageA(box, LB_RESETCONTENT, 0, 0);
     for (uint32_t slot = kFirstUserSlot; slot < state.count; ++slot) {
         SendMessageA(box, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(state.slots[slot]));

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "plugin/host/PluginModule.h"
 #include "plugin/resources/resource.h"
 #include "plugin/settings/PageFields.h"
 
@@ -78,23 +77,23 @@ void DescribeFont(const LOGFONTA& font, int perInch, char (&text)[kDescriptionSi
     std::snprintf(text, sizeof(text), "%.*s%s", faceRoom > 0 ? faceRoom : 0, font.lfFaceName, details);
 }
 
-// The button shows the font's description in that very face at 8 points.
+// The button shows the font's description in that very face at 8 points. The
+// previous button font is deleted only once the button has the new one; when no
+// new one can be made, the button keeps its text and font.
 void BuildFontButton(HWND page) {
     if (!hostRecordRef) return;
-    if (formatPageButtonFont) {
-        DeleteObject(formatPageButtonFont);
-        formatPageButtonFont = nullptr;
-    }
     const int perInch = PixelsPerInch(page);
     LOGFONTA font = StoredFont();
     LOGFONTA small = font;
     small.lfHeight = -MulDiv(kButtonPoints, perInch, 72);
-    formatPageButtonFont = CreateFontIndirectA(&small);
-    if (!formatPageButtonFont) return;
+    HFONT buttonFont = CreateFontIndirectA(&small);
+    if (!buttonFont) return;
     char description[kDescriptionSize];
     DescribeFont(font, perInch, description);
     SetDlgItemTextA(page, IDC_FONT_BUTTON, description);
-    SendDlgItemMessageA(page, IDC_FONT_BUTTON, WM_SETFONT, reinterpret_cast<WPARAM>(formatPageButtonFont), TRUE);
+    SendDlgItemMessageA(page, IDC_FONT_BUTTON, WM_SETFONT, reinterpret_cast<WPARAM>(buttonFont), TRUE);
+    if (formatPageButtonFont) DeleteObject(formatPageButtonFont);
+    formatPageButtonFont = buttonFont;
 }
 
 void PickFont(HWND page) {
@@ -199,10 +198,8 @@ void OnCommand(HWND page, int id, int code) {
 
 // The swatches show the preview's hand cursor, as the preview does.
 bool SetSwatchCursor(HWND page, HWND control) {
-    if (!SwatchOf(GetDlgCtrlID(control))) return false;
-    HCURSOR hand = LoadCursorA(ModuleHandle(), MAKEINTRESOURCEA(IDC_PREVIEW_CURSOR));
-    if (!hand) return false;
-    SetCursor(hand);
+    if (!previewCursor || !SwatchOf(GetDlgCtrlID(control))) return false;
+    SetCursor(previewCursor);
     SetWindowLongPtrA(page, DWLP_MSGRESULT, TRUE);
     return true;
 }

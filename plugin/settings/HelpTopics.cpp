@@ -31,13 +31,21 @@ bool RegisteredHelpRuntime(char* path, DWORD capacity) {
     return expanded > 0 && expanded <= capacity;
 }
 
-// The registered runtime, or else the one in the system folder: a runtime found
-// on the search path could be any file of that name in the host's folder.
+// The runtime in the system folder, by its full path: one found on the search path
+// could be any file of that name in the host's folder. (Asking the loader to search
+// the system folder alone needs an update that Windows XP may lack.)
+bool SystemHelpRuntime(char* path, UINT capacity) {
+    const UINT folder = GetSystemDirectoryA(path, capacity);
+    return folder > 0 && folder < capacity &&
+           std::snprintf(path + folder, capacity - folder, "\\%s", kHelpRuntime) < static_cast<int>(capacity - folder);
+}
+
+// The registered runtime, or else the one in the system folder.
 HtmlHelpAFn BindHtmlHelp() {
     HMODULE runtime = nullptr;
     char path[MAX_PATH];
     if (RegisteredHelpRuntime(path, sizeof(path))) runtime = LoadLibraryA(path);
-    if (!runtime) runtime = LoadLibraryExA(kHelpRuntime, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    if (!runtime && SystemHelpRuntime(path, sizeof(path))) runtime = LoadLibraryA(path);
     if (!runtime) return nullptr;
     return reinterpret_cast<HtmlHelpAFn>(reinterpret_cast<void*>(GetProcAddress(runtime, "HtmlHelpA")));
 }

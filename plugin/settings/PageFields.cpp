@@ -57,9 +57,11 @@ void StoreTitle(HWND page) {
 
 INT_PTR PageMessage(const PageRoutines& routines, HWND page, UINT message, WPARAM wParam) {
     switch (message) {
-        case WM_INITDIALOG:
+        case WM_INITDIALOG: {
+            CPreviewHold hold(page);
             routines.init(page);
             return FALSE;  // the focus stays where the user left it
+        }
         case WM_DESTROY:
             if (routines.ready) *routines.ready = false;
             return FALSE;

@@ -26,8 +26,9 @@ void StoreTitle(HWND page);
 
 
 // The messages every page handles alike: initialisation (the focus stays where
-// the user left it), commands, and its ready flag (if it keeps one) cleared when
-// it is destroyed. Other messages are left to the system.
+// the user left it, and the preview is repainted once for the whole filling),
+// commands, and its ready flag (if it keeps one) cleared when it is destroyed.
+// Other messages are left to the system.
 struct PageRoutines {
     void (*init)(HWND page);
     void (*command)(HWND page, int id, int code);

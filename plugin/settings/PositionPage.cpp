@@ -2,12 +2,12 @@
 
 #include <commctrl.h>
 
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include "plugin/resources/resource.h"
 #include "plugin/settings/PageFields.h"
+#include "plugin/settings/PixelPosition.h"
 
 namespace {
 
@@ -36,14 +36,8 @@ const Axis kAxes[] = {
      &workingSettings.framerect.bottom},
 };
 
-// The whole pixel a fraction falls on, kept inside the frame so that putting it
-// back into the edit is always accepted.
 int32_t PixelOf(const Axis& axis) {
-    const int32_t size = *axis.high;
-    const double pixel = std::trunc(static_cast<double>(size) * *axis.fraction);
-    if (!(pixel >= 0)) return 0;
-    if (pixel > size - 1) return size > 0 ? size - 1 : 0;
-    return static_cast<int32_t>(pixel);
+    return PixelOfFraction(*axis.fraction, *axis.high);
 }
 
 void ShowNumber(HWND page, int id, int32_t value) {
@@ -51,13 +45,16 @@ void ShowNumber(HWND page, int id, int32_t value) {
 }
 
 // The edit shows value unless it does already; a changed text comes back as a
-// change notification, so an unchanged one must not be set again.
+// change notification, so an unchanged one must not be set again. The caret
+// goes to the end, where the user was typing.
 void PutBack(HWND page, int id, int32_t value) {
     char shown[16] = "";
     char wanted[16];
     GetDlgItemTextA(page, id, shown, sizeof(shown));
-    std::snprintf(wanted, sizeof(wanted), "%d", value);
-    if (std::strcmp(shown, wanted) != 0) SetDlgItemTextA(page, id, wanted);
+    const int length = std::snprintf(wanted, sizeof(wanted), "%d", value);
+    if (std::strcmp(shown, wanted) == 0) return;
+    SetDlgItemTextA(page, id, wanted);
+    SendDlgItemMessageA(page, id, EM_SETSEL, length, length);
 }
 
 void OnAxisChanged(HWND page, const Axis& axis) {
@@ -65,7 +62,7 @@ void OnAxisChanged(HWND page, const Axis& axis) {
     if (size <= 0) return;  // a block without a frame has no pixel to store
     const int32_t v = ReadDecimal(page, axis.edit, kPixelChars);
     if (v >= 0 && v >= *axis.low && v < size) {
-        *axis.fraction = static_cast<double>(v) / size;
+        *axis.fraction = FractionOfPixel(v, size);
         RefreshPreview(page);
     } else {
         PutBack(page, axis.edit, PixelOf(axis));

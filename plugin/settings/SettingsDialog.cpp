@@ -21,6 +21,7 @@ SYSTEMTIME sampleTime = {};
 CDvAviReader* previewReader = nullptr;
 HostRecordHandle hostRecordRef = nullptr;
 HFONT formatPageButtonFont = nullptr;
+HCURSOR previewCursor = nullptr;
 
 namespace {
 
@@ -43,7 +44,8 @@ struct PageTable {
     DLGPROC handlers[kPageCount];
 };
 
-HCURSOR previewCursor = nullptr;
+// Open holds of RefreshPreview (CPreviewHold).
+int previewHolds = 0;
 
 PageTable* PageTableOf(HWND dialog) { return reinterpret_cast<PageTable*>(GetWindowLongPtrA(dialog, DWLP_USER)); }
 
@@ -149,8 +151,8 @@ void SizePreview(HWND preview, HWND dialog) {
 void InitDialog(HWND dialog, HostRecordHandle record) {
     hostRecordRef = record;
     SetWindowLongPtrA(dialog, DWLP_USER, 0);
-    previewCursor = static_cast<HCURSOR>(
-        LoadImageA(ModuleHandle(), MAKEINTRESOURCEA(IDC_PREVIEW_CURSOR), IMAGE_CURSOR, 0, 0, LR_DEFAULTSIZE));
+    previewCursor = static_cast<HCURSOR>(LoadImageA(ModuleHandle(), MAKEINTRESOURCEA(IDC_PREVIEW_CURSOR),
+                                                    IMAGE_CURSOR, 0, 0, LR_DEFAULTSIZE | LR_SHARED));
     std::memcpy(&workingSettings, SettingsOf(record), sizeof(workingSettings));
     OpenPreviewReader();
     char duration[16];
@@ -200,8 +202,11 @@ bool OnCommand(HWND dialog, int id, int code) {
         case IDC_MODE:
             if (code != CBN_SELCHANGE) return false;
             workingSettings.mode = static_cast<int32_t>(SendDlgItemMessageA(dialog, IDC_MODE, CB_GETCURSEL, 0, 0));
-            BuildPages(dialog);
-            RefreshPreview(GetDlgItem(dialog, IDC_PREVIEW));
+            {
+                // The new page's filling and the new mode: one repaint.
+                CPreviewHold hold(GetDlgItem(dialog, IDC_PREVIEW));
+                BuildPages(dialog);
+            }
             return true;
         case IDC_SHOW_DURATION:
             if (code != EN_CHANGE) return false;
@@ -229,9 +234,10 @@ bool OnCommand(HWND dialog, int id, int code) {
 }
 
 void OnDestroy(HWND dialog) {
+    // The page goes first: its font button holds the font until then.
+    DestroyPageTable(dialog);
     if (formatPageButtonFont) DeleteObject(formatPageButtonFont);
     formatPageButtonFont = nullptr;
-    DestroyPageTable(dialog);
     delete previewReader;
     previewReader = nullptr;
     // The cursor came from the module's resources: shared, never destroyed.
@@ -250,12 +256,20 @@ void PlacePage(HWND page) {
 }
 
 void RefreshPreview(HWND page) {
+    if (previewHolds > 0) return;
     HWND preview = GetDlgItem(GetParent(page), IDC_PREVIEW);
     InvalidateRect(preview, nullptr, FALSE);
     UpdateWindow(preview);
 }
 
+CPreviewHold::CPreviewHold(HWND window) : window_(window) { ++previewHolds; }
+
+CPreviewHold::~CPreviewHold() {
+    if (--previewHolds == 0) RefreshPreview(window_);
+}
+
 INT_PTR RunSettingsDialog(HWND owner, HostRecordHandle record) {
+    if (!SettingsOf(record)) return -1;  // nothing to edit
     // The host need not have registered the tab and up-down controls.
     INITCOMMONCONTROLSEX classes = {sizeof(classes), ICC_TAB_CLASSES | ICC_UPDOWN_CLASS};
     InitCommonControlsEx(&classes);

@@ -1,7 +1,5 @@
 #include "plugin/settings/SettingsPreview.h"
 
-#include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -10,7 +8,9 @@
 #include "plugin/host/PluginModule.h"
 #include "plugin/render/FrameCompositing.h"
 #include "plugin/render/MemBm.h"
+#include "plugin/resources/resource.h"
 #include "plugin/settings/DialogState.h"
+#include "plugin/settings/PixelPosition.h"
 
 namespace {
 
@@ -21,8 +21,6 @@ constexpr COLORREF kGuideColor = 0x00FF0000;
 // Taller images than 16 times the preview's width come only from a damaged
 // project; they are not drawn.
 constexpr int32_t kMaxPreviewHeight = 16 * kPreviewWidth;
-constexpr int kPositionXEdit = 1008;
-constexpr int kPositionYEdit = 1012;
 
 void ComposePreviewCaption(char* caption) {
     switch (workingSettings.mode) {
@@ -151,17 +149,18 @@ void DrawPreview(HDC dc, const RECT& client) {
         HostFrameBuffer buffer(host.services ? host.services->frameBuffers : nullptr, bounds);
         FetchFirstFrame(host, buffer, bounds, pixels, kPreviewWidth, imageHeight);
 
-        BITMAPINFO info = {};
-        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        info.bmiHeader.biWidth = kPreviewWidth;
-        info.bmiHeader.biHeight = imageHeight;  // positive: the array's first row is the lowest line
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = BufferBitCount(buffer);
-        info.bmiHeader.biCompression = BI_RGB;
+        DibHeader dib = {};
+        dib.header.biSize = sizeof(BITMAPINFOHEADER);
+        dib.header.biWidth = kPreviewWidth;
+        dib.header.biHeight = imageHeight;  // positive: the array's first row is the lowest line
+        dib.header.biPlanes = 1;
+        dib.header.biBitCount = BufferBitCount(buffer);
+        dib.header.biCompression = BI_RGB;
         // GDI and GDI+ failures leave the picture as far as it got, as on a frame.
         CMemBm image;
-        image.Create(nullptr, kPreviewWidth, imageHeight, 1, info.bmiHeader.biBitCount, nullptr);
-        SetDIBits(image.dc(), image.bitmap(), 0, imageHeight, pixels, &info, DIB_RGB_COLORS);
+        image.Create(nullptr, kPreviewWidth, imageHeight, 1, dib.header.biBitCount, nullptr);
+        SetDIBits(image.dc(), image.bitmap(), 0, imageHeight, pixels, reinterpret_cast<const BITMAPINFO*>(&dib),
+                  DIB_RGB_COLORS);
         if (StartGdiplus()) {
             DrawCaptionOnSurface(workingSettings, image, kPreviewWidth, imageHeight,
                                  static_cast<uint32_t>(frameHeight), caption);
@@ -186,14 +185,12 @@ void PlaceCaptionAtCursor(HWND control, HWND positionPage) {
     }
     workingSettings.x = static_cast<double>(cursor.x - window.left - 2) / (window.right - window.left - 4);
     workingSettings.y = static_cast<double>(cursor.y - window.top - 2) / (window.bottom - window.top - 4);
-    if (positionPage) {
-        char text[16];
-        std::snprintf(text, sizeof(text), "%d",
-                      static_cast<int>(std::trunc(workingSettings.framerect.right * workingSettings.x)));
-        SetDlgItemTextA(positionPage, kPositionXEdit, text);
-        std::snprintf(text, sizeof(text), "%d",
-                      static_cast<int>(std::trunc(workingSettings.framerect.bottom * workingSettings.y)));
-        SetDlgItemTextA(positionPage, kPositionYEdit, text);
-    }
-    RefreshPreview(control);
+    // The position page takes the new pixels as typed values; the preview is
+    // repainted once for the whole click.
+    CPreviewHold hold(control);
+    if (!positionPage) return;
+    const int32_t x = PixelOfFraction(workingSettings.x, workingSettings.framerect.right);
+    const int32_t y = PixelOfFraction(workingSettings.y, workingSettings.framerect.bottom);
+    SetDlgItemInt(positionPage, IDC_POS_X, static_cast<UINT>(x), TRUE);
+    SetDlgItemInt(positionPage, IDC_POS_Y, static_cast<UINT>(y), TRUE);
 }

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "plugin/dv/DvMetadata.h"
+
 #include "tests/support/DvAviWriter.h"
 #include "tests/support/DvFrameBuilder.h"
 #include "tests/support/TempFile.h"
@@ -332,6 +334,57 @@ TEST(DvAviReaderTest, LegacyIndexMustHoldEveryFrame) {
     Write(&bare, options, 3);
     EXPECT_FALSE(reader.Open(bare.file.path()));
     EXPECT_EQ(reader.lasterror, kDvErrorIndex);
+}
+
+// A frame the legacy index keeps no row for (beyond dwTotalFrames, while the stream
+// counts more) has no offset: it is never read at 4 GiB - 1, the "none" of a 32-bit
+// offset, where a file past 4 GiB holds another frame's data.
+TEST(DvAviReaderTest, FramesWithoutALegacyRowHaveNoOffset) {
+    struct {
+        const char* name;
+        int64_t totalFrames;
+        std::vector<uint32_t> parts;  // frames after the first part lie beyond the legacy index
+        bool frameAtFourGiB;          // place frame 1 at 0xFFFFFFFF
+        uint32_t keptRows;
+    } cases[] = {
+        {"dwTotalFrames 0", 0, {}, false, 0},
+        {"dwTotalFrames 0, file past 4 GiB", 0, {1, 2}, true, 0},
+        {"rows for the first part, frames past 4 GiB", -1, {1, 2}, true, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DvAviOptions options;
+        options.totalFrames = c.totalFrames;
+        options.partFrames = c.parts;
+        Written written;
+        if (c.frameAtFourGiB) {
+            ASSERT_TRUE(WriteDvAviFrameAt(written.file.path(), options, CountedFrames(3), 3, 1, 0xFFFFFFFFull,
+                                          &written.layout));
+        } else {
+            Write(&written, options, 3);
+        }
+
+        CDvAviReader reader;
+        const bool opened = reader.Open(written.file.path());
+        EXPECT_TRUE(opened) << "code " << reader.lasterror;
+        if (!opened) continue;
+        EXPECT_EQ(reader.framecount, 3u);
+        EXPECT_EQ(reader.ispal, c.keptRows > 0 ? 1 : 0);
+        for (uint32_t f = 0; f < 3; ++f) {
+            SCOPED_TRACE(f);
+            SYSTEMTIME recorded;
+            if (f < c.keptRows) {
+                EXPECT_EQ(reader.FrameOffset(f), static_cast<int64_t>(written.layout.frameOffsets[f]));
+                ASSERT_TRUE(ReadRecordingTime(reader, f, &recorded, nullptr));
+                EXPECT_EQ(recorded.wSecond, f);
+                continue;
+            }
+            EXPECT_EQ(reader.FrameOffset(f), -1);
+            EXPECT_EQ(reader.ReadSequence(f, 6), nullptr);
+            EXPECT_EQ(reader.lasterror, kDvErrorFramePosition);
+            EXPECT_FALSE(ReadRecordingTime(reader, f, &recorded, nullptr));
+        }
+    }
 }
 
 // The table built from a legacy index serves later readers of the same file, and

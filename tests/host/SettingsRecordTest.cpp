@@ -77,6 +77,20 @@ TEST_F(SettingsRecordTest, EmptyRegistryGivesTheDefaultBlock) {
     EXPECT_EQ(host.Counters().handleAllocations, 1);
 }
 
+// The host may move the new block while it answers the project settings: every
+// value still lands in the block the handle leads to.
+TEST_F(SettingsRecordTest, BlockMovedByTheHostWhileItIsFilled) {
+    host.SetMoveBlocksOnCalls(true);
+    FilterSettings& s = Create();
+    host.SetMoveBlocksOnCalls(false);
+    const std::string actual(reinterpret_cast<const char*>(&s), sizeof(s));
+    const std::string expected = ExpectedDefaultBlock(ScreenDpi());
+    int differing = 0;
+    for (size_t offset = 0; offset < expected.size(); ++offset) differing += actual[offset] != expected[offset];
+    EXPECT_EQ(differing, 0);
+    EXPECT_TRUE(host.GuardsIntact());
+}
+
 TEST_F(SettingsRecordTest, StoredDefaultsAreHonouredAndClamped) {
     // Two user time formats: four entries, so the last valid index is 3.
     PutStringValue("tf02", "HH");

@@ -139,6 +139,24 @@ TEST_F(FormatListEditorTest, AddUpdateRemoveAndOkSaveBothLists) {
     for (const char* gone : {"df04", "df05", "df06", "tf02"}) EXPECT_FALSE(ValueExists(gone)) << gone;
 }
 
+// The editor opens on its first line, with that picture and its example shown.
+TEST_F(FormatListEditorTest, OpensOnTheFirstLine) {
+    PutStringValue("df02", "yyyy");
+    PutStringValue("df03", "MM");
+    PutStringValue("df04", "dd");
+    StartHost(kMissingClip);
+    OpenDialog([](HWND dialog) {
+        HWND editor = OpenEditor(dialog, IDC_EDIT_DATE_FORMATS, "Date Format");
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(Lines(editor), (std::vector<std::string>{"yyyy", "MM", "dd"}));
+        EXPECT_EQ(SelectedLine(editor), 0);
+        EXPECT_EQ(TextOf(GetDlgItem(editor, IDC_PICTURE)), "yyyy");
+        EXPECT_EQ(Example(editor), "2002");
+        Close(dialog, editor, IDCANCEL);
+        Click(GetDlgItem(dialog, IDCANCEL));
+    });
+}
+
 TEST_F(FormatListEditorTest, FiveUserPicturesFillTheList) {
     StartHost(kMissingClip);
     OpenDialog([](HWND dialog) {

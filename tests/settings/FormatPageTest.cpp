@@ -219,6 +219,45 @@ TEST_F(FormatPageTest, SwatchesPickTheirColors) {
     EXPECT_EQ(firstCustomColors[4], RGB(200, 10, 30));
 }
 
+// The font button paints with the dialog's button font: that font must be alive
+// whenever the button may paint, also while a new font replaces it and while
+// the page is destroyed with the dialog.
+struct ButtonFontWatch {
+    WNDPROC original = nullptr;
+    int checks = 0;
+    int deadFonts = 0;
+};
+ButtonFontWatch buttonFontWatch;
+
+LRESULT CALLBACK WatchButtonFont(HWND button, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_SETTEXT || message == WM_PAINT || message == WM_DESTROY) {
+        ++buttonFontWatch.checks;
+        const auto font = reinterpret_cast<HGDIOBJ>(CallWindowProcA(buttonFontWatch.original, button, WM_GETFONT, 0, 0));
+        if (font && GetObjectType(font) != OBJ_FONT) ++buttonFontWatch.deadFonts;
+    }
+    return CallWindowProcA(buttonFontWatch.original, button, message, wParam, lParam);
+}
+
+TEST_F(FormatPageTest, FontButtonNeverPaintsWithADeletedFont) {
+    StartHost(kMissingClip);
+    buttonFontWatch = ButtonFontWatch{};
+    OpenOnFormatTab(host, [](HWND dialog) {
+        HWND button = PageItem(dialog, IDC_FONT_BUTTON);
+        buttonFontWatch.original = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrA(button, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(WatchButtonFont)));
+        PostClick(button);
+        HWND picker = WaitForWindow("Font");
+        ASSERT_NE(picker, nullptr);
+        PostMessageA(picker, WM_COMMAND, IDOK, 0);  // the same font: the button is built again
+        EXPECT_TRUE(WaitUntilClosed(picker));
+        WaitForIdle(dialog);
+        RedrawWindow(button, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        Click(GetDlgItem(dialog, IDOK));
+    });
+    EXPECT_GE(buttonFontWatch.checks, 3);
+    EXPECT_EQ(buttonFontWatch.deadFonts, 0);
+}
+
 TEST_F(FormatPageTest, FontPickerSetsTheFontAndCancelKeepsIt) {
     StartHost(kMissingClip);
     const FilterSettings before = Block();

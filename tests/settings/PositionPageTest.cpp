@@ -6,6 +6,7 @@
 
 #include <commctrl.h>
 
+#include <cstring>
 #include <limits>
 
 #include "plugin/resources/resource.h"
@@ -98,6 +99,62 @@ TEST_F(PositionPageTest, EditsAndButtonsLandInTheirFields) {
     EXPECT_EQ(Differences(AfterOk(expected), Block()), "");
 }
 
+// Typed pixels are stored as fractions of the frame: the page shows them back
+// as typed when it is built again, and OK stores exactly their fractions.
+TEST_F(PositionPageTest, TypedPixelsComeBackWhenThePageIsShownAgain) {
+    StartHost(kMissingClip);
+    const struct {
+        const char* x;
+        const char* y;
+    } cases[] = {{"3", "100"}, {"355", "1"}, {"719", "575"}, {"0", "0"}};
+    OpenOnPositionTab(host, [&](HWND dialog) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
+            TypeText(PageItem(dialog, IDC_POS_X), c.x);
+            TypeText(PageItem(dialog, IDC_POS_Y), c.y);
+            SelectTab(dialog, 0);
+            SelectTab(dialog, 2);
+            EXPECT_EQ(TextOf(PageItem(dialog, IDC_POS_X)), c.x);
+            EXPECT_EQ(TextOf(PageItem(dialog, IDC_POS_Y)), c.y);
+        }
+        TypeText(PageItem(dialog, IDC_POS_Y), "100");
+        Click(GetDlgItem(dialog, IDOK));
+    });
+    EXPECT_EQ(Block().x, 0.0);
+    EXPECT_EQ(Block().y, 100.0 / 576);
+}
+
+// A value that is put back leaves the caret at the end, so the next keystroke
+// lands after what is shown, not before it.
+TEST_F(PositionPageTest, PutBackValuesKeepTheCaretAtTheEnd) {
+    StartHost(kMissingClip);
+    const struct {
+        int edit;
+        const char* typed;
+        const char* shown;
+    } cases[] = {
+        {IDC_POS_X, "7205", "72"},  // 720 is put back as 72, then 725 too
+        {IDC_POS_Y, "6001", "60"},
+        {IDC_ANGLE, "200", "180"},
+    };
+    OpenOnPositionTab(host, [&](HWND dialog) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.typed);
+            HWND edit = PageItem(dialog, c.edit);
+            TypeText(edit, c.typed);
+            EXPECT_EQ(TextOf(edit), c.shown);
+            DWORD start = 0;
+            DWORD end = 0;
+            SendMessageA(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+            EXPECT_EQ(start, std::strlen(c.shown));
+            EXPECT_EQ(end, std::strlen(c.shown));
+        }
+        Click(GetDlgItem(dialog, IDOK));
+    });
+    EXPECT_EQ(Block().x, 72.0 / 720);
+    EXPECT_EQ(Block().y, 60.0 / 576);
+}
+
 TEST_F(PositionPageTest, UpDownStopsAtTheFrameEdge) {
     StartHost(kMissingClip);
     OpenOnPositionTab(host, [](HWND dialog) {
@@ -135,8 +192,8 @@ TEST_F(PositionPageTest, ClickInThePreviewFillsTheEdits) {
         RECT frame{};
         GetWindowRect(preview, &frame);
         // The middle of the area inside the control's 2-pixel edge.
-        SetCursorPos(frame.left + 2 + (frame.right - frame.left - 4) / 2,
-                     frame.top + 2 + (frame.bottom - frame.top - 4) / 2);
+        MoveCursor(dialog, frame.left + 2 + (frame.right - frame.left - 4) / 2,
+                   frame.top + 2 + (frame.bottom - frame.top - 4) / 2);
         SendMessageA(preview, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
         SendMessageA(preview, WM_LBUTTONUP, 0, MAKELPARAM(10, 10));
         WaitForIdle(dialog);

@@ -10,14 +10,18 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "plugin/host/PluginModule.h"
 #include "plugin/resources/resource.h"
+#include "plugin/settings/SettingsDialog.h"
 #include "tests/support/DialogDriver.h"
 #include "plugin/render/MemBm.h"
 #include "tests/support/DvAviWriter.h"
 #include "tests/support/FakeHelpRuntime.h"
+#include "tests/support/ImportPatch.h"
 #include "tests/support/SampleClips.h"
 #include "tests/support/SettingsDialogFixture.h"
 #include "tests/support/TempFile.h"
@@ -54,7 +58,7 @@ void ClickPreviewAt(HWND dialog, int x, int y) {
     HWND preview = GetDlgItem(dialog, IDC_PREVIEW);
     RECT window{};
     GetWindowRect(preview, &window);
-    SetCursorPos(window.left + x, window.top + y);
+    MoveCursor(dialog, window.left + x, window.top + y);
     SendMessageA(preview, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x - 2, y - 2));
     SendMessageA(preview, WM_LBUTTONUP, 0, MAKELPARAM(x - 2, y - 2));
 }
@@ -419,6 +423,125 @@ TEST_F(SettingsDialogTest, ClickInThePreviewPlacesTheCaption) {
     }
 }
 
+// Every repaint fetches the host's frame and draws the caption: building a page
+// (its filled edits each report a change), a new mode and a click that fills
+// the position page each repaint the preview once.
+TEST_F(SettingsDialogTest, FillingAPageOrClickingRepaintsThePreviewOnce) {
+    StartHost(SamplePath("pal.avi"));
+    OpenDialog([this](HWND dialog) {
+        const struct {
+            const char* name;
+            std::function<void()> act;
+        } steps[] = {
+            {"Format page", [&] { SelectTab(dialog, 1); }},
+            {"Position page", [&] { SelectTab(dialog, 2); }},
+            {"Click on the position page", [&] { ClickPreviewAt(dialog, 100, 100); }},
+            {"Date and time page", [&] { SelectTab(dialog, 0); }},
+            {"Timecode page of the new mode", [&] { ChooseItem(GetDlgItem(dialog, IDC_MODE), 1); }},
+            {"Format page again", [&] { SelectTab(dialog, 1); }},
+            {"Click on the format page", [&] { ClickPreviewAt(dialog, 200, 150); }},
+            {"Timecode page", [&] { SelectTab(dialog, 0); }},
+        };
+        HWND preview = GetDlgItem(dialog, IDC_PREVIEW);
+        for (const auto& step : steps) {
+            SCOPED_TRACE(step.name);
+            const int before = host.Counters().framesFetched;
+            step.act();
+            // Paints still pending count too.
+            RedrawWindow(preview, nullptr, nullptr, RDW_UPDATENOW);
+            WaitForIdle(dialog);
+            EXPECT_EQ(host.Counters().framesFetched - before, 1);
+        }
+        EXPECT_EQ(PageName(CurrentPage(dialog)), "Timecode page");
+    });
+}
+
+// Buffers of 8 bits per pixel or fewer make GDI read a colour table behind the
+// bitmap header: the preview's is there, all black, whatever the bit count.
+struct ColorTableUse {
+    void* setDibits = nullptr;
+    int calls = 0;
+    int coloredTables = 0;  // calls whose table holds an entry that is not black
+};
+ColorTableUse colorTableUse;
+
+int WINAPI RecordColorTable(HDC dc, HBITMAP bitmap, UINT start, UINT lines, const void* bits,
+                            const BITMAPINFO* info, UINT usage) {
+    const WORD bitCount = info->bmiHeader.biBitCount;
+    if (bitCount <= 8) {
+        ++colorTableUse.calls;
+        for (int i = 0; i < (1 << bitCount); ++i) {
+            const RGBQUAD color = info->bmiColors[i];
+            if (color.rgbRed != 0 || color.rgbGreen != 0 || color.rgbBlue != 0) {
+                ++colorTableUse.coloredTables;
+                break;
+            }
+        }
+    }
+    using SetDibitsFn = int(WINAPI*)(HDC, HBITMAP, UINT, UINT, const void*, const BITMAPINFO*, UINT);
+    return reinterpret_cast<SetDibitsFn>(colorTableUse.setDibits)(dc, bitmap, start, lines, bits, info, usage);
+}
+
+TEST_F(SettingsDialogTest, HostBuffersOfFewBitsGetAColorTable) {
+    StartHost(kMissingClip);
+    ImportPatch patch(GetModuleHandleA("fl-Kronex.prm"), "gdi32.dll", "SetDIBits",
+                      reinterpret_cast<void*>(RecordColorTable));
+    ASSERT_NE(patch.Original(), nullptr);
+    colorTableUse.setDibits = patch.Original();
+    for (const int32_t bits : {1, 4, 8}) {
+        SCOPED_TRACE(bits);
+        colorTableUse.calls = 0;
+        colorTableUse.coloredTables = 0;
+        host.SetNewBufferBitsPerPixel(bits);
+        OpenDialog([](HWND dialog) {
+            RedrawWindow(GetDlgItem(dialog, IDC_PREVIEW), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        });
+        EXPECT_GE(colorTableUse.calls, 1);
+        EXPECT_EQ(colorTableUse.coloredTables, 0);
+    }
+    EXPECT_TRUE(host.GuardsIntact());
+}
+
+// The cursor over the preview and the format page's swatches is the module's
+// shared cursor 111: the same handle at every opening, never one of its own.
+HCURSOR CursorShownOver(HWND window, HWND control) {
+    const DWORD windowThread = GetWindowThreadProcessId(window, nullptr);
+    // With the dialog's input state shared, this thread sees the cursor it sets.
+    AttachThreadInput(GetCurrentThreadId(), windowThread, TRUE);
+    SetCursor(nullptr);
+    SendMessageA(window, WM_SETCURSOR, reinterpret_cast<WPARAM>(control), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    const HCURSOR shown = GetCursor();
+    AttachThreadInput(GetCurrentThreadId(), windowThread, FALSE);
+    return shown;
+}
+
+TEST_F(SettingsDialogTest, PreviewCursorIsTheModulesSharedCursor) {
+    StartHost(kMissingClip);
+    const HCURSOR shared = LoadCursorA(GetModuleHandleA("fl-Kronex.prm"), MAKEINTRESOURCEA(IDC_PREVIEW_CURSOR));
+    ASSERT_NE(shared, nullptr);
+    for (int opening = 0; opening < 2; ++opening) {
+        SCOPED_TRACE(opening);
+        OpenDialog([&](HWND dialog) {
+            EXPECT_EQ(CursorShownOver(dialog, GetDlgItem(dialog, IDC_PREVIEW)), shared);
+            SelectTab(dialog, 1);
+            EXPECT_EQ(CursorShownOver(CurrentPage(dialog), PageItem(dialog, IDC_SWATCH_TEXT)), shared);
+        });
+    }
+}
+
+// A record without a settings block has nothing to edit: no dialog, -1.
+TEST_F(SettingsDialogTest, RecordWithoutBlockOpensNoDialog) {
+    // This program's copy of the dialog, with the DLL's templates.
+    HMODULE resources = LoadLibraryExA("fl-Kronex.prm", nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(resources, nullptr);
+    PluginAttach(resources);
+    HostSim empty;
+    EXPECT_EQ(RunSettingsDialog(nullptr, empty.Record()), -1);
+    EXPECT_EQ(RunSettingsDialog(nullptr, nullptr), -1);
+    PluginAttach(nullptr);
+    FreeLibrary(resources);
+}
+
 TEST_F(SettingsDialogTest, PreviewGivesBackEveryHostBuffer) {
     StartHost(kMissingClip);
     OpenDialog([](HWND dialog) {
@@ -484,6 +607,26 @@ TEST_F(SettingsDialogTest, HelpAsksForTheTopicBesideThePlugin) {
         EXPECT_EQ(request.data, 0u);
         EXPECT_EQ(request.owner, shownDialog);
     }
+}
+
+// Without a registered runtime, help binds the one in the system folder, never a
+// same-named file beside the program that a load by bare name would take.
+TEST_F(SettingsDialogTest, HelpWithoutARegisteredRuntimeTakesTheSystemFolders) {
+    FakeHelpRuntime decoy(FakeHelpPlace::kBesideProgram);
+    ASSERT_TRUE(decoy.Installed());
+    ASSERT_EQ(GetModuleHandleA("hhctrl.ocx"), nullptr);
+    StartHost(kMissingClip);
+    OpenDialog([](HWND dialog) {
+        Click(GetDlgItem(dialog, IDC_HELP_BUTTON));
+        Click(GetDlgItem(dialog, IDCANCEL));
+    });
+    char system[MAX_PATH] = "";
+    ASSERT_GT(GetSystemDirectoryA(system, MAX_PATH), 0u);
+    char loaded[MAX_PATH] = "";
+    GetModuleFileNameA(GetModuleHandleA("hhctrl.ocx"), loaded, MAX_PATH);
+    EXPECT_EQ(lstrcmpiA(loaded, (std::string(system) + "\\hhctrl.ocx").c_str()), 0) << loaded;
+    // The system's viewer opened on this thread; it goes with the test.
+    if (HWND viewer = FindWindowA("HH Parent", nullptr)) DestroyWindow(viewer);
 }
 
 }  // namespace

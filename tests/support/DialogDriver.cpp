@@ -89,6 +89,15 @@ void WaitForIdle(HWND window) {
     SendMessageA(window, WM_NULL, 0, 0);
 }
 
+void MoveCursor(HWND window, int x, int y) {
+    for (int step = 0; step < kWaitSteps; ++step) {
+        SetCursorPos(x, y);
+        WaitForIdle(window);
+        POINT at{};
+        if (GetCursorPos(&at) && at.x == x && at.y == y) return;
+    }
+}
+
 HWND CurrentPage(HWND dialog) {
     HWND page = nullptr;
     EnumChildWindows(dialog, FindVisiblePage, reinterpret_cast<LPARAM>(&page));

@@ -29,6 +29,10 @@ void WaitForIdle(HWND window);
 
 // The page shown inside the dialog's tab control.
 HWND CurrentPage(HWND dialog);
+// Puts the mouse pointer at a screen point, as the thread of window sees it:
+// pointer events of an earlier move that reach that thread late would put it
+// back where it was.
+void MoveCursor(HWND window, int x, int y);
 // Clicks tab index (0 content, 1 format, 2 position) of the tab control.
 void SelectTab(HWND dialog, int index);
 // Chooses item index of a drop-down list or list box, as a click in its list does.

@@ -411,3 +411,15 @@ bool WriteDvAvi(const char* path, const DvAviOptions& options, const std::vector
     layout->fileSize = pos;
     return sink.ok();
 }
+
+bool WriteDvAviFrameAt(const char* path, DvAviOptions options, const std::vector<DvFrameBuilder>& frames,
+                       uint32_t frameCount, uint32_t frame, uint64_t position, DvAviLayout* layout) {
+    // The frame moves with the padding byte for byte: one write shows where it lands.
+    options.partPadding = 4096;
+    if (!WriteDvAvi(path, options, frames, frameCount, layout) || frame >= layout->frameOffsets.size() ||
+        layout->frameOffsets[frame] > position) {
+        return false;
+    }
+    options.partPadding += position - layout->frameOffsets[frame];
+    return WriteDvAvi(path, options, frames, frameCount, layout) && layout->frameOffsets[frame] == position;
+}

@@ -56,3 +56,7 @@ struct DvAviLayout {
 // file cannot be written.
 bool WriteDvAvi(const char* path, const DvAviOptions& options, const std::vector<DvFrameBuilder>& frames,
                 uint32_t frameCount, DvAviLayout* layout);
+// The same with the padding after the first part chosen so that frame `frame`, the
+// first of the second part, starts at position (for example right at 4 GiB).
+bool WriteDvAviFrameAt(const char* path, DvAviOptions options, const std::vector<DvFrameBuilder>& frames,
+                       uint32_t frameCount, uint32_t frame, uint64_t position, DvAviLayout* layout);

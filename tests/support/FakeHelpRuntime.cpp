@@ -7,13 +7,14 @@ namespace {
 constexpr const char* kClassesKey = "Software\\Kronex test classes";
 constexpr const char* kServerKey = "CLSID\\{ADB880A6-D8FF-11CF-9377-00AA003B7A11}\\InprocServer32";
 constexpr const char* kFakeName = "FakeHtmlHelp.dll";
+constexpr const char* kRuntimeName = "hhctrl.ocx";
 
 using RequestCountFn = int (*)();
 using RequestAtFn = bool (*)(int, HWND*, char*, UINT*, DWORD_PTR*);
 
 }  // namespace
 
-FakeHelpRuntime::FakeHelpRuntime() {
+FakeHelpRuntime::FakeHelpRuntime(FakeHelpPlace place) {
     char path[MAX_PATH] = "";
     GetModuleFileNameA(nullptr, path, MAX_PATH);
     char* slash = strrchr(path, '\\');
@@ -24,13 +25,19 @@ FakeHelpRuntime::FakeHelpRuntime() {
                         nullptr) != ERROR_SUCCESS) {
         return;
     }
-    HKEY server = nullptr;
-    if (RegCreateKeyExA(classes_, kServerKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &server, nullptr) !=
-        ERROR_SUCCESS) {
-        return;
+    if (place == FakeHelpPlace::kBesideProgram) {
+        besideProgram_.assign(path, slash + 1);
+        besideProgram_ += kRuntimeName;
+        if (!CopyFileA(path, besideProgram_.c_str(), FALSE)) return;
+    } else {
+        HKEY server = nullptr;
+        if (RegCreateKeyExA(classes_, kServerKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &server, nullptr) !=
+            ERROR_SUCCESS) {
+            return;
+        }
+        RegSetValueExA(server, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(path), lstrlenA(path) + 1);
+        RegCloseKey(server);
     }
-    RegSetValueExA(server, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(path), lstrlenA(path) + 1);
-    RegCloseKey(server);
     installed_ = RegOverridePredefKey(HKEY_CLASSES_ROOT, classes_) == ERROR_SUCCESS;
 }
 
@@ -38,6 +45,7 @@ FakeHelpRuntime::~FakeHelpRuntime() {
     RegOverridePredefKey(HKEY_CLASSES_ROOT, nullptr);
     if (classes_) RegCloseKey(classes_);
     RegDeleteTreeA(HKEY_CURRENT_USER, kClassesKey);
+    if (!besideProgram_.empty()) DeleteFileA(besideProgram_.c_str());
 }
 
 std::vector<HelpRequest> FakeHelpRuntime::Requests() const {

@@ -15,9 +15,15 @@ struct HelpRequest {
     DWORD_PTR data;
 };
 
+// kRegistered: the fake is the runtime's registered in-process server.
+// kBesideProgram: no server is registered, and a copy of the fake lies beside the
+// test program under the runtime's file name, where a load by bare name finds it
+// first; the copy is deleted with the object.
+enum class FakeHelpPlace { kRegistered, kBesideProgram };
+
 class FakeHelpRuntime {
 public:
-    FakeHelpRuntime();
+    explicit FakeHelpRuntime(FakeHelpPlace place = FakeHelpPlace::kRegistered);
     ~FakeHelpRuntime();
     FakeHelpRuntime(const FakeHelpRuntime&) = delete;
     FakeHelpRuntime& operator=(const FakeHelpRuntime&) = delete;
@@ -28,5 +34,6 @@ public:
 
 private:
     HKEY classes_ = nullptr;
+    std::string besideProgram_;
     bool installed_ = false;
 };

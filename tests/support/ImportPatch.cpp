@@ -13,8 +13,12 @@ void WriteSlot(void** slot, void* value) {
 
 }  // namespace
 
-ImportPatch::ImportPatch(const char* dll, const char* function, void* standIn) {
-    auto* base = reinterpret_cast<BYTE*>(GetModuleHandleW(nullptr));
+ImportPatch::ImportPatch(const char* dll, const char* function, void* standIn)
+    : ImportPatch(GetModuleHandleW(nullptr), dll, function, standIn) {}
+
+ImportPatch::ImportPatch(HMODULE module, const char* dll, const char* function, void* standIn) {
+    if (!module) return;
+    auto* base = reinterpret_cast<BYTE*>(module);
     const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
     const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
     const IMAGE_DATA_DIRECTORY& imports = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];

@@ -52,7 +52,7 @@ for round in $(seq "$rounds"); do
   piped=$(seconds_since "$start")
 
   start=$(now)
-  "$root/scripts/kronex-stamp" --quiet --stats "$clip" "$work/stamped.mkv" 2> "$work/stats-$round.txt"
+  "$root/scripts/kronex-stamp" --quiet -y --stats "$clip" "$work/stamped.mkv" 2> "$work/stats-$round.txt"
   stamped=$(seconds_since "$start")
   echo "$round $drawtext $piped $stamped" >> "$work/rounds.txt"
 done

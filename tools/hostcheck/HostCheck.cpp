@@ -2,15 +2,21 @@
 // fl-Kronex.prm from its own folder as the editor does, calls xFilter with each
 // selector and prints one line per result, the same in every build, so that the
 // 32-bit deliverable and the 64-bit build can be compared line by line.
-//   HostCheck <PAL DV AVI file, Windows path>
-// Ends with "N passed, N failed"; exits with 1 when anything failed.
+//   HostCheck <PAL DV AVI file, Windows path> [--dialog]
+// Ends with "N passed, N failed"; exits with 1 when anything failed. --dialog
+// (it needs a display) also types positions into the settings dialog's position page.
 #include <windows.h>
+
+#include <commctrl.h>
 
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
+#include "plugin/resources/resource.h"
+#include "plugin/settings/PixelPosition.h"
 #include "tools/hostsim/HostSim.h"
 
 namespace {
@@ -232,11 +238,132 @@ void CheckExecute(HostSim& host, const char* clipPath) {
                 static_cast<int>(changed.bottom), Fingerprint(destPixels, kFrameBytes));
 }
 
+// The position page's arithmetic as this build compiles it: every whole pixel
+// of the common frame extents, stored as the page stores it, shows back as
+// itself; the fingerprint of the stored fractions shows that both builds store
+// the same bytes.
+void CheckPositionArithmetic() {
+    const int32_t extents[] = {720, 576, 480, 1920, 1080, 1280, 1440, 3840, 2160, 640, 352, 288, 240};
+    for (const int32_t size : extents) {
+        int32_t wrong = 0;
+        uint32_t hash = 2166136261u;
+        for (int32_t pixel = 0; pixel < size; ++pixel) {
+            volatile double stored = FractionOfPixel(pixel, size);
+            const double fraction = stored;
+            if (PixelOfFraction(fraction, size) != pixel) ++wrong;
+            uint8_t bytes[sizeof(fraction)];
+            std::memcpy(bytes, &fraction, sizeof(bytes));
+            for (uint8_t byte : bytes) hash = (hash ^ byte) * 16777619u;
+        }
+        Check(wrong == 0, "position arithmetic, extent %d: %d of %d pixels come back different; fractions 0x%08X",
+              size, wrong, size, hash);
+    }
+}
+
+constexpr DWORD kDialogWaitMs = 20 * 60 * 1000;  // emulated 32-bit Wine is slow to open it
+
+// What the driver thread types into the position page and what it reads back
+// once the page has been built again.
+struct PositionTyping {
+    const char* x;
+    const char* y;
+    char shownX[16];
+    char shownY[16];
+};
+PositionTyping typings[] = {{"3", "100", "", ""}, {"355", "1", "", ""}, {"719", "575", "", ""}};
+bool dialogDriven = false;
+
+void SelectTab(HWND dialog, int index) {
+    HWND tabs = GetDlgItem(dialog, IDC_PAGE_TABS);
+    SendMessageA(tabs, TCM_SETCURSEL, index, 0);
+    NMHDR header = {tabs, IDC_PAGE_TABS, static_cast<UINT>(TCN_SELCHANGE)};
+    SendMessageA(dialog, WM_NOTIFY, IDC_PAGE_TABS, reinterpret_cast<LPARAM>(&header));
+}
+
+BOOL CALLBACK FindPage(HWND child, LPARAM found) {
+    if (!GetDlgItem(child, IDC_POS_X)) return TRUE;
+    *reinterpret_cast<HWND*>(found) = child;
+    return FALSE;
+}
+
+HWND PositionPage(HWND dialog) {
+    HWND page = nullptr;
+    EnumChildWindows(dialog, FindPage, reinterpret_cast<LPARAM>(&page));
+    return page;
+}
+
+BOOL CALLBACK FindOwnDialog(HWND window, LPARAM found) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    char caption[32] = "";
+    GetWindowTextA(window, caption, sizeof(caption));
+    // Visible only once it has been initialised.
+    if (process != GetCurrentProcessId() || !IsWindowVisible(window) ||
+        std::strcmp(caption, "Kronex Settings") != 0) {
+        return TRUE;
+    }
+    *reinterpret_cast<HWND*>(found) = window;
+    return FALSE;
+}
+
+// Runs on a second thread while the setup call shows the dialog on the first.
+DWORD WINAPI DrivePositionPage(void*) {
+    HWND dialog = nullptr;
+    for (DWORD waited = 0; !dialog && waited < kDialogWaitMs; waited += 100) {
+        EnumWindows(FindOwnDialog, reinterpret_cast<LPARAM>(&dialog));
+        if (!dialog) Sleep(100);
+    }
+    if (!dialog) return 1;
+    for (PositionTyping& typing : typings) {
+        SelectTab(dialog, 2);
+        HWND page = PositionPage(dialog);
+        if (!page) break;
+        SetDlgItemTextA(page, IDC_POS_X, typing.x);
+        SetDlgItemTextA(page, IDC_POS_Y, typing.y);
+        SelectTab(dialog, 0);
+        SelectTab(dialog, 2);
+        page = PositionPage(dialog);
+        if (!page) break;
+        GetDlgItemTextA(page, IDC_POS_X, typing.shownX, sizeof(typing.shownX));
+        GetDlgItemTextA(page, IDC_POS_Y, typing.shownY, sizeof(typing.shownY));
+    }
+    dialogDriven = true;
+    PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+    return 0;
+}
+
+// The deliverable's own position page: typed pixels show back as typed when the
+// page is built again, and OK stores their fractions.
+void CheckPositionPage(HostSim& host) {
+    HANDLE driver = CreateThread(nullptr, 0, DrivePositionPage, nullptr, 0, nullptr);
+    if (!driver) {
+        Check(false, "position page: no thread to drive the dialog");
+        return;
+    }
+    const int32_t result = host.Call(1);
+    WaitForSingleObject(driver, INFINITE);
+    CloseHandle(driver);
+    Check(result == 0 && dialogDriven, "selector 1 (settings dialog): returns %d, %s", result,
+          dialogDriven ? "driven" : "not found");
+    for (const PositionTyping& typing : typings) {
+        Check(std::strcmp(typing.x, typing.shownX) == 0 && std::strcmp(typing.y, typing.shownY) == 0,
+              "position page: typed X %s, Y %s; shown again X %s, Y %s", typing.x, typing.y, typing.shownX,
+              typing.shownY);
+    }
+    const uint8_t* block = reinterpret_cast<const uint8_t*>(*host.Host().settingsHandle);
+    const PositionTyping& last = typings[sizeof(typings) / sizeof(typings[0]) - 1];
+    const double x = F64At(block, kAtAnchorX);
+    const double y = F64At(block, kAtAnchorY);
+    Check(x == FractionOfPixel(std::atoi(last.x), kWidth) && y == FractionOfPixel(std::atoi(last.y), kHeight),
+          "position page: OK stores x %.17g, y %.17g", x, y);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: HostCheck <PAL DV AVI file>\n");
+    const bool withDialog = argc == 3 && std::strcmp(argv[2], "--dialog") == 0;
+    if (argc != 2 && !withDialog) {
+        std::fprintf(stderr, "usage: HostCheck <PAL DV AVI file> [--dialog]\n");
         return 2;
     }
     EmptyUserKey emptyUserKey;
@@ -250,9 +377,13 @@ int main(int argc, char** argv) {
         if (loaded) {
             CheckSelectorsWithoutWork(host);
             CheckPixelFormats(host);
-            if (CheckNewSettings(host)) CheckExecute(host, argv[1]);
+            if (CheckNewSettings(host)) {
+                CheckExecute(host, argv[1]);
+                if (withDialog) CheckPositionPage(host);
+            }
         }
     }
+    CheckPositionArithmetic();
     std::printf("%d passed, %d failed\n", passed, failed);
     std::fflush(stdout);
     return failed == 0 ? 0 : 1;

@@ -296,6 +296,7 @@ void HostSim::FrameRate(uint32_t* scale, int32_t* sampleSize) {
 }
 
 int32_t HostSim::ProjectSetting(int32_t which) {
+    MoveHandleBlocks();
     switch (which) {
         case kProjectFrameWidth:
             return width_;
@@ -341,7 +342,9 @@ int32_t HostSim::TicksPerFrame(int32_t rateClass, int64_t* ticks) {
 
 FrameBufferHandle HostSim::NewBuffer(const RECT* bounds) {
     MoveHandleBlocks();
-    return NewFrame(bounds->right - bounds->left, bounds->bottom - bounds->top);
+    FrameBufferHandle frame = NewFrame(bounds->right - bounds->left, bounds->bottom - bounds->top);
+    (*frame)->bitsPerPixel = newBufferBitsPerPixel_;
+    return frame;
 }
 
 void HostSim::DisposeBuffer(FrameBufferHandle frame) {

@@ -71,10 +71,13 @@ public:
     // 32-bit pixels, lowest line first. fetchFrame scales it to the buffer it fills;
     // without one it copies the record's source frame.
     void SetFirstFrame(int32_t width, int32_t height, const uint32_t* pixels);
+    // The bits per pixel that frame buffers made through the service report
+    // (32 unless set); their rows stay 32-bit pixels.
+    void SetNewBufferBitsPerPixel(int32_t bits) { newBufferBitsPerPixel_ = bits; }
     // Fails the next allocations of pointers from the memory service.
     void FailPointerAllocations(bool fail) { failPointerAllocations_ = fail; }
     // Moves every handle's block, as a host may, on each call of allocPtr, segmentAt,
-    // frameRate, newBuffer and the suite's acquire; the old block is kept filled with 0xDD, so a
+    // frameRate, projectSetting, newBuffer and the suite's acquire; the old block is kept filled with 0xDD, so a
     // pointer kept across such a call reads garbage and its writes are lost.
     void SetMoveBlocksOnCalls(bool move) { moveBlocksOnCalls_ = move; }
 
@@ -156,6 +159,7 @@ private:
     bool timeSuiteAvailable_ = true;
     bool failPointerAllocations_ = false;
     bool moveBlocksOnCalls_ = false;
+    int32_t newBufferBitsPerPixel_ = 32;
     HWND mainWindow_ = nullptr;
     HWND ownMainWindow_ = nullptr;
     int32_t firstFrameWidth_ = 0;

@@ -31,6 +31,7 @@ void WriteTo(DWORD which, const std::string& utf8) {
 void WriteOut(const std::string& utf8) { WriteTo(STD_OUTPUT_HANDLE, utf8); }
 void WriteErr(const std::string& utf8) { WriteTo(STD_ERROR_HANDLE, utf8); }
 void ReportError(const std::string& utf8) { WriteErr("kronex-stamp: " + utf8 + "\n"); }
+void ReportWarning(const std::string& utf8) { ReportError("warning: " + utf8); }
 
 bool ErrIsTerminal() {
     HANDLE stream = GetStdHandle(STD_ERROR_HANDLE);

@@ -8,5 +8,7 @@ void WriteOut(const std::string& utf8);
 void WriteErr(const std::string& utf8);
 // "kronex-stamp: <message>" and a line break on the error stream.
 void ReportError(const std::string& utf8);
+// "kronex-stamp: warning: <message>": something the run worked around.
+void ReportWarning(const std::string& utf8);
 // True when the error stream is a terminal that a progress line may overwrite.
 bool ErrIsTerminal();

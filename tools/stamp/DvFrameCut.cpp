@@ -6,6 +6,7 @@
 
 #include "plugin/dv/DvAviReader.h"
 #include "tools/stamp/DvPackReader.h"
+#include "tools/stamp/Interruption.h"
 #include "tools/stamp/ScopedHandle.h"
 #include "tools/stamp/StreamIo.h"
 #include "tools/stamp/TempOutput.h"
@@ -32,7 +33,7 @@ uint32_t LittleEndian32(const uint8_t* bytes) {
 
 bool CutDvFrames(const DvAviInput& input, bool raw, const FrameRange& range, HANDLE out,
                  const std::string& shownOutput, CProgressLine& progress, uint32_t* frames, std::string* error) {
-    const uint32_t frameSize = input.pal ? kDvPalFrameSize : kDvNtscFrameSize;
+    const uint32_t frameSize = DvFrameBytes(input.pal);
     if (range.first > input.frameCount) {
         *error = input.shownName + " has no frame " + std::to_string(range.first);
         return false;
@@ -60,6 +61,10 @@ bool CutDvFrames(const DvAviInput& input, bool raw, const FrameRange& range, HAN
     uint8_t* data = buffer.get() + kChunkHeaderSize;
     *frames = 0;
     while (*frames < count) {
+        if (Interrupted()) {
+            *error = "interrupted";
+            return false;
+        }
         const uint32_t frame = range.first + *frames;
         const uint32_t batch = count - *frames < kBatchFrames ? count - *frames : kBatchFrames;
         const size_t filled = static_cast<size_t>(batch) * frameSize;

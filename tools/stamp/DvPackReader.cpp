@@ -61,7 +61,7 @@ bool CDvPackReader::Open(const std::wstring& path) {
 bool CDvPackReader::OpenRaw(const uint8_t* header) {
     if (!IsFrameStart(header)) return false;
     const bool pal = (header[3] & kDsf625Lines) != 0;
-    const uint32_t frameSize = pal ? kDvPalFrameSize : kDvNtscFrameSize;
+    const uint32_t frameSize = DvFrameBytes(pal);
     const uint64_t frames = fileSize_ / frameSize;
     // Beyond four billion frames (more than four years of tape) is no tape.
     if (frames == 0 || frames > UINT32_MAX) return false;
@@ -72,7 +72,8 @@ bool CDvPackReader::OpenRaw(const uint8_t* header) {
     return true;
 }
 
-int64_t CDvPackReader::FrameStart(uint32_t frame) {
+int64_t CDvPackReader::FrameOffset(uint32_t frame) {
+    if (frame >= frameCount_) return -1;
     if (IsRaw()) return static_cast<int64_t>(frame) * frameSize_;
     if (frame < offsetsFirst_ || frame - offsetsFirst_ >= offsetsCount_) {
         offsetsFirst_ = frame;
@@ -82,8 +83,7 @@ int64_t CDvPackReader::FrameStart(uint32_t frame) {
 }
 
 const uint8_t* CDvPackReader::PackBlocks(uint32_t frame) {
-    if (frame >= frameCount_) return nullptr;
-    const int64_t start = FrameStart(frame);
+    const int64_t start = FrameOffset(frame);
     // As for the plug-in's reader, DIF sequence 6 must end before the file does.
     if (start < 0 || static_cast<uint64_t>(start) + kPackBlocksInFrame + kDifSequenceSize >= fileSize_) {
         return nullptr;

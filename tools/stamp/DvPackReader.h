@@ -13,9 +13,8 @@
 #include "plugin/dv/DvAviReader.h"
 #include "plugin/dv/DvMetadata.h"
 
-// A DV frame: 12 DIF sequences in 625/50, 10 in 525/60.
-constexpr uint32_t kDvPalFrameSize = 12 * kDifSequenceSize;
-constexpr uint32_t kDvNtscFrameSize = 10 * kDifSequenceSize;
+// A DV frame holds 10 DIF sequences (525/60) or 12 (625/50).
+constexpr uint32_t DvFrameBytes(bool pal) { return (pal ? 12u : 10u) * kDifSequenceSize; }
 
 class CDvPackReader {
 public:
@@ -38,12 +37,12 @@ public:
     // The frame's pack blocks (kPackBlocksSize bytes from the start of its DIF
     // sequence 6), valid until the next call; null when the frame cannot be read.
     const uint8_t* PackBlocks(uint32_t frame);
+    // Where the frame's data starts in the file, or -1.
+    int64_t FrameOffset(uint32_t frame);
 
 private:
     // header: the file's first two DIF blocks.
     bool OpenRaw(const uint8_t* header);
-    // Where the frame's data starts in the file, or -1.
-    int64_t FrameStart(uint32_t frame);
 
     // AVI files: a run of frame offsets from the index, read in one go.
     static constexpr uint32_t kOffsetRun = 512;

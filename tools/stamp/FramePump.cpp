@@ -1,5 +1,6 @@
 #include "tools/stamp/FramePump.h"
 
+#include "tools/stamp/Interruption.h"
 #include "tools/stamp/PipeFrame.h"
 #include "tools/stamp/ProcessLauncher.h"
 #include "tools/stamp/ProgressLine.h"
@@ -13,6 +14,10 @@ bool PumpFrames(CChildProcess& decoder, CChildProcess& encoder, CStampHost& host
     *frames = 0;
     error->clear();
     for (;;) {
+        if (Interrupted()) {
+            *error = "interrupted";
+            break;
+        }
         double mark = whole.Seconds();
         const size_t got = ReadFully(decoder.Stream(), frame.Buffer(), frameBytes);
         times->waitingForFrames += whole.Seconds() - mark;

@@ -24,7 +24,8 @@ struct PumpTimes {
     double total = 0.0;
 };
 
-// Runs to the decoder's end. On any failure both children are ended, so that
-// no thread stays blocked on their pipes, and the message says what failed.
+// Runs to the decoder's end or an interruption. On any failure both children
+// are ended, so that no thread stays blocked on their pipes, and the message
+// says what failed.
 bool PumpFrames(CChildProcess& decoder, CChildProcess& encoder, CStampHost& host, CPipeFrame& frame,
                 CProgressLine& progress, uint32_t* frames, PumpTimes* times, std::string* error);

@@ -19,8 +19,13 @@ struct DvAviInput {
     std::string ansiPath;   // the same as the plug-in opens it
     std::string childPath;  // the AVI file as ffmpeg opens it
     MediaInfo media;
-    uint32_t frameCount = 0;
+    uint32_t frameCount = 0;  // the whole frames: the run stamps and lists these
     bool pal = true;
+    // A last frame cut short (a capture that stopped, a copy that broke off) is
+    // left out: its picture and packs would be another frame's or nobody's.
+    bool incompleteLastFrame = false;
+    uint32_t incompleteBytes = 0;  // what the cut frame holds
+    uint32_t frameBytes = 0;       // what a whole frame holds
 };
 
 // The temporary AVI copy of an input: a private folder holding one file with
@@ -34,9 +39,10 @@ public:
     CWrappedInput& operator=(const CWrappedInput&) = delete;
 
     // Copies the DV video and audio of the input (as the children name it) into
-    // the file; the folder is made inside parentFolder.
+    // the file, the first `frames` frames only when that is not 0; the folder is
+    // made inside parentFolder.
     bool Make(CProcessLauncher& launcher, const std::wstring& parentFolder, const std::wstring& fileName,
-              const std::string& inputForChild, const MediaInfo& media, std::string* error);
+              const std::string& inputForChild, const MediaInfo& media, uint32_t frames, std::string* error);
     const std::wstring& FilePath() const { return file_; }
 
 private:
@@ -45,6 +51,7 @@ private:
 };
 
 // wrapFolder: where a temporary copy goes when one is needed (beside the output).
+// An input without a single whole frame fails.
 bool OpenDvInput(CProcessLauncher& launcher, const std::wstring& path, const std::wstring& wrapFolder,
                  CWrappedInput* wrap, DvAviInput* input, std::string* error);
 
@@ -55,8 +62,12 @@ bool OpenDvInput(CProcessLauncher& launcher, const std::wstring& path, const std
 bool OpenPackInput(CProcessLauncher& launcher, const std::wstring& path, const std::wstring& wrapFolder,
                    CWrappedInput* wrap, DvAviInput* input, CDvPackReader* reader, std::string* error);
 
+// "the last frame of NAME is incomplete (72000 of 144000 bytes)".
+std::string IncompleteFrameNote(const DvAviInput& input);
+
 // The full path of a name given on the command line.
 std::wstring FullPathOf(const std::wstring& path);
 // The folder part of a full path (without the separator), and the name part.
 std::wstring FolderOf(const std::wstring& fullPath);
 std::wstring FileNameOf(const std::wstring& path);
+bool IsFolder(const std::wstring& path);

@@ -97,6 +97,7 @@ bool ProbeMedia(CProcessLauncher& launcher, const std::string& childPath, const 
 }
 
 bool IsAviContainer(const MediaInfo& info) { return info.formatName == "avi"; }
+bool IsRawDv(const MediaInfo& info) { return info.formatName == "dv"; }
 
 std::string DescribeIfNotDv(const MediaInfo& info, const std::string& shownName) {
     if (info.hasVideo && info.videoCodec == "dvvideo") return std::string();

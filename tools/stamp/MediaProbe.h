@@ -32,3 +32,4 @@ bool ProbeMedia(CProcessLauncher& launcher, const std::string& childPath, const 
 // Empty when the input holds DV video; otherwise why it is no DV input.
 std::string DescribeIfNotDv(const MediaInfo& info, const std::string& shownName);
 bool IsAviContainer(const MediaInfo& info);
+bool IsRawDv(const MediaInfo& info);  // a bare stream of DV frames (.dv)

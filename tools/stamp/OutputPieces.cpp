@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <set>
 
 #include "plugin/caption/Timecode.h"
 #include "tools/stamp/DvPackReader.h"
@@ -33,28 +34,31 @@ std::wstring ShotName(const std::wstring& path, size_t number) {
     return path.substr(0, dot) + suffix + path.substr(dot);
 }
 
-bool ListPieces(CDvPackReader& reader, const std::wstring& outputPath, const std::string& shownOutput,
-                bool splitShots, const std::wstring& pattern, std::set<std::wstring>* taken,
-                std::vector<OutputPiece>* pieces, std::string* error) {
+bool ListPieces(CDvPackReader& reader, const FrameRange& whole, uint32_t frames, const std::wstring& outputPath,
+                const std::string& shownOutput, bool splitShots, const std::wstring& pattern,
+                const std::function<bool(const std::wstring&)>& taken, std::vector<OutputPiece>* pieces,
+                std::string* error) {
     std::vector<Shot> shots;
     if (splitShots) {
-        shots = ReadShots(reader);
+        shots = ReadShots(reader, frames);
     } else {
-        Shot whole;
-        whole.dated = FirstRecordingTime(reader, &whole.firstTime);
-        shots.push_back(whole);
+        Shot all;
+        all.dated = FirstRecordingTime(reader, frames, &all.firstTime);
+        shots.push_back(all);
     }
     const std::wstring folder = FolderOf(outputPath);
     const std::wstring fileName = FileNameOf(outputPath);
     const std::wstring extension = fileName.substr(fileName.find_last_of(L'.'));
     const std::string shownFolder = shownOutput.substr(0, shownOutput.find_last_of("\\/") + 1);
-    const auto isTaken = [taken](const std::wstring& path) {
-        return taken->count(LowerCase(path)) > 0 || GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+    std::set<std::wstring> named;  // in lower case
+    const auto isTaken = [&taken, &named](const std::wstring& path) {
+        return named.count(LowerCase(path)) > 0 || taken(path);
     };
     pieces->clear();
     for (size_t i = 0; i < shots.size(); ++i) {
         const Shot& shot = shots[i];
         OutputPiece piece;
+        piece.range = whole;
         if (splitShots) {
             piece.range.first = shot.first;
             piece.range.count = shot.last - shot.first + 1;
@@ -76,7 +80,7 @@ bool ListPieces(CDvPackReader& reader, const std::wstring& outputPath, const std
             }
         }
         piece.shown = shownFolder + Utf8FromWide(FileNameOf(piece.path));
-        taken->insert(LowerCase(piece.path));
+        named.insert(LowerCase(piece.path));
         pieces->push_back(piece);
     }
     return true;

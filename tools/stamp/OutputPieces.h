@@ -2,7 +2,7 @@
 // frames, what its tags say about the recording, and its name.
 #pragma once
 
-#include <set>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,11 +21,12 @@ struct OutputPiece {
 // NAME.mp4 -> NAME-003.mp4
 std::wstring ShotName(const std::wstring& path, size_t number);
 
-// The pieces of the input that reader has open. outputPath (a full path) and
-// shownOutput name the whole input's output; shots are NAME-001.ext, ... With a
-// pattern, a piece that has a recording date is named from it instead, and a
-// name that is taken (a file there, or in taken: the run's earlier outputs, in
-// lower case) gets a suffix. Every piece's name goes into taken.
-bool ListPieces(CDvPackReader& reader, const std::wstring& outputPath, const std::string& shownOutput,
-                bool splitShots, const std::wstring& pattern, std::set<std::wstring>* taken,
-                std::vector<OutputPiece>* pieces, std::string* error);
+// The pieces of the input that reader has open, of its first frames (whole the
+// range of them all). outputPath (a full path) and shownOutput name the whole
+// input's output; shots are NAME-001.ext, ... With a pattern, a piece that has
+// a recording date is named from it instead, and a name that is taken (taken
+// says so, or an earlier piece has it) gets a suffix.
+bool ListPieces(CDvPackReader& reader, const FrameRange& whole, uint32_t frames, const std::wstring& outputPath,
+                const std::string& shownOutput, bool splitShots, const std::wstring& pattern,
+                const std::function<bool(const std::wstring&)>& taken, std::vector<OutputPiece>* pieces,
+                std::string* error);

@@ -45,13 +45,15 @@ void CProgressLine::Show(uint32_t framesDone) {
     } else {
         std::snprintf(line, sizeof line, "frame %u of %u   ", framesDone, total_);
     }
-    WriteErr("\r" + label_ + line);
-    shown_ = true;
+    const std::string text = label_ + line;  // plain ASCII: a byte a column
+    WriteErr("\r" + text);
+    if (text.size() > shownColumns_) shownColumns_ = text.size();
 }
 
 void CProgressLine::Finish() {
-    if (shown_) WriteErr("\n");
-    shown_ = false;
+    // Blanked, so that what follows (the result, a message) takes the line.
+    if (shownColumns_) WriteErr("\r" + std::string(shownColumns_, ' ') + "\r");
+    shownColumns_ = 0;
     enabled_ = false;
 }
 

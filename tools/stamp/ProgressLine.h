@@ -1,5 +1,6 @@
 // One line on a terminal, rewritten a few times a second: which file, frames
-// done, speed, time left. Nothing when the error stream is not a terminal.
+// done, speed, time left; blanked when the work is done. Nothing when the error
+// stream is not a terminal.
 #pragma once
 
 #include <windows.h>
@@ -16,7 +17,7 @@ public:
     CProgressLine& operator=(const CProgressLine&) = delete;
 
     void Update(uint32_t framesDone);
-    // Ends the line (the last figures stay on screen).
+    // Blanks the line and leaves the cursor at its start.
     void Finish();
 
 private:
@@ -25,7 +26,7 @@ private:
     uint32_t total_;
     bool enabled_;
     std::string label_;
-    bool shown_ = false;
+    size_t shownColumns_ = 0;  // of the widest line shown; 0 while none is
     LARGE_INTEGER frequency_{};
     LARGE_INTEGER start_{};
     LARGE_INTEGER lastShown_{};

@@ -25,8 +25,8 @@ FrameClock ReadFrameClock(CDvPackReader& reader, uint32_t frame, CTimecode* tape
     return clock;
 }
 
-bool FirstRecordingTime(CDvPackReader& reader, SYSTEMTIME* time) {
-    for (uint32_t frame = 0; frame < reader.FrameCount(); ++frame) {
+bool FirstRecordingTime(CDvPackReader& reader, uint32_t frames, SYSTEMTIME* time) {
+    for (uint32_t frame = 0; frame < frames; ++frame) {
         const FrameClock clock = ReadFrameClock(reader, frame, nullptr);
         if (clock.state == FrameState::kDated) {
             *time = clock.time;

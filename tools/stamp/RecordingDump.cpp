@@ -5,6 +5,8 @@
 #include "plugin/caption/Timecode.h"
 #include "tools/stamp/Console.h"
 #include "tools/stamp/InputCheck.h"
+#include "tools/stamp/Interruption.h"
+#include "tools/stamp/OutputRules.h"
 #include "tools/stamp/ProgressLine.h"
 #include "tools/stamp/RecordingClock.h"
 #include "tools/stamp/ShotList.h"
@@ -38,9 +40,11 @@ private:
     std::string text_;
 };
 
-int Fail(const std::string& message) {
-    ReportError(message);
-    return 1;
+// The row of a last frame cut short: nothing of it is read, since what the
+// reader would find there belongs to no frame.
+std::string IncompleteRow(uint32_t frame, const DvAviInput& input) {
+    return std::to_string(frame) + ",,,,incomplete frame: " + std::to_string(input.incompleteBytes) + " of " +
+           std::to_string(input.frameBytes) + " bytes\n";
 }
 
 }  // namespace
@@ -66,20 +70,29 @@ std::string DumpRow(CDvPackReader& reader, uint32_t frame, ULONGLONG* previous) 
 
 int RunListing(const StampOptions& options) {
     std::string error;
-    std::unique_ptr<CProcessLauncher> launcher = MakeLauncher(options.bridgeDir, &error);
-    if (!launcher) return Fail(error);
-    // A list on standard output has no folder of its own for an AVI copy.
     const std::wstring outputPath = options.output.empty() ? std::wstring() : FullPathOf(options.output);
+    const std::string shownOutput = Utf8FromWide(options.output);
+    if (!outputPath.empty()) {
+        COutputRules rules(options.overwrite);
+        rules.AddInput(options.inputs[0]);
+        if (rules.Check(outputPath, shownOutput, &error) != OutputCheck::kFree) return ReportFailure(error);
+    }
+    std::unique_ptr<CProcessLauncher> launcher = MakeLauncher(options.bridgeDir, &error);
+    if (!launcher) return ReportFailure(error);
+    // A list on standard output has no folder of its own for an AVI copy.
     const std::wstring wrapFolder = outputPath.empty() ? launcher->TemporaryFolder() : FolderOf(outputPath);
     CWrappedInput wrap;
     DvAviInput input;
     CDvPackReader reader;
-    if (!OpenPackInput(*launcher, options.inputs[0], wrapFolder, &wrap, &input, &reader, &error)) return Fail(error);
+    if (!OpenPackInput(*launcher, options.inputs[0], wrapFolder, &wrap, &input, &reader, &error)) {
+        return ReportFailure(error);
+    }
+    if (input.incompleteLastFrame) ReportWarning(IncompleteFrameNote(input));
     CTempOutput output;
     HANDLE stream = GetStdHandle(STD_OUTPUT_HANDLE);
     HANDLE file = INVALID_HANDLE_VALUE;
     if (!outputPath.empty()) {
-        if (!output.Begin(outputPath, Utf8FromWide(options.output), &error, launcher.get())) return Fail(error);
+        if (!output.Begin(outputPath, shownOutput, &error, launcher.get())) return ReportFailure(error);
         file = CreateFileW(output.TempPath().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
                            nullptr);
         stream = file;
@@ -87,27 +100,28 @@ int RunListing(const StampOptions& options) {
     CListWriter list(stream);
     const CStopwatch stopwatch;
     {
-        CProgressLine progress(reader.FrameCount(), !options.quiet && ErrIsTerminal());
+        CProgressLine progress(input.frameCount, !options.quiet && ErrIsTerminal());
         if (options.action == ToolAction::kShots) {
             list.Put(kShotListHeader);
-            const std::vector<Shot> shots = ReadShots(reader, &progress);
+            const std::vector<Shot> shots = ReadShots(reader, input.frameCount, &progress);
             for (size_t i = 0; i < shots.size(); ++i) {
                 list.Put(ShotRow(i + 1, shots[i], input.media.rateNumerator, input.media.rateDenominator));
             }
         } else {
             list.Put(kDumpHeader);
             ULONGLONG previous = kNoTime;
-            for (uint32_t frame = 0; frame < reader.FrameCount(); ++frame) {
+            for (uint32_t frame = 0; frame < input.frameCount && !Interrupted(); ++frame) {
                 if (frame % kProgressStep == 0) progress.Update(frame);
                 list.Put(DumpRow(reader, frame, &previous));
             }
+            if (input.incompleteLastFrame) list.Put(IncompleteRow(input.frameCount, input));
         }
     }
     const bool ok = list.Flush();
     const DWORD code = GetLastError();
     if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
-    if (!ok) return Fail("cannot write the list: " + SystemMessage(code));
-    if (!outputPath.empty() && !output.Commit(&error)) return Fail(error);
-    if (options.stats) ReportFrameRate(reader.FrameCount(), stopwatch.Seconds(), "the recording packs of every frame");
+    if (!ok || Interrupted()) return ReportFailure("cannot write the list: " + SystemMessage(code));
+    if (!outputPath.empty() && !output.Commit(&error)) return ReportFailure(error);
+    if (options.stats) ReportFrameRate(input.frameCount, stopwatch.Seconds(), "the recording packs of every frame");
     return 0;
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "tools/stamp/DvPackReader.h"
+#include "tools/stamp/Interruption.h"
 #include "tools/stamp/ProgressLine.h"
 
 namespace {
@@ -66,14 +67,14 @@ std::vector<Shot> FindShots(const std::vector<FrameClock>& frames, uint32_t fram
     return shots;
 }
 
-std::vector<Shot> ReadShots(CDvPackReader& reader, CProgressLine* progress) {
-    std::vector<FrameClock> frames;
-    frames.reserve(reader.FrameCount());
-    for (uint32_t frame = 0; frame < reader.FrameCount(); ++frame) {
+std::vector<Shot> ReadShots(CDvPackReader& reader, uint32_t frames, CProgressLine* progress) {
+    std::vector<FrameClock> clocks;
+    clocks.reserve(frames);
+    for (uint32_t frame = 0; frame < frames && !Interrupted(); ++frame) {
         if (progress && frame % kProgressStep == 0) progress->Update(frame);
-        frames.push_back(ReadFrameClock(reader, frame, nullptr));
+        clocks.push_back(ReadFrameClock(reader, frame, nullptr));
     }
-    return FindShots(frames, reader.Pal() ? 25 : 30);
+    return FindShots(clocks, reader.Pal() ? 25 : 30);
 }
 
 std::string ShotRow(size_t number, const Shot& shot, uint32_t rateNumerator, uint32_t rateDenominator) {

@@ -31,8 +31,9 @@ constexpr uint32_t kMaxDisturbanceFrames = 12;
 
 // frames: every frame's clock in order; framesPerSecond: 25 or 30.
 std::vector<Shot> FindShots(const std::vector<FrameClock>& frames, uint32_t framesPerSecond);
-// Reads every frame of an open reader; progress, when given, follows the frames.
-std::vector<Shot> ReadShots(CDvPackReader& reader, CProgressLine* progress = nullptr);
+// Reads the first `frames` frames of an open reader; stops early when the run
+// is interrupted. progress, when given, follows the frames.
+std::vector<Shot> ReadShots(CDvPackReader& reader, uint32_t frames, CProgressLine* progress = nullptr);
 
 constexpr const char* kShotListHeader =
     "shot,first_frame,last_frame,first_date,first_time,last_date,last_time,duration\n";

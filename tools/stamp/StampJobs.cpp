@@ -8,6 +8,7 @@
 #include "tools/stamp/Console.h"
 #include "tools/stamp/FfmpegCommands.h"
 #include "tools/stamp/InputCheck.h"
+#include "tools/stamp/Interruption.h"
 #include "tools/stamp/MediaProbe.h"
 #include "tools/stamp/TextConvert.h"
 
@@ -20,30 +21,42 @@ std::wstring JoinPath(const std::wstring& folder, const std::wstring& name, bool
     return folder + (onLinux || folder.find(L'/') != std::wstring::npos ? L"/" : L"\\") + name;
 }
 
-// The files of a folder that hold DV video, by name; nothing from below it.
-std::vector<std::wstring> DvFilesIn(CProcessLauncher& launcher, const std::wstring& folder, bool onLinux) {
+bool EndsWith(const std::wstring& text, const std::wstring& end) {
+    return text.size() > end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// The files of a folder that hold DV video, by name; nothing from below it. The
+// other files go to leftOut with the reason.
+std::vector<std::wstring> DvFilesIn(CProcessLauncher& launcher, const std::wstring& folder, bool onLinux,
+                                    std::vector<LeftOutFile>* leftOut) {
     std::vector<std::wstring> names;
     WIN32_FIND_DATAW found;
     HANDLE search = FindFirstFileW((FullPathOf(folder) + L"\\*").c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) return names;
     do {
-        const std::wstring name = found.cFileName;
-        // Outputs of an interrupted run are no inputs.
-        const bool partial = name.size() > 8 && name.compare(name.size() - 8, 8, L".partial") == 0;
-        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !partial) names.push_back(name);
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(found.cFileName);
     } while (FindNextFileW(search, &found));
     FindClose(search);
     std::sort(names.begin(), names.end());
     std::vector<std::wstring> files;
     for (const std::wstring& name : names) {
-        std::string childPath;
-        std::string ignored;
-        MediaInfo media;
+        if (Interrupted()) break;  // what is left would be judged by probes that were ended
         const std::wstring path = JoinPath(folder, name, onLinux);
-        if (launcher.ChildPath(FullPathOf(path), &childPath) &&
-            ProbeMedia(launcher, childPath, Utf8FromWide(path), &media, &ignored) &&
-            DescribeIfNotDv(media, std::string()).empty()) {
+        const std::string shown = Utf8FromWide(path);
+        std::string reason;
+        std::string childPath;
+        MediaInfo media;
+        if (EndsWith(name, L".partial")) {
+            reason = shown + " is the unfinished output of an interrupted run";
+        } else if (!launcher.ChildPath(FullPathOf(path), &childPath)) {
+            reason = "cannot name " + shown + " for ffprobe";
+        } else if (ProbeMedia(launcher, childPath, shown, &media, &reason)) {
+            reason = DescribeIfNotDv(media, shown);
+        }
+        if (reason.empty()) {
             files.push_back(path);
+        } else {
+            leftOut->push_back({path, reason});
         }
     }
     return files;
@@ -57,21 +70,25 @@ std::wstring StemOf(const std::wstring& path) {
 
 }  // namespace
 
-bool IsFolder(const std::wstring& path) {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+CMadeFolders::~CMadeFolders() {
+    for (auto it = made_.rbegin(); it != made_.rend(); ++it) RemoveDirectoryW(it->c_str());  // fails unless empty
 }
 
-bool MakeFolders(const std::wstring& fullPath) {
+bool CMadeFolders::Make(const std::wstring& fullPath) {
     if (IsFolder(fullPath)) return true;
     const std::wstring parent = FolderOf(fullPath);
     // A drive's root ends the climb: it is there or nothing can be made.
-    if (parent.size() < fullPath.size() && parent.size() > 2 && !MakeFolders(parent)) return false;
-    return CreateDirectoryW(fullPath.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS;
+    if (parent.size() < fullPath.size() && parent.size() > 2 && !Make(parent)) return false;
+    if (CreateDirectoryW(fullPath.c_str(), nullptr)) {
+        made_.push_back(fullPath);
+        return true;
+    }
+    return GetLastError() == ERROR_ALREADY_EXISTS;
 }
 
 // The inputs with their outputs; with -o, folders become the DV files in them.
-std::vector<StampJob> ListJobs(const StampOptions& options, CProcessLauncher& launcher) {
+std::vector<StampJob> ListJobs(const StampOptions& options, CProcessLauncher& launcher,
+                               std::vector<LeftOutFile>* leftOut) {
     std::vector<StampJob> jobs;
     if (options.outputFolder.empty()) {
         StampJob job;
@@ -86,7 +103,7 @@ std::vector<StampJob> ListJobs(const StampOptions& options, CProcessLauncher& la
     for (const std::wstring& given : options.inputs) {
         std::vector<std::wstring> files = {given};
         if (IsFolder(given)) {
-            files = DvFilesIn(launcher, given, onLinux);
+            files = DvFilesIn(launcher, given, onLinux, leftOut);
             if (files.empty()) {
                 StampJob job;
                 job.input = given;
@@ -118,26 +135,43 @@ std::string AboutInput(const std::wstring& input, const std::string& message) {
     return message.find(name) != std::string::npos ? message : name + ": " + message;
 }
 
-void PrintSummary(const std::vector<StampJob>& jobs, const std::vector<JobResult>& results, const std::string& done) {
-    size_t failed = 0;
+std::string CountOf(uint32_t count, const char* thing) {
+    return std::to_string(count) + " " + thing + (count == 1 ? "" : "s");
+}
+
+void PrintSummary(const std::vector<StampJob>& jobs, const std::vector<JobResult>& results,
+                  const std::vector<LeftOutFile>& leftOut, const std::string& done) {
+    size_t counts[static_cast<size_t>(JobState::kStopped) + 1] = {};
     std::string lines;
     for (size_t i = 0; i < jobs.size(); ++i) {
         const JobResult& result = results[i];
-        const std::string input = Utf8FromWide(jobs[i].input);
-        if (!result.ok) {
-            ++failed;
-            lines += "  FAILED   " + AboutInput(jobs[i].input, result.message) + "\n";
-            continue;
+        ++counts[static_cast<size_t>(result.state)];
+        switch (result.state) {
+            case JobState::kStamped: {
+                std::string outputs = result.outputs.front();
+                if (result.outputs.size() > 1) {
+                    outputs += " .. " + result.outputs.back() + " (" +
+                               CountOf(static_cast<uint32_t>(result.outputs.size()), "shot") + ")";
+                }
+                std::string head = "  " + done;
+                head.resize(11, ' ');
+                lines += head + Utf8FromWide(jobs[i].input) + " -> " + outputs + ", " + CountOf(result.frames, "frame") +
+                         "\n";
+                break;
+            }
+            case JobState::kFailed: lines += "  FAILED   " + AboutInput(jobs[i].input, result.message) + "\n"; break;
+            case JobState::kSkipped: lines += "  skipped  " + AboutInput(jobs[i].input, result.message) + "\n"; break;
+            case JobState::kStopped: lines += "  stopped  " + AboutInput(jobs[i].input, result.message) + "\n"; break;
         }
-        std::string outputs = result.outputs.front();
-        if (result.outputs.size() > 1) {
-            outputs += " .. " + result.outputs.back() + " (" + std::to_string(result.outputs.size()) + " shots)";
-        }
-        std::string head = "  " + done;
-        head.resize(11, ' ');
-        lines += head + input + " -> " + outputs + ", " + std::to_string(result.frames) + " frames\n";
     }
-    const std::string head = "summary: " + std::to_string(jobs.size() - failed) + " of " + std::to_string(jobs.size()) +
-                             " inputs " + done + (failed ? ", " + std::to_string(failed) + " failed" : "") + "\n";
-    WriteErr(head + lines);
+    for (const LeftOutFile& file : leftOut) lines += "  skipped  " + AboutInput(file.path, file.reason) + "\n";
+    std::string head = "summary: " + std::to_string(counts[static_cast<size_t>(JobState::kStamped)]) + " of " +
+                       std::to_string(jobs.size()) + " inputs " + done;
+    const std::pair<JobState, const char*> others[] = {
+        {JobState::kFailed, "failed"}, {JobState::kSkipped, "skipped"}, {JobState::kStopped, "stopped"}};
+    for (const auto& other : others) {
+        const size_t count = counts[static_cast<size_t>(other.first)];
+        if (count) head += ", " + std::to_string(count) + " " + other.second;
+    }
+    WriteErr(head + "\n" + lines);
 }

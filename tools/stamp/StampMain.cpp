@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include "tools/stamp/Console.h"
+#include "tools/stamp/Interruption.h"
 #include "tools/stamp/RecordingDump.h"
 #include "tools/stamp/StampOptions.h"
 #include "tools/stamp/StampRun.h"
@@ -14,6 +15,7 @@ constexpr int kUsageError = 2;
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
+    CatchInterrupts();
     StampOptions options;
     std::string error;
     if (!ParseCommandLine(argc, argv, &options, &error)) {

@@ -16,6 +16,7 @@ enum class ToolOption {
     kCopy,
     kSoft,
     kName,
+    kOverwrite,
     kDump,
     kShots,
     kSubtitles,
@@ -48,6 +49,8 @@ const ToolOptionInfo kToolOptions[] = {
      "with -o, name each output from its recording date and time: %Y %y %m %d %H %M %S, %% for %; "
      "outputs without a date keep the usual name",
      ToolOption::kName},
+    {"overwrite", nullptr, "replace outputs that exist already (never an input); without it they are left alone",
+     ToolOption::kOverwrite, L'y'},
     {"dump", nullptr, "list each frame's recording date, time and tape timecode as CSV", ToolOption::kDump},
     {"shots", nullptr, "list the recordings inside the input as CSV", ToolOption::kShots},
     {"subtitles", "FILE", "the caption as timed text (.srt, .vtt, or .ass with its look), alone or beside OUTPUT",
@@ -103,6 +106,7 @@ bool SetToolOption(ToolOption which, const std::wstring& value, StampOptions* op
             }
             options->namePattern = value;
             break;
+        case ToolOption::kOverwrite: options->overwrite = true; break;
         case ToolOption::kDump: options->action = ToolAction::kDump; break;
         case ToolOption::kShots: options->action = ToolAction::kShots; break;
         case ToolOption::kSubtitles: {
@@ -219,11 +223,15 @@ bool ParseCommandLine(int argc, wchar_t** argv, StampOptions* options, std::stri
         const std::wstring arg = argv[i];
         const ToolOptionInfo* shortOption = optionsEnded ? nullptr : FindShortOption(arg);
         if (shortOption) {
-            if (i + 1 >= argc) {
-                *error = Utf8FromWide(arg) + " needs a value";
-                return false;
+            std::wstring value;
+            if (shortOption->valueHint) {
+                if (i + 1 >= argc) {
+                    *error = Utf8FromWide(arg) + " needs a value";
+                    return false;
+                }
+                value = argv[++i];
             }
-            if (!SetToolOption(shortOption->which, argv[++i], options, error)) return false;
+            if (!SetToolOption(shortOption->which, value, options, error)) return false;
             continue;
         }
         if (optionsEnded || arg.size() < 3 || arg.compare(0, 2, L"--") != 0) {
@@ -286,8 +294,8 @@ std::string UsageText() {
         "       kronex-stamp [options] INPUT... -o FOLDER [--format mp4|mkv|avi]\n"
         "       kronex-stamp --copy|--soft [--split-shots] INPUT OUTPUT.mkv|.mov|.avi|.dv\n"
         "       kronex-stamp --copy|--soft [--split-shots] [--name PATTERN] INPUT... -o FOLDER\n"
-        "       kronex-stamp --dump INPUT [LIST.csv]\n"
-        "       kronex-stamp --shots INPUT [LIST.csv]\n"
+        "       kronex-stamp [-y] --dump INPUT [LIST.csv]\n"
+        "       kronex-stamp [-y] --shots INPUT [LIST.csv]\n"
         "       kronex-stamp [options] --subtitles FILE.srt|.vtt|.ass INPUT [OUTPUT]\n"
         "\n"
         "Runs the Kronex plug-in over every frame of DV footage, as a video editor does,\n"
@@ -303,6 +311,12 @@ std::string UsageText() {
         ".ass also carries the caption's font, colours, box, shadow, place and angle.\n"
         "--dump, --shots and --subtitles read raw DV streams and DV AVI files straight from\n"
         "the disk, without ffmpeg.\n"
+        "\n"
+        "No output ever replaces an input, and none replaces a file that exists unless -y\n"
+        "is given: without it a single run stops before any work, and with -o that input is\n"
+        "skipped (\"exists; -y to replace\") and the run goes on.\n"
+        "Exit status: 0 when everything was done; 1 when an input failed or was skipped;\n"
+        "2 for a wrong command line; 130 when interrupted (Ctrl-C, SIGINT).\n"
         "\n"
         "Caption options:\n";
     size_t count = 0;

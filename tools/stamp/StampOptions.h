@@ -31,6 +31,7 @@ struct StampOptions {
     bool copy = false;          // the DV frames and audio copied as they are, nothing drawn on them
     bool soft = false;          // a copy with the caption as a subtitle track (sets copy)
     std::wstring namePattern;   // with -o: outputs named from their recording date and time
+    bool overwrite = false;     // -y: outputs may replace files that exist (never an input)
     bool quiet = false;
     bool stats = false;        // timing figures after the run
     bool help = false;

@@ -13,8 +13,10 @@
 #include "tools/stamp/FfmpegCommands.h"
 #include "tools/stamp/FramePump.h"
 #include "tools/stamp/InputCheck.h"
+#include "tools/stamp/Interruption.h"
 #include "tools/stamp/MediaProbe.h"
 #include "tools/stamp/OutputPieces.h"
+#include "tools/stamp/OutputRules.h"
 #include "tools/stamp/PipeFrame.h"
 #include "tools/stamp/PluginSetup.h"
 #include "tools/stamp/ProgressLine.h"
@@ -30,18 +32,12 @@
 
 namespace {
 
-constexpr int kFailed = 1;
-
-int Fail(const std::string& message) {
-    ReportError(message);
-    return kFailed;
-}
-
 // What every clip of the run shares.
 struct RunContext {
     const StampOptions& options;
     CProcessLauncher& launcher;
-    std::set<std::wstring>* taken;  // the outputs named so far, in lower case
+    const COutputRules& rules;
+    std::set<std::wstring>* named;  // the outputs named so far, in lower case
 };
 
 // Decodes the clip's first frame into the host's source frame for the preview.
@@ -163,8 +159,23 @@ bool StampClip(const RunContext& run, const DvAviInput& input, const OutputPiece
     }
     if (!children.output.Commit(error)) return false;
     if (options.stats) PrintTimes(times, *frames);
-    if (!options.quiet) WriteErr("stamped " + std::to_string(*frames) + " frames into " + shownOutput + "\n");
+    if (!options.quiet) WriteErr("stamped " + CountOf(*frames, "frame") + " into " + shownOutput + "\n");
     return true;
+}
+
+// False, with the result skipped or failed, when the output may not be written.
+bool MayWrite(const RunContext& run, const std::wstring& path, const std::string& shown, JobResult* result) {
+    const OutputCheck check = run.rules.Check(path, shown, &result->message);
+    if (check == OutputCheck::kFree) return true;
+    result->state = check == OutputCheck::kExists ? JobState::kSkipped : JobState::kFailed;
+    return false;
+}
+
+// A name that another output may not take: one of the run's outputs so far, or
+// a file the rules keep (an input, a folder, a file there without -y).
+bool NameTaken(const RunContext& run, const std::wstring& path) {
+    std::string why;
+    return run.named->count(LowerCase(path)) > 0 || run.rules.Check(path, Utf8FromWide(path), &why) != OutputCheck::kFree;
 }
 
 JobResult StampInput(const RunContext& run, const StampJob& job, const std::string& label) {
@@ -174,6 +185,13 @@ JobResult StampInput(const RunContext& run, const StampJob& job, const std::stri
         error = job.problem;
         return result;
     }
+    const StampOptions& options = run.options;
+    // One output is checked before the input is even read; shots, and names
+    // from the recordings, once they are known.
+    if (!options.splitShots && options.namePattern.empty() &&
+        !MayWrite(run, job.outputPath, job.shownOutput, &result)) {
+        return result;
+    }
     // Declared before everything that reads the copy, so that it goes last.
     CWrappedInput wrap;
     DvAviInput input;
@@ -181,7 +199,7 @@ JobResult StampInput(const RunContext& run, const StampJob& job, const std::stri
     const std::wstring wrapFolder = FolderOf(job.outputPath);
     // A copy reads raw DV and DV AVI files straight; stamping has ffmpeg decode
     // the AVI file that the plug-in reads.
-    if (run.options.copy) {
+    if (options.copy) {
         if (!OpenPackInput(run.launcher, job.input, wrapFolder, &wrap, &input, &reader, &error)) return result;
     } else {
         if (!OpenDvInput(run.launcher, job.input, wrapFolder, &wrap, &input, &error)) return result;
@@ -190,24 +208,30 @@ JobResult StampInput(const RunContext& run, const StampJob& job, const std::stri
             return result;
         }
     }
-    if (!CheckSubtitlesTarget(run.options, input, job.outputPath, &error)) return result;
+    FrameRange whole;
+    if (input.incompleteLastFrame) {
+        ReportWarning(IncompleteFrameNote(input) + "; it is left out");
+        whole.count = input.frameCount;
+    }
     std::vector<OutputPiece> pieces;
-    if (!ListPieces(reader, job.outputPath, job.shownOutput, run.options.splitShots, run.options.namePattern,
-                    run.taken, &pieces, &error)) {
+    const auto taken = [&run](const std::wstring& path) { return NameTaken(run, path); };
+    if (!ListPieces(reader, whole, input.frameCount, job.outputPath, job.shownOutput, options.splitShots,
+                    options.namePattern, taken, &pieces, &error)) {
         return result;
     }
-    const StampOptions& options = run.options;
+    if (Interrupted()) return result;  // the shots found so far are not all
     for (const OutputPiece& piece : pieces) {
-        if (CompareStringOrdinal(piece.path.c_str(), -1, input.fullPath.c_str(), -1, TRUE) == CSTR_EQUAL) {
-            error = "the output would overwrite the input";
-            return result;
-        }
+        if (!MayWrite(run, piece.path, piece.shown, &result)) return result;
+        run.named->insert(LowerCase(piece.path));
     }
     FilterSettings settings = {};
     if (options.copy) {
-        result.ok = (!options.soft || SetUpCaptions(options, input, &settings, &error)) &&
-                    CopyPieces(run.launcher, options, input, reader, options.soft ? &settings : nullptr, pieces, label,
-                               &result.outputs, &result.frames, &error);
+        if ((options.soft && !SetUpCaptions(options, input, &settings, &error)) ||
+            !CopyPieces(run.launcher, options, input, reader, options.soft ? &settings : nullptr, pieces, label,
+                        &result.outputs, &result.frames, &error)) {
+            return result;
+        }
+        result.state = JobState::kStamped;
         return result;
     }
     for (const OutputPiece& piece : pieces) {
@@ -221,11 +245,10 @@ JobResult StampInput(const RunContext& run, const StampJob& job, const std::stri
         result.outputs.push_back(piece.shown);
     }
     // The caption as timed text too, for the input as one clip with the settings it was stamped with.
-    if (!run.options.subtitles.empty() &&
-        !WriteInputSubtitles(run.options, run.launcher, input, reader, settings, &error)) {
+    if (!options.subtitles.empty() && !WriteInputSubtitles(options, run.launcher, input, reader, settings, &error)) {
         return result;
     }
-    result.ok = true;
+    result.state = JobState::kStamped;
     return result;
 }
 
@@ -236,35 +259,69 @@ VideoRoute RouteOf(const StampOptions& options) {
 }  // namespace
 
 int RunStamp(const StampOptions& options) {
-    const OutputFormat* format = options.outputFolder.empty() ? OutputFormatFor(options.output) : options.format;
+    const bool batch = !options.outputFolder.empty();
+    const OutputFormat* format = batch ? options.format : OutputFormatFor(options.output);
     if (!format) {
-        return Fail("cannot tell the output type of " + Utf8FromWide(options.output) + "; name it " +
-                    OutputTypesTaking(RouteOf(options)));
+        return ReportFailure("cannot tell the output type of " + Utf8FromWide(options.output) + "; name it " +
+                             OutputTypesTaking(RouteOf(options)));
     }
     const std::string problem = RouteProblem(*format, RouteOf(options));
-    if (!problem.empty()) return Fail(problem);
+    if (!problem.empty()) return ReportFailure(problem);
+    // The outputs that the command line names are checked before any work.
+    COutputRules rules(options.overwrite);
+    for (const std::wstring& input : options.inputs) rules.AddInput(input);
+    if (!options.settingsIn.empty()) rules.AddInput(options.settingsIn);
+    if (!options.pluginPath.empty()) rules.AddInput(options.pluginPath);
     std::string error;
-    std::unique_ptr<CProcessLauncher> launcher = MakeLauncher(options.bridgeDir, &error);
-    if (!launcher) return Fail(error);
-    if (!PrepareSettingsEdits(options, &error)) return Fail(error);
-    if (!options.outputFolder.empty() && !MakeFolders(FullPathOf(options.outputFolder))) {
-        return Fail("cannot make the folder " + Utf8FromWide(options.outputFolder) + ": " +
-                    SystemMessage(GetLastError()));
+    if (!options.settingsOut.empty() &&
+        rules.Check(FullPathOf(options.settingsOut), Utf8FromWide(options.settingsOut), &error) != OutputCheck::kFree) {
+        return ReportFailure(error);
     }
-    const std::vector<StampJob> jobs = ListJobs(options, *launcher);
-    std::set<std::wstring> taken;
-    const RunContext run{options, *launcher, &taken};
+    if (!batch && !options.splitShots &&
+        rules.Check(FullPathOf(options.output), Utf8FromWide(options.output), &error) != OutputCheck::kFree) {
+        return ReportFailure(error);
+    }
+    if (!CheckSubtitlesTarget(options, rules, &error)) return ReportFailure(error);
+    std::unique_ptr<CProcessLauncher> launcher = MakeLauncher(options.bridgeDir, &error);
+    if (!launcher) return ReportFailure(error);
+    if (!PrepareSettingsEdits(options, &error)) return ReportFailure(error);
+    CMadeFolders madeFolders;
+    if (batch && !madeFolders.Make(FullPathOf(options.outputFolder))) {
+        return ReportFailure("cannot make the folder " + Utf8FromWide(options.outputFolder) + ": " +
+                             SystemMessage(GetLastError()));
+    }
+    std::vector<LeftOutFile> leftOut;
+    const std::vector<StampJob> jobs = ListJobs(options, *launcher, &leftOut);
+    for (const StampJob& job : jobs) rules.AddInput(job.input);
+    std::set<std::wstring> named;
+    const RunContext run{options, *launcher, rules, &named};
     std::vector<JobResult> results;
     for (size_t i = 0; i < jobs.size(); ++i) {
         const std::string label =
             jobs.size() > 1 ? "file " + std::to_string(i + 1) + " of " + std::to_string(jobs.size()) + ": " : "";
-        results.push_back(StampInput(run, jobs[i], label));
-        if (!results.back().ok) {
-            const std::string& message = results.back().message;
-            ReportError(options.outputFolder.empty() ? message : AboutInput(jobs[i].input, message));
+        if (Interrupted()) {
+            JobResult notBegun;
+            notBegun.state = JobState::kStopped;
+            notBegun.message = "not begun";
+            results.push_back(notBegun);
+            continue;
         }
+        results.push_back(StampInput(run, jobs[i], label));
+        JobResult& result = results.back();
+        if (result.state == JobState::kStamped) continue;
+        if (Interrupted()) {
+            // What failed was the interruption's doing: children ended under the run.
+            result.state = JobState::kStopped;
+            result.message = "interrupted";
+            continue;
+        }
+        ReportError(batch ? AboutInput(jobs[i].input, result.message) : result.message);
     }
-    if (!options.outputFolder.empty()) PrintSummary(jobs, results, options.copy ? "copied" : "stamped");
-    const bool allDone = std::all_of(results.begin(), results.end(), [](const JobResult& r) { return r.ok; });
-    return allDone ? 0 : kFailed;
+    const bool interrupted = Interrupted();
+    if (interrupted) ReportError("interrupted");
+    if (batch) PrintSummary(jobs, results, leftOut, options.copy ? "copied" : "stamped");
+    if (interrupted) return kExitInterrupted;
+    const bool allDone =
+        std::all_of(results.begin(), results.end(), [](const JobResult& r) { return r.state == JobState::kStamped; });
+    return allDone ? 0 : kExitFailed;
 }

@@ -8,9 +8,11 @@
 #include "tools/stamp/Console.h"
 #include "tools/stamp/DvFrameCut.h"
 #include "tools/stamp/DvPackReader.h"
+#include "tools/stamp/Interruption.h"
 #include "tools/stamp/PluginSetup.h"
 #include "tools/stamp/ProgressLine.h"
 #include "tools/stamp/StampHost.h"
+#include "tools/stamp/StampJobs.h"
 #include "tools/stamp/StreamIo.h"
 #include "tools/stamp/SubtitleTrack.h"
 #include "tools/stamp/TempOutput.h"
@@ -135,7 +137,7 @@ std::string PiecesLabel(const std::vector<OutputPiece>& pieces, size_t first, si
 
 void ReportCopied(const StampOptions& options, const OutputPiece& piece, uint32_t frames, bool soft) {
     if (options.quiet) return;
-    WriteErr("copied " + std::to_string(frames) + " frames" + (soft ? " with the caption as subtitles" : "") +
+    WriteErr("copied " + CountOf(frames, "frame") + (soft ? " with the caption as subtitles" : "") +
              " into " + piece.shown + "\n");
 }
 
@@ -180,7 +182,7 @@ bool CopyWithFfmpeg(CProcessLauncher& launcher, const StampOptions& options, con
     if (!copier) return false;
     {
         CProgressLine progress(total, !options.quiet && ErrIsTerminal(), label);
-        FollowProgress(*copier, outputs, input.pal ? kDvPalFrameSize : kDvNtscFrameSize, progress);
+        FollowProgress(*copier, outputs, DvFrameBytes(input.pal), progress);
     }
     const int32_t code = copier->Wait();
     if (code != 0) {
@@ -199,7 +201,14 @@ bool CopyWithFfmpeg(CProcessLauncher& launcher, const StampOptions& options, con
     return true;
 }
 
+// The outputs not begun when the run is interrupted.
+bool Stopped(std::string* error) {
+    *error = "interrupted";
+    return false;
+}
+
 }  // namespace
+
 bool SetUpCaptions(const StampOptions& options, const DvAviInput& input, FilterSettings* settings,
                    std::string* error) {
     // The plug-in's settings leave the clip's place to the caption builder, so
@@ -220,6 +229,7 @@ bool CopyPieces(CProcessLauncher& launcher, const StampOptions& options, const D
     const bool raw = !pieces.empty() && std::string(OutputFormatFor(pieces[0].path)->muxer) == "dv";
     if (!raw) {
         for (size_t first = 0; first < pieces.size(); first += kPiecesPerRun) {
+            if (Interrupted()) return Stopped(error);
             const size_t end = pieces.size() - first < kPiecesPerRun ? pieces.size() : first + kPiecesPerRun;
             const std::string about = PiecesLabel(pieces, first, end);
             if (!CopyWithFfmpeg(launcher, options, input, reader, captions, pieces, first, end, label + about, shown,
@@ -231,6 +241,7 @@ bool CopyPieces(CProcessLauncher& launcher, const StampOptions& options, const D
         return true;
     }
     for (size_t i = 0; i < pieces.size(); ++i) {
+        if (Interrupted()) return Stopped(error);
         const OutputPiece& piece = pieces[i];
         const std::string about = PiecesLabel(pieces, i, i + 1);
         CTempOutput output;

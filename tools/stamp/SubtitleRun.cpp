@@ -8,34 +8,20 @@
 #include "tools/stamp/DvPackReader.h"
 #include "tools/stamp/FfmpegCommands.h"
 #include "tools/stamp/InputCheck.h"
+#include "tools/stamp/Interruption.h"
+#include "tools/stamp/OutputRules.h"
 #include "tools/stamp/PluginSetup.h"
 #include "tools/stamp/ProgressLine.h"
 #include "tools/stamp/StampHost.h"
 #include "tools/stamp/SubtitleTrack.h"
 #include "tools/stamp/TextConvert.h"
 
-namespace {
-
-int Fail(const std::string& message) {
-    ReportError(message);
-    return 1;
-}
-
-bool SamePath(const std::wstring& a, const std::wstring& b) {
-    return CompareStringOrdinal(a.c_str(), -1, b.c_str(), -1, TRUE) == CSTR_EQUAL;
-}
-
-}  // namespace
-
-bool CheckSubtitlesTarget(const StampOptions& options, const DvAviInput& input, const std::wstring& outputPath,
-                          std::string* error) {
+bool CheckSubtitlesTarget(const StampOptions& options, const COutputRules& rules, std::string* error) {
     if (options.subtitles.empty()) return true;
     const std::wstring path = FullPathOf(options.subtitles);
-    if (SamePath(path, input.fullPath)) {
-        *error = "the subtitles would overwrite the input";
-        return false;
-    }
-    if (SamePath(path, outputPath)) {
+    if (rules.Check(path, Utf8FromWide(options.subtitles), error) != OutputCheck::kFree) return false;
+    if (!options.output.empty() &&
+        CompareStringOrdinal(path.c_str(), -1, FullPathOf(options.output).c_str(), -1, TRUE) == CSTR_EQUAL) {
         *error = "the subtitles and the stamped video would be the same file";
         return false;
     }
@@ -47,13 +33,19 @@ bool WriteInputSubtitles(const StampOptions& options, CProcessLauncher& launcher
     SubtitleFormat format = SubtitleFormat::kSrt;
     SubtitleFormatOf(options.subtitles, &format);
     UseLinkedPlugin(CStampHost::kInterfaceVersion);
+    FrameRange whole;
+    whole.count = input.frameCount;
     CaptionTrack track;
     const CStopwatch stopwatch;
     {
-        CProgressLine progress(reader.FrameCount(), !options.quiet && ErrIsTerminal(), "subtitles: ");
-        track = BuildCaptionTrack(input, reader, settings, FrameRange(), &progress);
+        CProgressLine progress(input.frameCount, !options.quiet && ErrIsTerminal(), "subtitles: ");
+        track = BuildCaptionTrack(input, reader, settings, whole, &progress);
     }
-    if (options.stats) ReportFrameRate(reader.FrameCount(), stopwatch.Seconds(), "the caption of every frame");
+    if (Interrupted()) {
+        *error = "interrupted";
+        return false;
+    }
+    if (options.stats) ReportFrameRate(input.frameCount, stopwatch.Seconds(), "the caption of every frame");
     const std::string shown = Utf8FromWide(options.subtitles);
     if (!WriteSubtitleFile(track, format, FullPathOf(options.subtitles), shown, &launcher, error)) return false;
     if (!options.quiet) {
@@ -63,22 +55,32 @@ bool WriteInputSubtitles(const StampOptions& options, CProcessLauncher& launcher
 }
 
 int RunSubtitles(const StampOptions& options) {
+    // What the command line names is checked before any work.
+    COutputRules rules(options.overwrite);
+    rules.AddInput(options.inputs[0]);
+    if (!options.settingsIn.empty()) rules.AddInput(options.settingsIn);
+    if (!options.pluginPath.empty()) rules.AddInput(options.pluginPath);
     std::string error;
+    if (!options.settingsOut.empty() &&
+        rules.Check(FullPathOf(options.settingsOut), Utf8FromWide(options.settingsOut), &error) != OutputCheck::kFree) {
+        return ReportFailure(error);
+    }
+    if (!CheckSubtitlesTarget(options, rules, &error)) return ReportFailure(error);
     std::unique_ptr<CProcessLauncher> launcher = MakeLauncher(options.bridgeDir, &error);
-    if (!launcher) return Fail(error);
-    if (!PrepareSettingsEdits(options, &error)) return Fail(error);
+    if (!launcher) return ReportFailure(error);
+    if (!PrepareSettingsEdits(options, &error)) return ReportFailure(error);
     // Declared before everything that reads the copy, so that it goes last.
     CWrappedInput wrap;
     DvAviInput input;
     CDvPackReader reader;
     const std::wstring wrapFolder = FolderOf(FullPathOf(options.subtitles));
-    if (!OpenPackInput(*launcher, options.inputs[0], wrapFolder, &wrap, &input, &reader, &error) ||
-        !CheckSubtitlesTarget(options, input, std::wstring(), &error)) {
-        return Fail(error);
+    if (!OpenPackInput(*launcher, options.inputs[0], wrapFolder, &wrap, &input, &reader, &error)) {
+        return ReportFailure(error);
     }
+    if (input.incompleteLastFrame) ReportWarning(IncompleteFrameNote(input) + "; it is left out");
     CStampHost host;
     const CStopwatch setUp;
-    if (!SetUpPlugin(options, input, FrameRange(), &host, &error)) return Fail(error);
+    if (!SetUpPlugin(options, input, FrameRange(), &host, &error)) return ReportFailure(error);
     if (options.stats) {
         char text[64];
         std::snprintf(text, sizeof text, "plug-in and settings  %.2f s\n", setUp.Seconds());
@@ -86,7 +88,7 @@ int RunSubtitles(const StampOptions& options) {
     }
     if (!SaveSettingsBlock(options, *host.Settings(), &error) ||
         !WriteInputSubtitles(options, *launcher, input, reader, *host.Settings(), &error)) {
-        return Fail(error);
+        return ReportFailure(error);
     }
     return 0;
 }

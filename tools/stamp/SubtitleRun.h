@@ -7,15 +7,15 @@
 #include "tools/stamp/StampOptions.h"
 
 class CDvPackReader;
+class COutputRules;
 class CProcessLauncher;
 struct DvAviInput;
 struct FilterSettings;
 
-// The subtitle file names neither the input nor the stamped output (empty when
-// there is none).
-bool CheckSubtitlesTarget(const StampOptions& options, const DvAviInput& input, const std::wstring& outputPath,
-                          std::string* error);
-// Writes the subtitle file for all of the input's frames as one clip, with the
+// Before any work: the subtitle file (when one is asked for) may be written by
+// the rules, and it is not the stamped output.
+bool CheckSubtitlesTarget(const StampOptions& options, const COutputRules& rules, std::string* error);
+// Writes the subtitle file for the input's whole frames as one clip, with the
 // settings the plug-in holds for it.
 bool WriteInputSubtitles(const StampOptions& options, CProcessLauncher& launcher, const DvAviInput& input,
                          CDvPackReader& reader, const FilterSettings& settings, std::string* error);

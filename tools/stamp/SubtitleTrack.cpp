@@ -16,6 +16,7 @@
 #include "tools/stamp/DvPackReader.h"
 #include "tools/stamp/FfmpegCommands.h"
 #include "tools/stamp/InputCheck.h"
+#include "tools/stamp/Interruption.h"
 #include "tools/stamp/ProgressLine.h"
 #include "tools/stamp/TempOutput.h"
 #include "tools/stamp/TextConvert.h"
@@ -325,7 +326,7 @@ CaptionTrack BuildCaptionTrack(const DvAviInput& input, CDvPackReader& reader, c
     at.sampleSize = static_cast<int32_t>(track.rateDenominator);
     CPackSource source(reader);
     bool running = false;  // the last cue reaches the frame before
-    for (uint32_t frame = 0; frame < count; ++frame) {
+    for (uint32_t frame = 0; frame < count && !Interrupted(); ++frame) {
         if (progress && frame % kProgressStep == 0) progress->Update(frame);
         at.clipFrame = static_cast<int32_t>(frame);
         char caption[kFrameCaptionSize];

@@ -39,7 +39,7 @@ struct CaptionTrack {
 // (their clip location is set here). Frames on which the plug-in draws nothing
 // (no caption, blanks only, past showduration) get no cue. The plug-in's caption
 // composer must be ready in this process: see UseLinkedPlugin. progress, when
-// given, follows the frames.
+// given, follows the frames. An interrupted run ends the track early.
 CaptionTrack BuildCaptionTrack(const DvAviInput& input, CDvPackReader& reader, const FilterSettings& settings,
                                const FrameRange& range, CProgressLine* progress);
 

@@ -37,8 +37,7 @@ bool CTempOutput::Begin(const std::wstring& finalPath, const std::string& shownN
         // What an interrupted run left under this name is rewritten anyway.
         DeleteFileW(tempPath_.c_str());
         if (!launcher->RegisterTemporary(tempPath_, TemporaryKind::kFile)) {
-            *error = "cannot write " + shownName + ": its temporary file " + Utf8FromWide(tempPath_) +
-                     " cannot be replaced";
+            *error = "cannot write " + shownName + ": its temporary file " + shownName + ".partial cannot be replaced";
             return false;
         }
     }

@@ -16,7 +16,10 @@ struct Temporary {
 SRWLOCK temporariesLock = SRWLOCK_INIT;
 std::vector<Temporary>* temporaries = nullptr;
 
-BOOL WINAPI DeleteTemporariesOnInterrupt(DWORD) {
+// Ctrl-C and Ctrl-Break wind the run up in order (Interruption.h), its owners
+// deleting their temporaries; the other events end the process at once.
+BOOL WINAPI DeleteTemporariesOnExit(DWORD event) {
+    if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) return FALSE;
     AcquireSRWLockExclusive(&temporariesLock);
     if (temporaries) {
         // Newest first: files before the folders that hold them. Owners that are
@@ -124,7 +127,7 @@ bool CWin32Launcher::RegisterTemporary(const std::wstring& fullPath, TemporaryKi
     AcquireSRWLockExclusive(&temporariesLock);
     if (!temporaries) {
         temporaries = new std::vector<Temporary>();  // lives as long as the process, as the handler does
-        SetConsoleCtrlHandler(DeleteTemporariesOnInterrupt, TRUE);
+        SetConsoleCtrlHandler(DeleteTemporariesOnExit, TRUE);
     }
     temporaries->push_back({fullPath, kind});
     ReleaseSRWLockExclusive(&temporariesLock);

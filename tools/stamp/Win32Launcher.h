@@ -9,7 +9,7 @@ public:
                                          std::string* error) override;
     bool ChildPath(const std::wstring& fullPath, std::string* path) override;
     // Temporaries are deleted by their owners; a console control handler
-    // deletes those still there when Ctrl-C or a closed window ends the process.
+    // deletes those still there when a closed window ends the process.
     bool RegisterTemporary(const std::wstring& fullPath, TemporaryKind kind) override;
     std::wstring TemporaryFolder() override;
 };

@@ -5,6 +5,8 @@ import importlib.util
 import json
 import os
 import shutil
+import signal
+import subprocess
 import tempfile
 import unittest
 
@@ -67,6 +69,23 @@ class ProcessBridgeTest(unittest.TestCase):
         with open(os.path.join(self.own, "p" + child), "rb") as stream:
             self.assertIn(b"ffprobe version", stream.read())
         self.assertEqual(self.ask(["wait", child]), "exit 0")
+
+    def test_an_interrupt_ends_the_children_and_reaches_the_tool(self):
+        # A child that would run until ended, and a stand-in for the tool under Wine.
+        reply = self.ask(["spawn", "read", "ffmpeg", "-f", "lavfi", "-i", "testsrc", "-f", "null", "-"])
+        self.assertTrue(reply.startswith("ok "), reply)
+        child = reply[3:]
+        self.assertEqual(self.ask(["opened", child]), "ok")
+        tool = subprocess.Popen(["sleep", "60"])
+        self.bridge.interrupt(signal.SIGTERM, tool)
+        self.assertEqual(tool.wait(timeout=10), -signal.SIGINT)  # as Ctrl-C, which Wine passes on
+        self.assertEqual(self.ask(["wait", child]), "exit 137")
+        self.assertTrue(self.ask(["spawn", "read", "ffprobe", "-version"]).startswith("error"))
+        self.assertEqual(self.bridge.interrupted, signal.SIGTERM)
+        self.assertFalse(self.bridge.wind_up_over())  # the tool has time to wind up
+        self.bridge.interrupt(signal.SIGINT)  # a second interrupt leaves it none
+        self.assertTrue(self.bridge.wind_up_over())
+        self.assertEqual(self.bridge.interrupted, signal.SIGTERM)
 
     def test_takes_only_new_temporaries_beside_the_output(self):
         wrap = os.path.join(self.outputs, "kronex-1-1.tmp")

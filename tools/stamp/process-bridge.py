@@ -8,6 +8,13 @@ child's standard output or input becomes a named pipe of its own, which the tool
 opens through Wine's Z: drive, and its exit status comes back as a reply.
 Files the tool registers as temporary are removed when it ends, however it ends.
 
+An interrupt (SIGINT, SIGTERM, SIGHUP), whatever disposition the bridge
+inherited, ends the children and reaches the tool as Ctrl-C, which Wine gives
+it even when the signal came to the bridge alone; the tool then winds up (its
+temporaries, a batch's summary) with the bridge still serving it, and the run
+exits with 128 + the signal's number. A tool that does not end in time, or a
+second interrupt, is ended at once.
+
 The bridge does only what the tool needs: it starts ffmpeg and ffprobe from the
 PATH, with the arguments as a list (no shell), and it removes only temporaries
 it was told about before they existed, inside its own folder or a folder that
@@ -25,6 +32,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import time
 
 F_SETPIPE_SZ = 1031
 # Wine reads a named pipe in the pieces it finds in it: a one-megabyte pipe
@@ -34,6 +42,12 @@ PIPE_BYTES = 1 << 20
 
 # The programs the tool runs, by the names it asks for.
 PROGRAMS = ("ffmpeg", "ffprobe")
+
+INTERRUPTS = (signal.SIGINT, signal.SIGTERM, signal.SIGHUP)
+# How long an interrupted tool may take to wind up before it is ended.
+WIND_UP_SECONDS = 15
+# The tool's own exit status when it was interrupted.
+TOOL_INTERRUPTED = 130
 
 # ffmpeg allocates every raw frame that crosses a pipe afresh (the encoder's
 # readers on threads of their own, with arenas of their own), and glibc's
@@ -69,6 +83,25 @@ class Bridge:
         self.spawned = 0
         self.programs = {name: shutil.which(name) for name in PROGRAMS}
         self.places = named_folders(tool_arguments) | {os.path.realpath(folder)}
+        self.interrupted = 0  # the first interrupting signal's number
+        self.wind_up_ends = None  # time.monotonic() by which the tool must have ended
+
+    def interrupt(self, signum, tool_process=None):
+        """Ends the children and passes the interrupt on to the tool; a second
+        interrupt leaves the tool no more time."""
+        if self.interrupted:
+            self.wind_up_ends = 0
+            return
+        self.interrupted = signum
+        self.wind_up_ends = time.monotonic() + WIND_UP_SECONDS
+        for child in self.children.values():
+            if child.poll() is None:
+                child.kill()
+        if tool_process is not None and tool_process.poll() is None:
+            tool_process.send_signal(signal.SIGINT)
+
+    def wind_up_over(self):
+        return self.wind_up_ends is not None and time.monotonic() >= self.wind_up_ends
 
     def check_temporary(self, path):
         """Why a temporary may not be registered, or None."""
@@ -86,6 +119,8 @@ class Bridge:
         program = self.programs.get(argv[0])
         if argv[0] not in PROGRAMS:
             return "error %s: not a program the tool runs" % argv[0]
+        if self.interrupted:
+            return "error %s: the run is interrupted" % argv[0]
         if program is None:
             return "error %s: not found on the PATH" % argv[0]
         self.spawned += 1
@@ -159,11 +194,23 @@ class Bridge:
                 pass
 
 
+def wait_for(tool_process, bridge):
+    """The tool's exit status; an interrupted tool that takes too long is ended."""
+    while True:
+        try:
+            return tool_process.wait(timeout=0.2)
+        except subprocess.TimeoutExpired:
+            if bridge.wind_up_over():
+                tool_process.kill()
+
+
 def run(runner, tool, arguments):
     folder = tempfile.mkdtemp(prefix="kronex-stamp-")
     bridge = Bridge(folder, arguments)
     tool_process = None
     code = 1
+    for signum in INTERRUPTS:
+        signal.signal(signum, lambda number, frame: bridge.interrupt(number, tool_process))
     try:
         requests = os.path.join(folder, "requests")
         replies = os.path.join(folder, "replies")
@@ -180,7 +227,7 @@ def run(runner, tool, arguments):
             # Until the tool first opens the requests pipe, it is never ready.
             ready, _, _ = select.select([request_fd], [], [], 0.2)
             if not ready:
-                if tool_process.poll() is not None:
+                if tool_process.poll() is not None or bridge.wind_up_over():
                     break
                 continue
             data = os.read(request_fd, 65536)
@@ -194,27 +241,24 @@ def run(runner, tool, arguments):
                 except (ValueError, OSError) as error:
                     reply = "error %s" % error
                 os.write(reply_fd, (reply.replace("\n", " ") + "\n").encode("utf-8", "surrogateescape"))
-        code = tool_process.wait()
-    except KeyboardInterrupt:
-        code = 130
+        code = wait_for(tool_process, bridge)
     finally:
         if tool_process is not None and tool_process.poll() is None:
             tool_process.kill()
             tool_process.wait()
         bridge.clean_up()
         shutil.rmtree(folder, ignore_errors=True)
+    if bridge.interrupted:
+        if code != TOOL_INTERRUPTED:
+            sys.stderr.write("kronex-stamp: interrupted\n")  # the tool had no time to say so
+        code = 128 + bridge.interrupted
     return code
-
-
-def stop(signum, frame):
-    raise KeyboardInterrupt
 
 
 def main():
     if len(sys.argv) < 3:
         sys.stderr.write(__doc__)
         return 2
-    signal.signal(signal.SIGTERM, stop)
     return run(sys.argv[1], sys.argv[2], sys.argv[3:])
 
 

@@ -25,9 +25,10 @@ SETTINGS_KEY = r"HKCU\Software\Zelt\Kronex\3.0"
 CAPTION_BOX = (30, 420, 300, 540)  # x0, y0, x1, y1 around the default caption of a 720x576 frame
 
 
-def stamp(*args):
+def stamp(*args, quiet=True):
     env = dict(os.environ, KRONEX_BUILD_DIR=BUILD)
-    return subprocess.run([WRAPPER, "--quiet"] + list(args), env=env, capture_output=True, text=True)
+    return subprocess.run([WRAPPER] + (["--quiet"] if quiet else []) + list(args), env=env, capture_output=True,
+                          text=True)
 
 
 def wine_reg(*args):
@@ -55,10 +56,11 @@ def riff_list(kind, fourcc, body):
 
 
 def write_type1_avi(dv_path, avi_path, frame_size, width, height, scale, rate):
-    """Wraps raw DV frames as a type-1 AVI: one interleaved "iavs" stream, "00dc" chunks, "idx1"."""
+    """Wraps raw DV frames as a type-1 AVI: one interleaved "iavs" stream, "00dc" chunks, "idx1".
+    A cut last frame stays cut: its chunk is as short."""
     with open(dv_path, "rb") as source:
         data = source.read()
-    frames = [data[i:i + frame_size] for i in range(0, len(data) - frame_size + 1, frame_size)]
+    frames = [data[i:i + frame_size] for i in range(0, len(data), frame_size)]
     movi = b"movi"
     index = b""
     for frame in frames:
@@ -308,6 +310,33 @@ class StampToolTest(unittest.TestCase):
         with open(self.path("pal.csv")) as listing:
             self.assertEqual(listing.readline().strip(), "frame,date,time,timecode,note")
 
+    def test_dump_dates_no_frame_without_a_legacy_index_row(self):
+        """A legacy index kept for fewer frames than the stream counts (dwTotalFrames 0, or 1
+        in a file whose byte 4 GiB - 1 starts another frame): the frames past its rows are
+        unreadable, never dated."""
+        with open(os.path.join(SAMPLES, "pal.avi"), "rb") as f:
+            source = f.read()
+        with open(os.path.join(SAMPLES, "pal.dv"), "rb") as f:
+            f.seek(10 * 144000)
+            other_frame = f.read(144000)
+        total_frames = source.find(b"avih") + 8 + 16
+        for name, rows, frame_at_4gib in [("no-rows.avi", 0, False), ("one-row-past-4gib.avi", 1, True)]:
+            with self.subTest(name=name):
+                data = bytearray(source)
+                struct.pack_into("<I", data, total_frames, rows)
+                with open(self.path(name), "wb") as f:
+                    f.write(data)
+                    if frame_at_4gib:
+                        f.seek(0xFFFFFFFF)
+                        f.write(other_frame + bytes(16))
+                result = stamp("--dump", self.path(name))
+                self.assertEqual(result.returncode, 0, result.stderr)
+                dump = list(csv.DictReader(io.StringIO(result.stdout)))
+                self.assertEqual(len(dump), 50)
+                self.assertEqual([r["date"] for r in dump[:rows]], ["2002-05-07"] * rows)
+                self.assertEqual({(r["date"], r["note"]) for r in dump[rows:]}, {("", "unreadable frame")})
+                os.remove(self.path(name))
+
     def test_settings_block_round_trip(self):
         source = os.path.join(SAMPLES, "pal.avi")
         first, second = self.path("first.kxs"), self.path("second.kxs")
@@ -402,7 +431,7 @@ class StampToolTest(unittest.TestCase):
         os.mkdir(tapes)
         shutil.copy(os.path.join(SAMPLES, "ntsc.dv"), tapes)
         with open(os.path.join(tapes, "notes.txt"), "w") as f:
-            f.write("tape 2: garden, May 2002\n")  # not DV: a folder's other files are left out
+            f.write("tape 2: garden, May 2002\n")  # not DV: a folder's other files are left out, and listed
         out = self.path("batch-out")
         inputs = [os.path.join(SAMPLES, "pal.avi"), not_dv, tapes, os.path.join(SAMPLES, "pal.dv")]
         result = stamp(*inputs, "-o", out, "--format", "mkv")
@@ -415,12 +444,23 @@ class StampToolTest(unittest.TestCase):
         ntsc_frames = streams(probe(os.path.join(SAMPLES, "ntsc.avi")), "video")[0]["nb_read_frames"]
         self.assertRegex(summary[3], r"^  stamped  .*tapes/ntsc\.dv -> .*batch-out/ntsc\.mkv, %s frames$" % ntsc_frames)
         self.assertRegex(summary[4], r"^  FAILED   .*pal\.dv: its output .*pal\.mkv is that of an earlier input")
-        self.assertEqual(len(summary), 5)
+        self.assertRegex(summary[5], r"^  skipped  .*tapes/notes\.txt is not a media file that ffmpeg can read$")
+        self.assertEqual(len(summary), 6)
         self.assertEqual(streams(probe(os.path.join(out, "ntsc.mkv")), "video")[0]["nb_read_frames"], ntsc_frames)
         self.assertEqual(leftovers(tapes) + leftovers(out), [])
 
+        # The same run again leaves what it made alone, input by input, and says so.
+        made = {name: os.stat(os.path.join(out, name)).st_mtime_ns for name in os.listdir(out)}
+        result = stamp(*inputs, "-o", out, "--format", "mkv")
+        self.assertEqual(result.returncode, 1, result.stderr)
+        summary = result.stderr[result.stderr.index("summary:"):].splitlines()
+        self.assertEqual(summary[0], "summary: 0 of 4 inputs stamped, 2 failed, 2 skipped")
+        self.assertRegex(summary[1], r"^  skipped  .*pal\.avi: .*batch-out/pal\.mkv exists; -y to replace$")
+        self.assertRegex(summary[3], r"^  skipped  .*tapes/ntsc\.dv: .*batch-out/ntsc\.mkv exists; -y to replace$")
+        self.assertEqual({name: os.stat(os.path.join(out, name)).st_mtime_ns for name in os.listdir(out)}, made)
+
         result = stamp(os.path.join(SAMPLES, "pal.avi"), tapes, "-o", out)  # mp4 by default; all stamped: 0
-        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(result.returncode, 0, result.stderr)  # files left out of a folder are no failure
         self.assertIn("summary: 2 of 2 inputs stamped\n", result.stderr)
         self.assertEqual(sorted(os.listdir(out)), ["ntsc.mkv", "ntsc.mp4", "pal.mkv", "pal.mp4"])
 
@@ -580,7 +620,7 @@ class StampToolTest(unittest.TestCase):
             (["--subtitles", "{target}", pal], "no/such/folder/e.ass", "cannot write"),
             (["--subtitles", "{target}", pal, "-o", self.path("never")], "f.srt", "--subtitles writes the caption of one"),
             (["--dump", "--subtitles", "{target}", pal], "g.srt", "--dump lists"),
-            (["--subtitles", "{target}", named_like_output], "tape-named.srt", "would overwrite the input"),
+            (["--subtitles", "{target}", named_like_output], "tape-named.srt", "it is an input of this run"),
         ]
         for args, output, message in cases:
             with self.subTest(message=message):
@@ -593,23 +633,130 @@ class StampToolTest(unittest.TestCase):
         with open(named_like_output, "rb") as copied, open(pal, "rb") as original:
             self.assertEqual(copied.read(), original.read())
 
-    def test_interrupted_run_leaves_nothing(self):
+    def test_interrupted_run_says_so_and_leaves_nothing(self):
         long_clip = self.path("long.dv")
         make_dv(long_clip, 12, "2002-05-07T09:03:07Z")
-        folder = self.path("interrupted")
-        os.mkdir(folder)
         env = dict(os.environ, KRONEX_BUILD_DIR=BUILD)
-        run = subprocess.Popen([WRAPPER, "--quiet", long_clip, os.path.join(folder, "long.mkv")], env=env,
-                               start_new_session=True, stderr=subprocess.DEVNULL)
-        for _ in range(600):
-            if os.path.exists(os.path.join(folder, "long.mkv.partial")):
-                break
-            time.sleep(0.1)
-        # Stopped while the output and the AVI copy are being written.
-        self.assertEqual(len(leftovers(folder)), 2, os.listdir(folder))
-        os.killpg(run.pid, signal.SIGINT)  # Ctrl-C on the terminal reaches the whole group
-        self.assertNotEqual(run.wait(timeout=60), 0)
-        self.assertEqual(os.listdir(folder), [])
+        # Ctrl-C on a terminal reaches the whole group. A script's background job
+        # starts with SIGINT ignored; kill -INT of its group stops it all the same.
+        cases = [("from a terminal", signal.SIG_DFL, False), ("a script's job", signal.SIG_IGN, True)]
+        for name, disposition, batch in cases:
+            with self.subTest(name):
+                folder = self.path("interrupted-%s" % batch)
+                os.mkdir(folder)
+                if batch:
+                    writing = os.path.join(folder, "out")  # made by the run
+                    args = [long_clip, os.path.join(SAMPLES, "pal.avi"), "-o", writing, "--format", "mkv"]
+                else:
+                    writing = folder
+                    args = [long_clip, os.path.join(folder, "long.mkv")]
+                # Wine's own processes may keep a pipe open; a file does not wait for them.
+                with tempfile.TemporaryFile(mode="w+") as errors:
+                    run = subprocess.Popen([WRAPPER, "--quiet"] + args, env=env, start_new_session=True,
+                                           preexec_fn=lambda: signal.signal(signal.SIGINT, disposition),
+                                           stdout=subprocess.DEVNULL, stderr=errors)
+                    for _ in range(600):
+                        if os.path.exists(os.path.join(writing, "long.mkv.partial")):
+                            break
+                        time.sleep(0.1)
+                    # Stopped while the output and the AVI copy are being written.
+                    self.assertEqual(len(leftovers(writing)), 2, os.listdir(writing))
+                    os.killpg(run.pid, signal.SIGINT)
+                    self.assertEqual(run.wait(timeout=60), 130)
+                    errors.seek(0)
+                    said = errors.read()
+                self.assertIn("kronex-stamp: interrupted\n", said)
+                if batch:
+                    summary = said[said.index("summary:"):].splitlines()
+                    self.assertEqual(summary[0], "summary: 0 of 2 inputs stamped, 2 stopped")
+                    self.assertRegex(summary[1], r"^  stopped  .*long\.dv: interrupted$")
+                    self.assertRegex(summary[2], r"^  stopped  .*pal\.avi: not begun$")
+                self.assertEqual(os.listdir(folder), [])
+
+    def test_nothing_is_replaced_unasked(self):
+        folder = self.path("keep")
+        os.mkdir(folder)
+        tape, other, clip, block = (os.path.join(folder, name) for name in ("tape.dv", "other.dv", "clip.mkv",
+                                                                             "look.kxs"))
+        make_dv(tape, 0.12, "2002-05-07T09:03:07Z")  # three frames
+        shutil.copy(tape, other)
+        with open(clip, "wb") as f:
+            f.write(b"the only copy of a clip")
+        with open(block, "wb") as f:
+            f.write(bytes(506))
+        link = os.path.join(folder, "link.dv")
+        os.symlink(tape, link)
+        new = os.path.join(folder, "new.mkv")
+        kept = {path: open(path, "rb").read() for path in (tape, other, clip, block)}
+        # Each stops with one message before any work.
+        cases = [
+            (["--shots", tape, other], other + " exists; -y to replace"),
+            ([tape, clip], clip + " exists; -y to replace"),
+            (["--save-settings", block, tape, new], block + " exists; -y to replace"),
+            (["-y", "--shots", tape, tape], "cannot write %s: it is an input of this run" % tape),
+            (["-y", "--dump", tape, link], "cannot write %s: it is an input of this run" % link),
+            (["-y", "--settings", block, "--save-settings", block, tape, new],
+             "cannot write %s: it is an input of this run" % block),
+        ]
+        for args, message in cases:
+            with self.subTest(args=args):
+                result = stamp(*args)
+                self.assertEqual(result.returncode, 1)
+                self.assertEqual(result.stderr, "kronex-stamp: %s\n" % message)
+        for path, data in kept.items():
+            with open(path, "rb") as f:
+                self.assertEqual(f.read(), data, path)
+        self.assertEqual(sorted(os.listdir(folder)), ["clip.mkv", "link.dv", "look.kxs", "other.dv", "tape.dv"])
+
+        # Asked with -y, an output replaces the file that is there.
+        result = stamp("-y", "--shots", tape, other)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        with open(other) as f:
+            self.assertTrue(f.read().startswith("shot,first_frame"))
+        result = stamp("--overwrite", tape, clip)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(streams(probe(clip), "video")[0]["nb_read_frames"], "3")
+
+    def test_a_cut_last_frame_is_left_out(self):
+        with open(os.path.join(SAMPLES, "pal.dv"), "rb") as f:
+            pal = f.read()
+        frame = 144000
+
+        def cut(name, size):
+            path = self.path(name)
+            with open(path, "wb") as f:
+                f.write(pal[:size])
+            return path
+
+        one_and_a_half = cut("cut-1.5.dv", frame * 3 // 2)
+        result = stamp(one_and_a_half, self.path("cut.mkv"), quiet=False)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn("kronex-stamp: warning: the last frame of %s is incomplete (72000 of 144000 bytes); "
+                      "it is left out\n" % one_and_a_half, result.stderr)
+        self.assertIn("stamped 1 frame into %s\n" % self.path("cut.mkv"), result.stderr)
+        self.assertEqual(streams(probe(self.path("cut.mkv")), "video")[0]["nb_read_frames"], "1")
+
+        # Raw, or in an AVI whose last chunk holds half a frame: the frame is
+        # listed with a note and nothing read from it.
+        two_and_a_half = cut("cut-2.5.dv", frame * 5 // 2)
+        type1 = self.path("cut-type1.avi")
+        write_type1_avi(two_and_a_half, type1, frame, 720, 576, 1, 25)
+        for source in (two_and_a_half, type1):
+            with self.subTest(source=os.path.basename(source)):
+                result = stamp("--dump", source)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertIn("warning: the last frame of %s is incomplete" % source, result.stderr)
+                rows = list(csv.DictReader(io.StringIO(result.stdout)))
+                self.assertEqual(len(rows), 3)
+                self.assertEqual(rows[1]["timecode"], "10:20:30:13")
+                self.assertEqual(rows[2], {"frame": "2", "date": "", "time": "", "timecode": "",
+                                           "note": "incomplete frame: 72000 of 144000 bytes"})
+
+        third = cut("cut-third.dv", frame // 3)
+        result = stamp("--dump", third)
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("%s holds no whole DV frame (only 48000 of 144000 bytes)" % third, result.stderr)
+        self.assertEqual(result.stdout, "")
 
     def test_errors_leave_no_output(self):
         pal = os.path.join(SAMPLES, "pal.avi")
@@ -623,6 +770,10 @@ class StampToolTest(unittest.TestCase):
         settings = self.path("short.kxs")
         with open(settings, "wb") as f:
             f.write(bytes(100))
+        no_dv = self.path("no-dv")
+        os.mkdir(no_dv)
+        with open(os.path.join(no_dv, "notes.txt"), "w") as f:
+            f.write("nothing to stamp here\n")
         cases = [
             ([self.path("missing.avi")], "out1.mkv", "cannot find"),
             ([not_dv_mkv], "out2.mkv", "Matroska / WebM with MPEG-4 part 2 video, not DV"),
@@ -637,6 +788,12 @@ class StampToolTest(unittest.TestCase):
             (["--format", "mkv", pal], "out11.mp4", "--format goes with -o"),
             (["-o", self.path("never"), "--format", "webm", pal], "out12.mkv", "--format takes mp4, mkv, avi"),
             (["--shots", pal, "-o", self.path("never")], "out13.csv", "--shots takes an input file"),
+            # Named as typed, before anything is made for the AVI copy beside it.
+            ([os.path.join(SAMPLES, "pal.dv")], "no/such/folder/out14.mkv",
+             "cannot write %s: the folder %s does not exist" % (self.path("no/such/folder/out14.mkv"),
+                                                                self.path("no/such/folder"))),
+            # The output folder is made for the run and goes again with nothing in it.
+            ([no_dv, "-o"], "out15", "the folder %s holds no DV files" % no_dv),
         ]
         for args, output, message in cases:
             with self.subTest(message=message):
@@ -644,6 +801,7 @@ class StampToolTest(unittest.TestCase):
                 result = stamp(*(args + [target]))
                 self.assertNotEqual(result.returncode, 0)
                 self.assertIn(message, result.stderr)
+                self.assertNotIn("Z:\\", result.stderr)  # paths as the user knows them
                 self.assertFalse(os.path.exists(target))
                 self.assertFalse(os.path.exists(target + ".partial"))
 
