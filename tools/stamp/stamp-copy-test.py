@@ -220,6 +220,11 @@ class StampCopyTest(unittest.TestCase):
         for name, recorded in expected.items():
             with self.subTest(output=name):
                 self.assertEqual(tags(os.path.join(out, name)).get("creation_time"), recorded)
+        # With -y the files there are replaced; outputs of the run still make way for each other.
+        before = sorted(os.listdir(out))
+        self.run_ok("-y", "--split-shots", "--copy", "--name", "%Y-%m-%d_%H-%M-%S", self.pal, self.second, "-o", out)
+        self.assertEqual(sorted(os.listdir(out)), before)
+        self.assertEqual(tags(kept).get("creation_time"), "2002-05-07T09:03:07.000000Z")
         # Every kind of output is tagged, stamped ones too; AVI's tag is its creation date.
         cases = [([], "stamped.mp4", "creation_time", "2003-08-15T14:00:00.000000Z"),
                  (["--copy"], "copied.avi", "date", "2003-08-15 14:00:00"),
