@@ -139,6 +139,12 @@ std::wstring FileNameOf(const std::wstring& path) {
     return separator == std::wstring::npos ? path : path.substr(separator + 1);
 }
 
+std::wstring ExtensionOf(const std::wstring& path) {
+    const std::wstring name = FileNameOf(path);
+    const size_t dot = name.find_last_of(L'.');
+    return dot == std::wstring::npos ? std::wstring() : name.substr(dot);
+}
+
 CWrappedInput::~CWrappedInput() {
     if (!file_.empty()) DeleteFileW(file_.c_str());
     if (!folder_.empty()) RemoveDirectoryW(folder_.c_str());

@@ -70,4 +70,6 @@ std::wstring FullPathOf(const std::wstring& path);
 // The folder part of a full path (without the separator), and the name part.
 std::wstring FolderOf(const std::wstring& fullPath);
 std::wstring FileNameOf(const std::wstring& path);
+// The extension of the name part, its dot included; empty when it has none.
+std::wstring ExtensionOf(const std::wstring& path);
 bool IsFolder(const std::wstring& path);

@@ -28,7 +28,7 @@ std::string TapeTimecode(CDvPackReader& reader, uint32_t frame) {
 }  // namespace
 
 std::wstring ShotName(const std::wstring& path, size_t number) {
-    const size_t dot = path.find_last_of(L'.');
+    const size_t dot = path.size() - ExtensionOf(path).size();
     wchar_t suffix[16];
     swprintf(suffix, 16, L"-%03u", static_cast<unsigned>(number));
     return path.substr(0, dot) + suffix + path.substr(dot);
@@ -47,8 +47,7 @@ bool ListPieces(CDvPackReader& reader, const FrameRange& whole, uint32_t frames,
         shots.push_back(all);
     }
     const std::wstring folder = FolderOf(outputPath);
-    const std::wstring fileName = FileNameOf(outputPath);
-    const std::wstring extension = fileName.substr(fileName.find_last_of(L'.'));
+    const std::wstring extension = ExtensionOf(outputPath);
     const std::string shownFolder = shownOutput.substr(0, shownOutput.find_last_of("\\/") + 1);
     std::set<std::wstring> named;  // in lower case
     const auto isTaken = [&taken, &named](const std::wstring& path) {

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cwchar>
 
+#include "tools/stamp/InputCheck.h"
+
 namespace {
 
 constexpr unsigned kMaxSuffix = 9999;
@@ -78,11 +80,7 @@ std::wstring ExpandNamePattern(const std::wstring& pattern, const SYSTEMTIME& ti
 
 std::wstring FreeName(const std::wstring& path, const std::function<bool(const std::wstring&)>& taken) {
     if (!taken(path)) return path;
-    const size_t separator = path.find_last_of(L"\\/");
-    const size_t dot = path.find_last_of(L'.');
-    const size_t stemEnd = dot == std::wstring::npos || (separator != std::wstring::npos && dot < separator)
-                               ? path.size()
-                               : dot;
+    const size_t stemEnd = path.size() - ExtensionOf(path).size();
     for (unsigned suffix = 2; suffix <= kMaxSuffix; ++suffix) {
         const std::wstring candidate = path.substr(0, stemEnd) + L"-" + std::to_wstring(suffix) + path.substr(stemEnd);
         if (!taken(candidate)) return candidate;
