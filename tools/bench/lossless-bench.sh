@@ -23,23 +23,23 @@ work="$build/bench-lossless"
 mkdir -p "$work"
 raw="$work/tape-pal.dv"
 avi="$work/tape-pal.avi"
-if [ ! -s "$raw" ]; then
+shots="$work/tape-pal-shots.dv"
+# record FILE SECONDS DATE: PAL DV as a camcorder writes it, recorded from DATE on.
+record() {
   ffmpeg -nostdin -loglevel error -y -f lavfi -i testsrc=size=720x576:rate=25 -f lavfi -i sine=sample_rate=48000 \
-    -t 600 -metadata creation_time=2002-05-07T09:03:07Z -timecode 10:20:30:12 \
-    -c:v dvvideo -pix_fmt yuv420p -c:a pcm_s16le -ac 2 -f dv "$raw.tmp"
+    -t "$2" -metadata creation_time="$3" -timecode 10:20:30:12 \
+    -c:v dvvideo -pix_fmt yuv420p -c:a pcm_s16le -ac 2 -f dv "$1"
+}
+if [ ! -s "$raw" ]; then
+  record "$raw.tmp" 600 2002-05-07T09:03:07Z
   mv "$raw.tmp" "$raw"
 fi
 if [ ! -s "$avi" ]; then
   ffmpeg -nostdin -loglevel error -y -i "$raw" -c copy -f avi "$avi.tmp"
   mv "$avi.tmp" "$avi"
 fi
-shots="$work/tape-pal-shots.dv"
 if [ ! -s "$shots" ]; then
-  for year in 2002 2003 2004; do
-    ffmpeg -nostdin -loglevel error -y -f lavfi -i testsrc=size=720x576:rate=25 -f lavfi -i sine=sample_rate=48000 \
-      -t 20 -metadata creation_time=$year-05-07T09:03:07Z -timecode 10:20:30:00 \
-      -c:v dvvideo -pix_fmt yuv420p -c:a pcm_s16le -ac 2 -f dv "$work/recording-$year.dv"
-  done
+  for year in 2002 2003 2004; do record "$work/recording-$year.dv" 20 "$year-05-07T09:03:07Z"; done
   : > "$shots.tmp"
   for _ in $(seq 10); do
     cat "$work/recording-2002.dv" "$work/recording-2003.dv" "$work/recording-2004.dv" >> "$shots.tmp"
