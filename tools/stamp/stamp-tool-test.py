@@ -612,6 +612,10 @@ class StampToolTest(unittest.TestCase):
             f.write(b"RIFF but not really an AVI file")
         named_like_output = self.path("tape-named.srt")  # a raw DV stream whatever its name
         shutil.copy(pal, named_like_output)
+        existing = self.path("existing.srt")
+        with open(existing, "w") as f:
+            f.write("the only copy of a subtitle file\n")
+        kept = {path: open(path, "rb").read() for path in (named_like_output, existing)}
         cases = [
             (["--subtitles", "{target}", self.path("missing.dv")], "a.srt", "cannot find"),
             (["--subtitles", "{target}", not_dv], "b.srt", "AVI file with MPEG-4 part 2 video, not DV"),
@@ -621,17 +625,25 @@ class StampToolTest(unittest.TestCase):
             (["--subtitles", "{target}", pal, "-o", self.path("never")], "f.srt", "--subtitles writes the caption of one"),
             (["--dump", "--subtitles", "{target}", pal], "g.srt", "--dump lists"),
             (["--subtitles", "{target}", named_like_output], "tape-named.srt", "it is an input of this run"),
+            (["-y", "--subtitles", "{target}", named_like_output], "tape-named.srt", "it is an input of this run"),
+            (["--subtitles", "{target}", pal], "existing.srt", "existing.srt exists; -y to replace"),
         ]
         for args, output, message in cases:
-            with self.subTest(message=message):
+            with self.subTest(message=message, args=args):
                 target = self.path(output)
                 result = stamp(*[target if a == "{target}" else a for a in args])
                 self.assertNotEqual(result.returncode, 0)
                 self.assertIn(message, result.stderr)
-                self.assertEqual(os.path.exists(target), target == named_like_output)
+                self.assertEqual(os.path.exists(target), target in kept)
                 self.assertFalse(os.path.exists(target + ".partial"))
-        with open(named_like_output, "rb") as copied, open(pal, "rb") as original:
-            self.assertEqual(copied.read(), original.read())
+        for path, data in kept.items():
+            with open(path, "rb") as f:
+                self.assertEqual(f.read(), data, path)
+        # Asked with -y, the subtitles replace the file that is there.
+        result = stamp("-y", "--subtitles", existing, pal)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        with open(existing) as f:
+            self.assertTrue(f.read().startswith("1\n00:00:00,000 --> 00:00:01,000\n"))
 
     def test_interrupted_run_says_so_and_leaves_nothing(self):
         long_clip = self.path("long.dv")
