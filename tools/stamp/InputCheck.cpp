@@ -46,8 +46,9 @@ bool MeasureRawDv(const std::wstring& fullPath, DvAviInput* input, uint64_t* who
 }
 
 // Whether the AVI file holds less than a frame for its last frame (whose data
-// begin at offset), and how much (present): the chunk may declare less (a copy of a cut stream) or run past the
-// end of the file (a cut file). A frame the index gives no place is not judged.
+// begin at offset), and how much (present): the chunk may declare less (a copy
+// of a cut stream) or run past the end of the file (a cut file). A frame the
+// index gives no place is not judged.
 bool LastFrameIsCut(int64_t offset, const std::wstring& fullPath, uint32_t frameBytes, uint32_t* present) {
     uint8_t declared[4];
     uint64_t size = 0;

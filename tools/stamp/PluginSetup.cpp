@@ -7,6 +7,7 @@
 #include "plugin/host/FilterSettings.h"
 #include "tools/stamp/FfmpegCommands.h"
 #include "tools/stamp/InputCheck.h"
+#include "tools/stamp/OutputRules.h"
 #include "tools/stamp/SettingsOptions.h"
 #include "tools/stamp/StampHost.h"
 #include "tools/stamp/StreamIo.h"
@@ -51,6 +52,13 @@ bool LoadSettingsBlock(const std::wstring& path, FilterSettings* settings, std::
 }
 
 }  // namespace
+
+bool CheckSettingsFiles(const StampOptions& options, COutputRules* rules, std::string* error) {
+    if (!options.settingsIn.empty()) rules->AddInput(options.settingsIn);
+    if (!options.pluginPath.empty()) rules->AddInput(options.pluginPath);
+    return options.settingsOut.empty() ||
+           rules->Check(FullPathOf(options.settingsOut), Utf8FromWide(options.settingsOut), error) == OutputCheck::kFree;
+}
 
 bool PrepareSettingsEdits(const StampOptions& options, std::string* error) {
     for (const SettingsEdit& edit : options.edits) {

@@ -270,13 +270,8 @@ int RunStamp(const StampOptions& options) {
     // The outputs that the command line names are checked before any work.
     COutputRules rules(options.overwrite);
     for (const std::wstring& input : options.inputs) rules.AddInput(input);
-    if (!options.settingsIn.empty()) rules.AddInput(options.settingsIn);
-    if (!options.pluginPath.empty()) rules.AddInput(options.pluginPath);
     std::string error;
-    if (!options.settingsOut.empty() &&
-        rules.Check(FullPathOf(options.settingsOut), Utf8FromWide(options.settingsOut), &error) != OutputCheck::kFree) {
-        return ReportFailure(error);
-    }
+    if (!CheckSettingsFiles(options, &rules, &error)) return ReportFailure(error);
     if (!batch && !options.splitShots &&
         rules.Check(FullPathOf(options.output), Utf8FromWide(options.output), &error) != OutputCheck::kFree) {
         return ReportFailure(error);

@@ -58,13 +58,8 @@ int RunSubtitles(const StampOptions& options) {
     // What the command line names is checked before any work.
     COutputRules rules(options.overwrite);
     rules.AddInput(options.inputs[0]);
-    if (!options.settingsIn.empty()) rules.AddInput(options.settingsIn);
-    if (!options.pluginPath.empty()) rules.AddInput(options.pluginPath);
     std::string error;
-    if (!options.settingsOut.empty() &&
-        rules.Check(FullPathOf(options.settingsOut), Utf8FromWide(options.settingsOut), &error) != OutputCheck::kFree) {
-        return ReportFailure(error);
-    }
+    if (!CheckSettingsFiles(options, &rules, &error)) return ReportFailure(error);
     if (!CheckSubtitlesTarget(options, rules, &error)) return ReportFailure(error);
     std::unique_ptr<CProcessLauncher> launcher = MakeLauncher(options.bridgeDir, &error);
     if (!launcher) return ReportFailure(error);

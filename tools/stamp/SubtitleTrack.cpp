@@ -84,7 +84,9 @@ std::string ShownText(const char* caption) {
 }
 
 // frame x denominator / numerator seconds in units of 1/unitsPerSecond, rounded
-// down; exact in integers, so that an hour of 30000/1001 does not drift.
+// down; exact in integers, so that an hour of 30000/1001 does not drift (while
+// numerator x denominator x unitsPerSecond stays within 64 bits, as DV's rates
+// do by far).
 uint64_t TimeUnits(uint32_t frame, const CaptionTrack& track, uint32_t unitsPerSecond) {
     const uint64_t numerator = track.rateNumerator ? track.rateNumerator : 1;
     const uint64_t perFrame = static_cast<uint64_t>(track.rateDenominator) * unitsPerSecond;

@@ -525,7 +525,8 @@ class StampToolTest(unittest.TestCase):
         self.assertEqual(dumps[0], dumps[1])
         rows = list(csv.DictReader(io.StringIO(dumps[0])))
         self.assertEqual(len(rows), 95)
-        self.assertEqual((rows[0]["date"], rows[0]["time"], rows[0]["timecode"]), ("2002-05-07", "09:03:07", "10:20:30:12"))
+        self.assertEqual((rows[0]["date"], rows[0]["time"], rows[0]["timecode"]),
+                         ("2002-05-07", "09:03:07", "10:20:30:12"))
         # No copy of the input was made anywhere near it.
         self.assertEqual(sorted(n for n in os.listdir(self.work) if n != "no-ffmpeg"), before)
 
@@ -567,9 +568,9 @@ class StampToolTest(unittest.TestCase):
 
     def test_subtitles_ass_carries_the_look(self):
         target = self.path("look.ass")
-        result = stamp("--font-style", "bold-italic", "--color", "FFFF00", "--transparency", "40", "--outline", "112233",
-                       "--shadow", "445566", "--align", "right", "--angle", "30", "--position", "0.5,0.1",
-                       "--subtitles", target, os.path.join(SAMPLES, "pal.dv"))
+        result = stamp("--font-style", "bold-italic", "--color", "FFFF00", "--transparency", "40",
+                       "--outline", "112233", "--shadow", "445566", "--align", "right", "--angle", "30",
+                       "--position", "0.5,0.1", "--subtitles", target, os.path.join(SAMPLES, "pal.dv"))
         self.assertEqual(result.returncode, 0, result.stderr)
         with open(target, encoding="utf-8") as f:
             script = f.read()
@@ -586,7 +587,8 @@ class StampToolTest(unittest.TestCase):
         self.assertAlmostEqual(float(style["Fontsize"]), 43, delta=0.7)  # 24 pt at 576 rows: 43-pixel cells
         self.assertAlmostEqual(float(style["Shadow"]), 3.85, delta=0.1)  # a tenth of the em size
         dialogues = [l for l in lines if l.startswith("Dialogue: ")]
-        self.assertEqual(dialogues[0], "Dialogue: 0,0:00:00.00,0:00:01.00,Kronex,,0,0,0,,{\\pos(360,57.6)}09:03:07\\N07.05.02")
+        self.assertEqual(dialogues[0],
+                         "Dialogue: 0,0:00:00.00,0:00:01.00,Kronex,,0,0,0,,{\\pos(360,57.6)}09:03:07\\N07.05.02")
         self.assertEqual(len(dialogues), 2)
 
     def test_subtitles_beside_stamping(self):
@@ -612,26 +614,39 @@ class StampToolTest(unittest.TestCase):
             f.write(b"RIFF but not really an AVI file")
         named_like_output = self.path("tape-named.srt")  # a raw DV stream whatever its name
         shutil.copy(pal, named_like_output)
+        existing = self.path("existing.srt")
+        with open(existing, "w") as f:
+            f.write("the only copy of a subtitle file\n")
+        kept = {path: open(path, "rb").read() for path in (named_like_output, existing)}
         cases = [
             (["--subtitles", "{target}", self.path("missing.dv")], "a.srt", "cannot find"),
             (["--subtitles", "{target}", not_dv], "b.srt", "AVI file with MPEG-4 part 2 video, not DV"),
             (["--subtitles", "{target}", garbage], "c.vtt", "not a media file that ffmpeg can read"),
             (["--subtitles", "{target}", pal], "d.txt", "cannot tell the subtitle type"),
             (["--subtitles", "{target}", pal], "no/such/folder/e.ass", "cannot write"),
-            (["--subtitles", "{target}", pal, "-o", self.path("never")], "f.srt", "--subtitles writes the caption of one"),
+            (["--subtitles", "{target}", pal, "-o", self.path("never")], "f.srt",
+             "--subtitles writes the caption of one"),
             (["--dump", "--subtitles", "{target}", pal], "g.srt", "--dump lists"),
             (["--subtitles", "{target}", named_like_output], "tape-named.srt", "it is an input of this run"),
+            (["-y", "--subtitles", "{target}", named_like_output], "tape-named.srt", "it is an input of this run"),
+            (["--subtitles", "{target}", pal], "existing.srt", "existing.srt exists; -y to replace"),
         ]
         for args, output, message in cases:
-            with self.subTest(message=message):
+            with self.subTest(message=message, args=args):
                 target = self.path(output)
                 result = stamp(*[target if a == "{target}" else a for a in args])
                 self.assertNotEqual(result.returncode, 0)
                 self.assertIn(message, result.stderr)
-                self.assertEqual(os.path.exists(target), target == named_like_output)
+                self.assertEqual(os.path.exists(target), target in kept)
                 self.assertFalse(os.path.exists(target + ".partial"))
-        with open(named_like_output, "rb") as copied, open(pal, "rb") as original:
-            self.assertEqual(copied.read(), original.read())
+        for path, data in kept.items():
+            with open(path, "rb") as f:
+                self.assertEqual(f.read(), data, path)
+        # Asked with -y, the subtitles replace the file that is there.
+        result = stamp("-y", "--subtitles", existing, pal)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        with open(existing) as f:
+            self.assertTrue(f.read().startswith("1\n00:00:00,000 --> 00:00:01,000\n"))
 
     def test_interrupted_run_says_so_and_leaves_nothing(self):
         long_clip = self.path("long.dv")
