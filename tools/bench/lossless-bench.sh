@@ -93,9 +93,12 @@ copy() {
   local name="$1" format="$2" file="$3"
   shift 3
   mkdir -p "$out/copy"
+  # Each starts with nothing left to write back from what ran before it.
+  sync
   measure "ffmpeg-$name" ffmpeg -nostdin -loglevel error -y -i "$file" -map 0:v -map '0:a?' -c copy -f "$format" \
     "$out/copy/ffmpeg"
   rm -rf "$out/copy" && mkdir -p "$out/copy"
+  sync
   measure "$name" "$tool" --quiet "$@" "$file" -o "$out/copy"
   rm -rf "$out/copy"
   report "$name" "$name" "ffmpeg-$name"

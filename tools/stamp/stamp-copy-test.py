@@ -108,21 +108,26 @@ class StampCopyTest(unittest.TestCase):
         return result
 
     def test_raw_dv_pieces_joined_are_the_source(self):
-        with open(self.pal, "rb") as f:
-            source = f.read()
-        for tape in (self.pal, self.pal_avi):
+        # From a raw tape, from its AVI twin (the index), and from QuickTime
+        # through the AVI copy (NTSC DV there is tagged "dvc ").
+        quicktime = os.path.join(self.work, "ntsc-tape.mov")
+        subprocess.run(["ffmpeg", "-v", "error", "-y", "-i", self.ntsc, "-c", "copy", quicktime], check=True)
+        cases = [(self.pal, self.pal, 95), (self.pal_avi, self.pal, 95), (quicktime, self.ntsc, 59)]
+        for tape, raw, frames in cases:
             with self.subTest(tape=os.path.basename(tape)):
                 out = self.folder("raw-" + os.path.basename(tape))
                 result = self.run_ok("--split-shots", "--copy", tape, "-o", out, "--format", "dv")
                 names = sorted(os.listdir(out))
-                self.assertEqual(names, ["tape-001.dv", "tape-002.dv", "tape-003.dv"])
-                self.assertIn("  copied   %s -> %s/tape-001.dv .. %s/tape-003.dv (3 shots), 95 frames\n"
-                              % (tape, out, out), result.stderr)
+                stem = os.path.splitext(os.path.basename(tape))[0]
+                self.assertEqual(names, ["%s-00%d.dv" % (stem, n) for n in (1, 2, 3)])
+                self.assertIn("  copied   %s -> %s/%s .. %s/%s (3 shots), %d frames\n"
+                              % (tape, out, names[0], out, names[-1], frames), result.stderr)
                 joined = b""
                 for name in names:
                     with open(os.path.join(out, name), "rb") as f:
                         joined += f.read()
-                self.assertTrue(joined == source, "the pieces differ from the source")
+                with open(raw, "rb") as f:
+                    self.assertTrue(joined == f.read(), "the pieces differ from the source")
 
     def test_copies_hold_the_source_frames_and_audio(self):
         # The pieces' video packets, one after another, are the source's; each
