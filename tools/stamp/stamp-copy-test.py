@@ -15,9 +15,9 @@ import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 # The stamping tool's tests hold the wrapper call and the tape builders.
-_spec = importlib.util.spec_from_file_location("stamp_tool_test", os.path.join(HERE, "stamp-tool-test.py"))
-tool = importlib.util.module_from_spec(_spec)
-_spec.loader.exec_module(tool)
+_found = importlib.util.spec_from_file_location("stamp_tool_test", os.path.join(HERE, "stamp-tool-test.py"))
+tool = importlib.util.module_from_spec(_found)
+_found.loader.exec_module(tool)
 stamp, probe, streams, leftovers = tool.stamp, tool.probe, tool.streams, tool.leftovers
 
 PAL_FRAME, NTSC_FRAME = 144000, 120000
