@@ -36,11 +36,11 @@ std::wstring ShotName(const std::wstring& path, size_t number) {
 
 bool ListPieces(CDvPackReader& reader, const FrameRange& whole, uint32_t frames, const std::wstring& outputPath,
                 const std::string& shownOutput, bool splitShots, const std::wstring& pattern,
-                const std::function<bool(const std::wstring&)>& taken, std::vector<OutputPiece>* pieces,
-                std::string* error) {
+                const std::function<bool(const std::wstring&)>& taken, CProgressLine* progress,
+                std::vector<OutputPiece>* pieces, std::string* error) {
     std::vector<Shot> shots;
     if (splitShots) {
-        shots = ReadShots(reader, frames);
+        shots = ReadShots(reader, frames, progress);
     } else {
         Shot all;
         all.dated = FirstRecordingTime(reader, frames, &all.firstTime);

@@ -9,6 +9,7 @@
 #include "tools/stamp/FfmpegCommands.h"
 
 class CDvPackReader;
+class CProgressLine;
 
 struct OutputPiece {
     FrameRange range;  // count 0: the whole input
@@ -25,8 +26,9 @@ std::wstring ShotName(const std::wstring& path, size_t number);
 // range of them all). outputPath (a full path) and shownOutput name the whole
 // input's output; shots are NAME-001.ext, ... With a pattern, a piece that has
 // a recording date is named from it instead, and a name that is taken (taken
-// says so, or an earlier piece has it) gets a suffix.
+// says so, or an earlier piece has it) gets a suffix. progress follows the
+// search for the shots.
 bool ListPieces(CDvPackReader& reader, const FrameRange& whole, uint32_t frames, const std::wstring& outputPath,
                 const std::string& shownOutput, bool splitShots, const std::wstring& pattern,
-                const std::function<bool(const std::wstring&)>& taken, std::vector<OutputPiece>* pieces,
-                std::string* error);
+                const std::function<bool(const std::wstring&)>& taken, CProgressLine* progress,
+                std::vector<OutputPiece>* pieces, std::string* error);

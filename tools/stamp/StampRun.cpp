@@ -215,9 +215,12 @@ JobResult StampInput(const RunContext& run, const StampJob& job, const std::stri
     }
     std::vector<OutputPiece> pieces;
     const auto taken = [&run](const std::wstring& path) { return NameTaken(run, path); };
-    if (!ListPieces(reader, whole, input.frameCount, job.outputPath, job.shownOutput, options.splitShots,
-                    options.namePattern, taken, &pieces, &error)) {
-        return result;
+    {
+        CProgressLine progress(input.frameCount, !options.quiet && ErrIsTerminal(), label + "finding the shots: ");
+        if (!ListPieces(reader, whole, input.frameCount, job.outputPath, job.shownOutput, options.splitShots,
+                        options.namePattern, taken, &progress, &pieces, &error)) {
+            return result;
+        }
     }
     if (Interrupted()) return result;  // the shots found so far are not all
     for (const OutputPiece& piece : pieces) {
