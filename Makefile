@@ -47,10 +47,7 @@ build64: configure
 	cmake --build $(WIN32_DIR) -j$(JOBS) --target $(PAYLOAD_PARTS)
 	cmake --build $(WIN64_DIR) -j$(JOBS)
 
-# The 32-bit step may link a 64-bit part again after the 64-bit tree packed it
-# into its installer's payload; a last pass over the 64-bit tree packs it again.
 build: build64 build32
-	cmake --build $(WIN64_DIR) -j$(JOBS)
 
 # The Russian plug-in is the installer's other 32-bit build of the same code.
 check-deliverable: build32
