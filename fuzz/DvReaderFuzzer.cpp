@@ -24,10 +24,17 @@ void Check(bool condition) {
 // 0xFFFFFFFF is -1 cut to 32 bits: a legacy index's offsets are 32-bit, and only an
 // OpenDML index, whose "indx" the input then holds, may place a frame there.
 constexpr int64_t kNoneCutShort = 0xFFFFFFFF;
+// Frames asked for a run at a time, as a caller walking the file asks.
+constexpr uint32_t kRun = 64;
 
 void VisitFrame(CDvAviReader& reader, uint32_t frame, bool openDml) {
     const int64_t offset = reader.FrameOffset(frame);
     Check(offset >= -1 && (openDml || offset != kNoneCutShort));
+    // A run gives the offsets that frame by frame lookups give.
+    int64_t run[kRun];
+    const uint32_t got = reader.FrameOffsets(frame, kRun, run);
+    Check(got <= kRun && (got == 0 || run[0] == offset) && (got != 0 || offset == -1));
+    for (uint32_t k = 1; k < got; ++k) Check(run[k] == reader.FrameOffset(frame + k));
     tm recorded;
     CTimecode tape;
     if (ReadRecordingTm(reader, frame, &recorded, &tape)) {

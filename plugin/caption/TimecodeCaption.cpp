@@ -25,19 +25,27 @@ void PutLabel(const char* prefix, const char* label, bool showPrefix, CBoundedTe
 
 void ComposeTimecodeCaption(FilterSettings* settings, CDvAviReader* reader, uint32_t frame, char* text,
                             size_t capacity) {
-    CTimecode project;
     CTimecode tape;
-
-    ExpandTitle(*settings, text, capacity);
-
     if (settings->sourceisdv != 0) {
         // The source was a DV file but cannot be read now: the template alone.
-        if (reader == nullptr || reader->opened == 0) return;
+        if (reader == nullptr || reader->opened == 0) {
+            ComposeTapeTimecodeCaption(settings, nullptr, frame, text, capacity);
+            return;
+        }
         // Without a readable time code the tape value stays zero; the other
         // timecodes do not depend on it.
         SYSTEMTIME recorded;
         ReadRecordingTime(*reader, frame, &recorded, &tape);
     }
+    ComposeTapeTimecodeCaption(settings, &tape, frame, text, capacity);
+}
+
+void ComposeTapeTimecodeCaption(FilterSettings* settings, const CTimecode* tapeRead, uint32_t frame, char* text,
+                                size_t capacity) {
+    ExpandTitle(*settings, text, capacity);
+    if (tapeRead == nullptr) return;
+    CTimecode project;
+    CTimecode tape = *tapeRead;
 
     const uint32_t mode = settings->timecodemode;
     const bool showPrefix = (settings->flags & kFlagShowPrefix) != 0;

@@ -15,6 +15,8 @@ constexpr uint32_t kIdx1EntrySize = 16;
 constexpr uint32_t kSuperIndexHeaderSize = 24;  // "indx" data before its entries
 constexpr uint32_t kSuperIndexEntrySize = 16;
 constexpr uint32_t kStdIndexHeaderSize = 32;  // standard index chunk from its FourCC to its entries
+// Standard index entries are read in batches of at most this many bytes.
+constexpr uint32_t kStdIndexBatchSize = 4096;
 // A header list holds a few KB, a few MB at most; one that claims more is damaged,
 // and its claim must not cost a block or a read of that size.
 constexpr uint32_t kMaxHeaderListSize = 4 * 1024 * 1024;
@@ -336,10 +338,24 @@ int64_t CDvAviReader::FrameOffset(uint32_t frame) {
     return legacyindex->offsets[frame];
 }
 
+uint32_t CDvAviReader::FrameOffsets(uint32_t first, uint32_t count, int64_t* offsets) {
+    if (!IsOpen() || indexkind == 0 || first >= framecount || count == 0) return 0;
+    const uint32_t wanted = count < framecount - first ? count : framecount - first;
+    if (indexkind == 2) return StandardIndexOffsets(first, wanted, offsets);
+    for (uint32_t i = 0; i < wanted; ++i) offsets[i] = FrameOffset(first + i);
+    return wanted;
+}
+
 int64_t CDvAviReader::StandardIndexOffset(uint32_t frame) {
+    int64_t offset = -1;
+    StandardIndexOffsets(frame, 1, &offset);
+    return offset;
+}
+
+uint32_t CDvAviReader::StandardIndexOffsets(uint32_t frame, uint32_t count, int64_t* offsets) {
     // Find the super index entry whose standard index chunk covers the frame. Entries in
     // use beyond the copied chunk data do not exist.
-    if (superindexsize < kSuperIndexHeaderSize) return -1;
+    if (superindexsize < kSuperIndexHeaderSize) return 0;
     const uint32_t inChunk = (superindexsize - kSuperIndexHeaderSize) / kSuperIndexEntrySize;
     const uint32_t inUse = U32(superindex + 4);
     const uint32_t entryCount = inUse < inChunk ? inUse : inChunk;
@@ -351,40 +367,47 @@ int64_t CDvAviReader::StandardIndexOffset(uint32_t frame) {
         if (remaining < duration) break;
         remaining -= duration;
     }
-    if (i == entryCount) return -1;
+    if (i == entryCount) return 0;
 
     // The standard index chunk must lie wholly inside the file; only its header and the
-    // one entry wanted are read.
+    // entries wanted are read.
     const uint64_t chunkPos = U64(entry);
     const uint64_t fileSize = GetSize();
-    if (chunkPos > fileSize || fileSize - chunkPos < kStdIndexHeaderSize) {
-        TraceError(kDvErrorIndex);
-        return -1;
-    }
     uint8_t head[kStdIndexHeaderSize];
-    if (!ReadAt(chunkPos, head, sizeof(head))) {
+    if (chunkPos > fileSize || fileSize - chunkPos < kStdIndexHeaderSize || !ReadAt(chunkPos, head, sizeof(head))) {
         TraceError(kDvErrorIndex);
-        return -1;
+        return 0;
     }
     const uint64_t chunkBytes = 8 + static_cast<uint64_t>(U32(head + 4));
     if (chunkBytes < kStdIndexHeaderSize || chunkBytes > fileSize - chunkPos || head[11] != 1) {
         TraceError(kDvErrorIndex);
-        return -1;
+        return 0;
     }
     // Subtype 1 is a field index: each entry carries the second field's offset as well.
     const uint32_t entrySize = head[10] == 1 ? 12 : 8;
     const uint64_t chunkEntries = (chunkBytes - kStdIndexHeaderSize) / entrySize;
-    if (remaining >= U32(head + 12) || remaining >= chunkEntries) return -1;
+    const uint32_t entriesInUse = U32(head + 12);
+    if (remaining >= entriesInUse || remaining >= chunkEntries) return 0;
 
-    uint8_t offset[4];
-    if (!ReadAt(chunkPos + kStdIndexHeaderSize + static_cast<uint64_t>(remaining) * entrySize, offset, 4)) {
+    // The frames that this chunk's entries give from the wanted one on, as many as one
+    // batch holds; the last entry's second field is not read.
+    uint64_t run = U32(entry + 12) - remaining;
+    if (entriesInUse - remaining < run) run = entriesInUse - remaining;
+    if (chunkEntries - remaining < run) run = chunkEntries - remaining;
+    if (count < run) run = count;
+    uint8_t batch[kStdIndexBatchSize];
+    if (sizeof(batch) / entrySize < run) run = sizeof(batch) / entrySize;
+    const DWORD bytes = static_cast<DWORD>((run - 1) * entrySize + 4);
+    if (!ReadAt(chunkPos + kStdIndexHeaderSize + static_cast<uint64_t>(remaining) * entrySize, batch, bytes)) {
         TraceError(kDvErrorIndex);
-        return -1;
+        return 0;
     }
     const uint64_t baseOffset = U64(head + 20);
-    const uint32_t relative = U32(offset);
-    if (baseOffset > kMaxFilePosition - relative) return -1;
-    return static_cast<int64_t>(baseOffset + relative);
+    for (uint32_t k = 0; k < run; ++k) {
+        const uint32_t relative = U32(batch + k * entrySize);
+        offsets[k] = baseOffset > kMaxFilePosition - relative ? -1 : static_cast<int64_t>(baseOffset + relative);
+    }
+    return static_cast<uint32_t>(run);
 }
 
 const uint8_t* CDvAviReader::ReadSequence(uint32_t frame, uint32_t sequenceNumber) {

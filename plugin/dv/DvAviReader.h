@@ -35,6 +35,10 @@ public:
 
     // File offset of the first byte of the frame's data, or -1.
     int64_t FrameOffset(uint32_t frame);
+    // The offsets (or -1) of frames first, first + 1, ..., at most count of them, for a
+    // caller that walks the file: an OpenDML standard index gives a run of them in one
+    // read. Returns how many were filled, 0 when first has no offset.
+    uint32_t FrameOffsets(uint32_t first, uint32_t count, int64_t* offsets);
     // DIF sequence `sequence` of the frame in the reader's own buffer, valid until the
     // next ReadSequence, Close or destruction; null on failure. Asking again for the
     // same sequence costs no I/O.
@@ -62,6 +66,7 @@ private:
     uint32_t LegacyIndexBase(uint64_t moviPos, const uint8_t* firstVideoEntry);
     bool ProbeVideoSystem();
     int64_t StandardIndexOffset(uint32_t frame);
+    uint32_t StandardIndexOffsets(uint32_t first, uint32_t count, int64_t* offsets);
 
     uint8_t mainheader[56] = {};    // "avih" data
     uint8_t streamheader[68] = {};  // chosen "strh" from its size field on

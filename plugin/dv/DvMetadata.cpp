@@ -8,8 +8,6 @@
 
 namespace {
 
-// Sequence 6 exists in both 525/60 and 625/50 frames.
-constexpr uint32_t kMetadataSequence = 6;
 // VAUX block 5 (sequence byte 400): its 12th and 13th packs, at block bytes 58 and 63,
 // are the recording date and time. Their header bytes are not checked.
 constexpr size_t kVauxDatePack = 400 + 58;
@@ -19,6 +17,9 @@ constexpr size_t kVauxTimePack = 400 + 63;
 constexpr size_t kSubcodeFirstPack = 80 + 6;
 constexpr size_t kSubcodePackStride = 8;
 constexpr int kSubcodePacks = 6;
+static_assert(kVauxTimePack + 5 <= kPackBlocksSize, "the VAUX packs lie in the pack blocks");
+static_assert(kSubcodeFirstPack + kSubcodePacks * kSubcodePackStride <= kPackBlocksSize,
+              "the subcode packs lie in the pack blocks");
 
 constexpr uint8_t kPackTimecode = 0x13;
 constexpr uint8_t kPackRecordingDate = 0x62;
@@ -57,6 +58,12 @@ bool DecodeTimecodePack(const uint8_t* pack, CTimecode* tape) {
                          DecodeBcd(pack[1], 0x3));
 }
 
+// The frame's pack blocks as the reader holds them, or null when it cannot be read.
+const uint8_t* ReadPackBlocks(CDvAviReader& reader, uint32_t frame) {
+    if (!reader.IsOpen() || frame >= reader.framecount) return nullptr;
+    return reader.ReadSequence(frame, kMetadataSequence);
+}
+
 bool IsLeapYear(int year) {
     return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
 }
@@ -79,24 +86,20 @@ bool IsValidTime(int hours, int minutes, int seconds) {
            static_cast<unsigned>(seconds) <= 59;
 }
 
-bool ReadRecordingTm(CDvAviReader& reader, uint32_t frame, tm* out, CTimecode* tape) {
-    if (!reader.IsOpen() || frame >= reader.framecount) return false;
-    const uint8_t* sequence = reader.ReadSequence(frame, kMetadataSequence);
-    if (sequence == nullptr) return false;
-
+bool DecodeRecordingTm(const uint8_t* blocks, bool pal, tm* out, CTimecode* tape) {
     // Until a time code pack is found the tape shows zero at the source's rate.
     if (tape != nullptr) {
-        tape->SetStandard(reader.ispal == 1 ? 25.0 : 29.97);
+        tape->SetStandard(pal ? 25.0 : 29.97);
         tape->SetSeconds(0.0);
     }
     RecordedDate date;
     RecordedTime time;
-    bool dateok = DecodeDatePack(sequence + kVauxDatePack, &date);
-    bool timeok = DecodeTimePack(sequence + kVauxTimePack, &time);
+    bool dateok = DecodeDatePack(blocks + kVauxDatePack, &date);
+    bool timeok = DecodeTimePack(blocks + kVauxTimePack, &time);
     bool timecodeok = false;
 
     for (int k = 0; k < kSubcodePacks && !(timecodeok && dateok && timeok); ++k) {
-        const uint8_t* pack = sequence + kSubcodeFirstPack + k * kSubcodePackStride;
+        const uint8_t* pack = blocks + kSubcodeFirstPack + k * kSubcodePackStride;
         switch (pack[0]) {
         case kPackTimecode:
             if (!timecodeok && tape != nullptr) timecodeok = DecodeTimecodePack(pack, tape);
@@ -126,9 +129,19 @@ bool ReadRecordingTm(CDvAviReader& reader, uint32_t frame, tm* out, CTimecode* t
     return true;
 }
 
-bool ReadRecordingTime(CDvAviReader& reader, uint32_t frame, SYSTEMTIME* out, CTimecode* tape) {
+bool DecodeRecordingTime(const uint8_t* blocks, bool pal, SYSTEMTIME* out, CTimecode* tape) {
     tm recorded;
-    if (!ReadRecordingTm(reader, frame, &recorded, tape)) return false;
+    if (!DecodeRecordingTm(blocks, pal, &recorded, tape)) return false;
     *out = SystemTimeFromTm(recorded, 0);
     return true;
+}
+
+bool ReadRecordingTm(CDvAviReader& reader, uint32_t frame, tm* out, CTimecode* tape) {
+    const uint8_t* blocks = ReadPackBlocks(reader, frame);
+    return blocks != nullptr && DecodeRecordingTm(blocks, reader.ispal == 1, out, tape);
+}
+
+bool ReadRecordingTime(CDvAviReader& reader, uint32_t frame, SYSTEMTIME* out, CTimecode* tape) {
+    const uint8_t* blocks = ReadPackBlocks(reader, frame);
+    return blocks != nullptr && DecodeRecordingTime(blocks, reader.ispal == 1, out, tape);
 }

@@ -4,11 +4,24 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <ctime>
 
 class CDvAviReader;
 class CTimecode;
+
+// DIF sequence 6 carries the packs that are read; it exists in both 525/60 and
+// 625/50 frames. Its header, two subcode and three VAUX blocks hold every pack
+// read: kPackBlocksSize bytes from the sequence's start.
+constexpr uint32_t kMetadataSequence = 6;
+constexpr size_t kPackBlocksSize = 6 * 80;
+
+// Decodes the packs of one frame's blocks (kPackBlocksSize bytes from the start of
+// DIF sequence 6); pal tells the source's rate for the tape timecode. The results as
+// ReadRecordingTm and ReadRecordingTime give them for a frame that can be read.
+bool DecodeRecordingTm(const uint8_t* blocks, bool pal, tm* out, CTimecode* tape);
+bool DecodeRecordingTime(const uint8_t* blocks, bool pal, SYSTEMTIME* out, CTimecode* tape);
 
 // Reads DIF sequence 6 of the frame; the VAUX date and time packs are used first, the
 // subcode's as the fallback. tape (may be null) receives the subcode time code at the

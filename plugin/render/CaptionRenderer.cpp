@@ -21,17 +21,6 @@ ARGB ColorToArgb(COLORREF color, uint8_t alpha) {
            (static_cast<ARGB>(GetGValue(color)) << 8) | GetBValue(color);
 }
 
-// transp is a percentage from the project; values above 100 wrap like the low byte.
-uint8_t CaptionAlpha(uint32_t transp) {
-    const double alpha = 255.0 - static_cast<double>(transp) * 255.0 / 100.0;
-    return static_cast<uint8_t>(static_cast<int64_t>(alpha));
-}
-
-REAL ShadowOffset(REAL emSize) {
-    const REAL offset = emSize / 10.0f;
-    return offset >= kMaxShadowOffset ? kMaxShadowOffset : offset;
-}
-
 int32_t Saturate(int64_t value) {
     if (value > INT32_MAX) return INT32_MAX;
     if (value < INT32_MIN) return INT32_MIN;
@@ -126,6 +115,18 @@ bool PathBounds(GpPath* path, GpRectF* bounds) {
 
 }  // namespace
 
+uint8_t CaptionAlpha(uint32_t transp) {
+    const double alpha = 255.0 - static_cast<double>(transp) * 255.0 / 100.0;
+    return static_cast<uint8_t>(static_cast<int64_t>(alpha));
+}
+
+uint8_t ShadowAlpha(uint8_t captionAlpha) { return static_cast<uint8_t>(captionAlpha * 0.5); }
+
+REAL ShadowOffset(REAL emSize) {
+    const REAL offset = emSize / 10.0f;
+    return offset >= kMaxShadowOffset ? kMaxShadowOffset : offset;
+}
+
 void DrawCaption(const CaptionDrawArgs& args) {
     CCaptionLayout layout(args);
     layout.Paint(args);
@@ -203,7 +204,7 @@ void CCaptionLayout::Paint(const CaptionDrawArgs& args, const GpRectF* visibleBo
     const FilterSettings& settings = *args.settings;
     GpGraphics* graphics = args.graphics;
     const uint8_t alpha = CaptionAlpha(settings.transp);
-    const uint8_t shadowAlpha = static_cast<uint8_t>(alpha * 0.5);
+    const uint8_t shadowAlpha = ShadowAlpha(alpha);
     const REAL shadowOffset = ShadowOffset(emSize_);
 
     GdipSetSmoothingMode(graphics, SmoothingModeAntiAlias);

@@ -26,6 +26,13 @@ struct CaptionDrawArgs {
     const wchar_t* text;        // UTF-16, NUL-terminated within kCaptionUnits; LF, CR or CR LF break lines
 };
 
+// The alpha of everything the caption draws for a transparency percentage (values
+// above 100 wrap like the low byte), and that of its shadow.
+uint8_t CaptionAlpha(uint32_t transp);
+uint8_t ShadowAlpha(uint8_t captionAlpha);
+// How far right and down the shadow lies for a font of this em size.
+Gdiplus::REAL ShadowOffset(Gdiplus::REAL emSize);
+
 // Leaves the graphics' clip reset and, after a shadow, its world transform moved
 // by the shadow offset; the caller deletes the graphics object.
 void DrawCaption(const CaptionDrawArgs& args);

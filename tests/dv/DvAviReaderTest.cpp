@@ -279,6 +279,44 @@ TEST(DvAviReaderTest, FramesAroundTwoAndFourGigabytes) {
     }
 }
 
+// A caller that walks a file takes the offsets a run at a time: as many frames as
+// one OpenDML standard index holds from the first one asked for, or every frame
+// asked for from a legacy index; walking the runs finds every frame.
+TEST(DvAviReaderTest, FrameOffsetsComeInRunsOfOneIndex) {
+    const struct {
+        bool openDml;
+        uint32_t first;
+        uint32_t count;
+        uint32_t run;  // expected
+    } cases[] = {
+        {true, 0, 100, 3}, {true, 1, 100, 2}, {true, 3, 2, 2}, {true, 4, 100, 3}, {true, 8, 100, 1},
+        {true, 9, 100, 0}, {false, 0, 100, 9}, {false, 2, 3, 3}, {false, 8, 100, 1}, {false, 9, 1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.openDml ? "OpenDML " : "idx1 ") << c.first << "+" << c.count);
+        DvAviOptions options;
+        options.openDml = c.openDml;
+        options.legacyIndex = !c.openDml;
+        // OpenDML: three RIFF parts, each with its standard index; idx1: one part.
+        if (c.openDml) options.partFrames = {3, 4, 2};
+        Written written;
+        Write(&written, options, 9);
+        CDvAviReader reader;
+        ASSERT_TRUE(reader.Open(written.file.path()));
+        int64_t offsets[100];
+        ASSERT_EQ(reader.FrameOffsets(c.first, c.count, offsets), c.run);
+        for (uint32_t k = 0; k < c.run; ++k) {
+            EXPECT_EQ(offsets[k], static_cast<int64_t>(written.layout.frameOffsets[c.first + k])) << k;
+        }
+        uint32_t walked = 0;
+        for (uint32_t run = 0; walked < 9; walked += run) {
+            run = reader.FrameOffsets(walked, 100, offsets);
+            ASSERT_NE(run, 0u);
+            EXPECT_EQ(offsets[0], static_cast<int64_t>(written.layout.frameOffsets[walked]));
+        }
+    }
+}
+
 TEST(DvAviReaderTest, LegacyIndexMustHoldEveryFrame) {
     // dwTotalFrames asks for one frame more than the idx1 holds.
     DvAviOptions options;

@@ -56,3 +56,13 @@ DvFrameBuilder& DvFrameBuilder::SetRecording(int year, int month, int day, int h
 DvFrameBuilder& DvFrameBuilder::SetTimecode(int k, int hours, int minutes, int seconds, int frames) {
     return SetSubcodePack(k, 0x13, ToBcd(frames), ToBcd(seconds), ToBcd(minutes), ToBcd(hours));
 }
+
+std::vector<uint8_t> DvFrameBuilder::Bytes() const {
+    std::vector<uint8_t> frame(size(), 0);
+    std::copy(header_.begin(), header_.end(), frame.begin());
+    // The first subcode block's ID follows the header block.
+    const uint8_t subcodeId[] = {0x3F, 0x07, 0x00};
+    std::copy(subcodeId, subcodeId + 3, frame.begin() + 80);
+    std::copy(sequence6_.begin(), sequence6_.end(), frame.begin() + kMetadataSequenceOffset);
+    return frame;
+}

@@ -38,6 +38,9 @@ public:
     // The first four bytes of the frame (header DIF block ID and system byte).
     const std::vector<uint8_t>& header() const { return header_; }
     const std::vector<uint8_t>& sequence6() const { return sequence6_; }
+    // The whole frame as a raw DV stream holds it, the first subcode block's ID after
+    // the header block; what is not built is zero.
+    std::vector<uint8_t> Bytes() const;
 
 private:
     bool pal_;

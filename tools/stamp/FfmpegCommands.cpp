@@ -4,13 +4,17 @@
 #include <cwctype>
 
 #include "tools/stamp/PlanarFrame.h"
+#include "tools/stamp/RecordingName.h"
 
 namespace {
 
+// ffmpeg cannot put DV video into MP4, so copies go elsewhere.
 const OutputFormat kFormats[] = {
-    {".mp4", "mp4", "H.264 and AAC"},
-    {".mkv", "matroska", "lossless FFV1 and FLAC"},
-    {".avi", "avi", "DV and PCM"},
+    {".mp4", "mp4", "H.264 and AAC", "MP4", false, "mov_text"},
+    {".mkv", "matroska", "lossless FFV1 and FLAC", "Matroska", true, "ass"},
+    {".avi", "avi", "DV and PCM", "AVI", true, nullptr},
+    {".mov", "mov", nullptr, "QuickTime", true, "mov_text"},
+    {".dv", "dv", nullptr, "Raw DV", true, nullptr},
 };
 
 const char* kQuiet[] = {"-nostdin", "-hide_banner", "-loglevel", "error"};
@@ -57,6 +61,44 @@ const OutputFormat* OutputFormatNamed(const std::string& name) {
     return nullptr;
 }
 
+namespace {
+
+bool TakesRoute(const OutputFormat& format, VideoRoute route) {
+    switch (route) {
+        case VideoRoute::kStamp: return format.description != nullptr;
+        case VideoRoute::kCopy: return format.carriesDv;
+        case VideoRoute::kSoft: return format.carriesDv && format.subtitleCodec;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::string OutputTypesTaking(VideoRoute route) {
+    std::vector<std::string> types;
+    for (const OutputFormat& format : kFormats) {
+        if (TakesRoute(format, route)) types.push_back(format.extension);
+    }
+    std::string list;
+    for (size_t i = 0; i < types.size(); ++i) {
+        list += (i == 0 ? "" : i + 1 == types.size() ? " or " : ", ") + types[i];
+    }
+    return list;
+}
+
+std::string RouteProblem(const OutputFormat& format, VideoRoute route) {
+    if (TakesRoute(format, route)) return std::string();
+    if (route == VideoRoute::kStamp) {
+        return "stamped video is encoded into " + OutputTypesTaking(route) + "; " + format.extension +
+               " takes copies (--copy, --soft)";
+    }
+    const std::string name = format.name;
+    const std::string copies = route == VideoRoute::kSoft ? "--soft writes " + OutputTypesTaking(route)
+                                                          : "copies go into " + OutputTypesTaking(route);
+    if (!format.carriesDv) return name + " cannot hold DV video without re-encoding it; " + copies;
+    return name + " cannot hold a subtitle track; " + copies;
+}
+
 std::string KnownOutputTypes(bool withDots) {
     std::string list;
     for (const OutputFormat& format : kFormats) {
@@ -65,19 +107,29 @@ std::string KnownOutputTypes(bool withDots) {
     return list;
 }
 
+namespace {
+
+// DV frames copied into AVI: "dvsd" in either system (QuickTime's NTSC tag, "dvc ",
+// is not what readers look for), and the frame rate as the stream's own time
+// base: from a container with a finer one (QuickTime's 1/30000) the AVI header
+// would count frames twice.
+std::vector<std::string> AviVideoArguments(const MediaInfo& media) {
+    const std::string rate = std::to_string(media.rateNumerator) + "/" + std::to_string(media.rateDenominator);
+    return {"-tag:v", "dvsd", "-r", rate};
+}
+
+}  // namespace
+
 std::vector<std::string> WrapArguments(const std::string& input, const MediaInfo& media, uint32_t frames,
                                        const std::string& output) {
     std::vector<std::string> arguments = Ffmpeg("ffmpeg");
-    // The frame rate as the AVI stream's own time base: from a container with a
-    // finer one (QuickTime's 1/12800) the AVI header would count frames twice.
-    const std::string rate = std::to_string(media.rateNumerator) + "/" + std::to_string(media.rateDenominator);
-    const char* head[] = {"-i", input.c_str(), "-map", "0:v:0", "-map", "0:a?", "-c", "copy", "-r", rate.c_str()};
-    arguments.insert(arguments.end(), std::begin(head), std::end(head));
+    arguments.insert(arguments.end(), {"-i", input, "-map", "0:v:0", "-map", "0:a?", "-c", "copy"});
+    const std::vector<std::string> avi = AviVideoArguments(media);
+    arguments.insert(arguments.end(), avi.begin(), avi.end());
     // Half a frame short of the next frame's start: the packets of the last
     // frame to keep, video and audio, start before it, rounding aside.
     if (frames > 0) arguments.insert(arguments.end(), {"-t", SecondsText(frames - 0.5, media)});
-    const char* tail[] = {"-f", "avi", "-y", output.c_str()};
-    arguments.insert(arguments.end(), std::begin(tail), std::end(tail));
+    arguments.insert(arguments.end(), {"-f", "avi", "-y", output});
     return arguments;
 }
 
@@ -116,9 +168,28 @@ std::vector<std::string> DecoderArguments(const std::string& input, const MediaI
     return arguments;
 }
 
+namespace {
+
+std::vector<std::string> TagArguments(const OutputFormat& format, const OutputTags& tags) {
+    std::vector<std::string> arguments;
+    if (tags.dated) {
+        const std::string recorded = CreationTimeText(tags.recorded);
+        arguments.insert(arguments.end(), {"-metadata", "creation_time=" + recorded});
+        // AVI has no creation time; its INFO list's creation date (ICRD) stands in.
+        if (std::string(format.muxer) == "avi") {
+            arguments.insert(arguments.end(),
+                             {"-metadata", "date=" + recorded.substr(0, 10) + " " + recorded.substr(11, 8)});
+        }
+    }
+    if (tags.retimed) arguments.insert(arguments.end(), {"-metadata", "timecode=" + tags.timecode});
+    return arguments;
+}
+
+}  // namespace
+
 std::vector<std::string> EncoderArguments(const std::string& input, const MediaInfo& media, const FrameRange& range,
                                           const OutputFormat& format, const std::string& codec,
-                                          const std::string& output) {
+                                          const OutputTags& tags, const std::string& output) {
     std::vector<std::string> arguments = Ffmpeg("ffmpeg");
     const std::string size = std::to_string(media.width) + "x" + std::to_string(media.height);
     const std::string rate = std::to_string(media.rateNumerator) + "/" + std::to_string(media.rateDenominator);
@@ -166,7 +237,57 @@ std::vector<std::string> EncoderArguments(const std::string& input, const MediaI
     if (!codec.empty()) video = {"-c:v", codec};
     arguments.insert(arguments.end(), video.begin(), video.end());
     arguments.insert(arguments.end(), audio.begin(), audio.end());
+    const std::vector<std::string> tagging = TagArguments(format, tags);
+    arguments.insert(arguments.end(), tagging.begin(), tagging.end());
     const char* tail[] = {"-f", format.muxer, "-y", output.c_str()};
     arguments.insert(arguments.end(), std::begin(tail), std::end(tail));
+    return arguments;
+}
+
+std::vector<std::string> CopyArguments(const std::string& input, const MediaInfo& media,
+                                       const std::vector<CopyTarget>& targets) {
+    std::vector<std::string> arguments = Ffmpeg("ffmpeg");
+    // The input opened once for each stretch, as if each had a run of its own:
+    // one process saves the start of many, and every stretch is cut by a seek
+    // on its own input. Every DV frame is a key frame, so that the seek lands
+    // on the first frame itself. A stretch ends a thousandth of a frame early:
+    // whatever the rounding of the times, the frame after it starts at or
+    // behind that end.
+    for (const CopyTarget& target : targets) {
+        const FrameRange& range = target.range;
+        if (range.first > 0) arguments.insert(arguments.end(), {"-ss", SecondsText(range.first, media)});
+        if (range.count > 0) arguments.insert(arguments.end(), {"-t", SecondsText(range.count - 0.001, media)});
+        arguments.insert(arguments.end(), {"-i", input});
+    }
+    size_t subtitleInput = targets.size();
+    for (const CopyTarget& target : targets) {
+        if (!target.subtitles.empty()) arguments.insert(arguments.end(), {"-i", target.subtitles});
+    }
+    for (size_t i = 0; i < targets.size(); ++i) {
+        const CopyTarget& target = targets[i];
+        const OutputFormat& format = *target.format;
+        const std::string own = std::to_string(i);
+        // A copy takes over the source's track flags, and DV files flag no
+        // track as the one to play: the copy's first video and audio track say
+        // they are.
+        arguments.insert(arguments.end(), {"-map", own + ":v:0", "-map", own + ":a?", "-map_metadata", own, "-c",
+                                           "copy", "-disposition:v:0", "default", "-disposition:a:0", "default"});
+        if (!target.subtitles.empty()) {
+            arguments.insert(arguments.end(), {"-map", std::to_string(subtitleInput++) + ":0", "-c:s",
+                                               format.subtitleCodec, "-disposition:s:0", "default"});
+        }
+        if (std::string(format.muxer) == "avi") {
+            const std::vector<std::string> avi = AviVideoArguments(media);
+            arguments.insert(arguments.end(), avi.begin(), avi.end());
+            // AVI numbers its frames by their times: an audio packet that starts
+            // a fraction of a sample before the first frame would move the video
+            // by that fraction, and the rounding would leave a one-frame gap.
+            arguments.insert(arguments.end(), {"-avoid_negative_ts", "disabled"});
+        }
+        const std::vector<std::string> tagging = TagArguments(format, target.tags);
+        arguments.insert(arguments.end(), tagging.begin(), tagging.end());
+        arguments.insert(arguments.end(), {"-f", format.muxer, "-y", target.output});
+    }
+    arguments.insert(arguments.end(), {"-progress", "pipe:1", "-nostats"});
     return arguments;
 }

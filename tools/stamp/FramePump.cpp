@@ -7,27 +7,6 @@
 #include "tools/stamp/StampHost.h"
 #include "tools/stamp/StreamIo.h"
 
-namespace {
-
-class CStopwatch {
-public:
-    CStopwatch() {
-        QueryPerformanceFrequency(&frequency_);
-        QueryPerformanceCounter(&start_);
-    }
-    double Seconds() const {
-        LARGE_INTEGER now;
-        QueryPerformanceCounter(&now);
-        return static_cast<double>(now.QuadPart - start_.QuadPart) / static_cast<double>(frequency_.QuadPart);
-    }
-
-private:
-    LARGE_INTEGER frequency_;
-    LARGE_INTEGER start_;
-};
-
-}  // namespace
-
 bool PumpFrames(CChildProcess& decoder, CChildProcess& encoder, CStampHost& host, CPipeFrame& frame,
                 CProgressLine& progress, uint32_t* frames, PumpTimes* times, std::string* error) {
     const size_t frameBytes = frame.Bytes();

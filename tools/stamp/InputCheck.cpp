@@ -13,9 +13,6 @@ namespace {
 
 std::atomic<unsigned> wrapCount{0};
 
-// A DV frame holds 10 DIF sequences (525/60) or 12 (625/50).
-uint32_t DvFrameBytes(bool pal) { return (pal ? 12u : 10u) * kDifSequenceSize; }
-
 // The file's size and up to `count` bytes from `position` (got: how many);
 // false when the file cannot be read.
 bool PeekFile(const std::wstring& fullPath, uint64_t position, uint8_t* buffer, DWORD count, uint64_t* size,
@@ -48,11 +45,11 @@ bool MeasureRawDv(const std::wstring& fullPath, DvAviInput* input, uint64_t* who
     return true;
 }
 
-// Whether the AVI file holds less than a frame for its last frame, and how much
-// (present): the chunk may declare less (a copy of a cut stream) or run past the
-// end of the file (a cut file). A frame the index gives no place is not judged.
-bool LastFrameIsCut(CDvAviReader& reader, const std::wstring& fullPath, uint32_t frameBytes, uint32_t* present) {
-    const int64_t offset = reader.FrameOffset(reader.framecount - 1);
+// Whether the AVI file holds less than a frame for its last frame (whose data
+// begin at offset), and how much (present): the chunk may declare less (a copy
+// of a cut stream) or run past the end of the file (a cut file). A frame the
+// index gives no place is not judged.
+bool LastFrameIsCut(int64_t offset, const std::wstring& fullPath, uint32_t frameBytes, uint32_t* present) {
     uint8_t declared[4];
     uint64_t size = 0;
     DWORD got = 0;
@@ -75,6 +72,21 @@ std::string NoWholeFrame(const DvAviInput& input) {
            std::to_string(input.frameBytes) + " bytes)";
 }
 
+// An AVI file's last frame cut short is left out (lastOffset: where its data
+// begin); false when no whole frame is left.
+bool LeaveOutCutFrame(int64_t lastOffset, const std::wstring& fullPath, DvAviInput* input, std::string* error) {
+    if (!input->incompleteLastFrame && input->frameCount > 0) {
+        input->frameBytes = DvFrameBytes(input->pal);
+        input->incompleteLastFrame = LastFrameIsCut(lastOffset, fullPath, input->frameBytes, &input->incompleteBytes);
+        if (input->incompleteLastFrame) --input->frameCount;
+    }
+    if (input->incompleteLastFrame && input->frameCount == 0) {
+        *error = NoWholeFrame(*input);
+        return false;
+    }
+    return true;
+}
+
 // Reads a child's output stream to its end (ffmpeg writing a file says nothing
 // there) and returns its exit code.
 int32_t RunToEnd(CChildProcess& child) {
@@ -83,6 +95,23 @@ int32_t RunToEnd(CChildProcess& child) {
     while (ReadFile(child.Stream(), buffer, sizeof buffer, &got, nullptr) && got > 0) {
     }
     return child.Wait();
+}
+
+// Names the input and checks that it is a file.
+bool FindInput(const std::wstring& path, DvAviInput* input, std::string* error) {
+    const std::string shown = Utf8FromWide(path);
+    input->shownName = shown;
+    input->fullPath = FullPathOf(path);
+    const DWORD attributes = GetFileAttributesW(input->fullPath.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        *error = "cannot find " + shown;
+        return false;
+    }
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+        *error = shown + " is a folder, not a DV file";
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -109,6 +138,12 @@ bool IsFolder(const std::wstring& path) {
 std::wstring FileNameOf(const std::wstring& path) {
     const size_t separator = path.find_last_of(L"\\/");
     return separator == std::wstring::npos ? path : path.substr(separator + 1);
+}
+
+std::wstring ExtensionOf(const std::wstring& path) {
+    const std::wstring name = FileNameOf(path);
+    const size_t dot = name.find_last_of(L'.');
+    return dot == std::wstring::npos ? std::wstring() : name.substr(dot);
 }
 
 CWrappedInput::~CWrappedInput() {
@@ -152,18 +187,8 @@ bool CWrappedInput::Make(CProcessLauncher& launcher, const std::wstring& parentF
 
 bool OpenDvInput(CProcessLauncher& launcher, const std::wstring& path, const std::wstring& wrapFolder,
                  CWrappedInput* wrap, DvAviInput* input, std::string* error) {
-    const std::string shown = Utf8FromWide(path);
-    input->shownName = shown;
-    input->fullPath = FullPathOf(path);
-    const DWORD attributes = GetFileAttributesW(input->fullPath.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) {
-        *error = "cannot find " + shown;
-        return false;
-    }
-    if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
-        *error = shown + " is a folder, not a DV file";
-        return false;
-    }
+    if (!FindInput(path, input, error)) return false;
+    const std::string& shown = input->shownName;
     std::string inputForChild;
     if (!launcher.ChildPath(input->fullPath, &inputForChild)) {
         *error = "cannot name " + shown + " for ffmpeg";
@@ -215,15 +240,36 @@ bool OpenDvInput(CProcessLauncher& launcher, const std::wstring& path, const std
     }
     input->frameCount = reader.framecount;
     input->pal = reader.ispal == 1;
-    if (!input->incompleteLastFrame && reader.framecount > 0) {
-        input->frameBytes = DvFrameBytes(input->pal);
-        input->incompleteLastFrame = LastFrameIsCut(reader, readerPath, input->frameBytes, &input->incompleteBytes);
-        if (input->incompleteLastFrame) --input->frameCount;
+    const int64_t lastOffset = reader.framecount > 0 ? reader.FrameOffset(reader.framecount - 1) : -1;
+    return LeaveOutCutFrame(lastOffset, readerPath, input, error);
+}
+
+bool OpenPackInput(CProcessLauncher& launcher, const std::wstring& path, const std::wstring& wrapFolder,
+                   CWrappedInput* wrap, DvAviInput* input, CDvPackReader* reader, std::string* error) {
+    if (!FindInput(path, input, error)) return false;
+    if (!reader->Open(input->fullPath)) {
+        if (!OpenDvInput(launcher, path, wrapFolder, wrap, input, error)) return false;
+        if (!reader->Open(input->readerPath)) {
+            *error = "the plug-in's DV reader cannot read " + input->shownName;
+            return false;
+        }
+        return true;
     }
-    if (input->incompleteLastFrame && input->frameCount == 0) {
-        *error = NoWholeFrame(*input);
-        return false;
+    // DV's two systems: 720 x 576 at 25 frames a second, 720 x 480 at 30000/1001.
+    input->readerPath = input->fullPath;
+    input->frameCount = reader->FrameCount();
+    input->pal = reader->Pal();
+    input->media.width = 720;
+    input->media.height = input->pal ? 576 : 480;
+    input->media.rateNumerator = input->pal ? 25 : 30000;
+    input->media.rateDenominator = input->pal ? 1 : 1001;
+    if (!reader->IsRaw()) {
+        return LeaveOutCutFrame(reader->FrameOffset(input->frameCount - 1), input->fullPath, input, error);
     }
+    // A raw stream's bytes after its last whole frame are a frame cut short.
+    input->frameBytes = DvFrameBytes(input->pal);
+    input->incompleteBytes = reader->IncompleteTailBytes();
+    input->incompleteLastFrame = input->incompleteBytes != 0;
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "tools/stamp/DvPackReader.h"
 #include "tools/stamp/MediaProbe.h"
 #include "tools/stamp/ProcessLauncher.h"
 
@@ -54,6 +55,13 @@ private:
 bool OpenDvInput(CProcessLauncher& launcher, const std::wstring& path, const std::wstring& wrapFolder,
                  CWrappedInput* wrap, DvAviInput* input, std::string* error);
 
+// For what needs the recording packs alone (lists and subtitles): a raw DV stream
+// or DV AVI file is read straight, without ffprobe or a copy (input->media then
+// holds the DV system's frame size and exact rate, nothing else); any other input
+// goes through OpenDvInput. reader is left open on the frames.
+bool OpenPackInput(CProcessLauncher& launcher, const std::wstring& path, const std::wstring& wrapFolder,
+                   CWrappedInput* wrap, DvAviInput* input, CDvPackReader* reader, std::string* error);
+
 // "the last frame of NAME is incomplete (72000 of 144000 bytes)".
 std::string IncompleteFrameNote(const DvAviInput& input);
 
@@ -62,4 +70,6 @@ std::wstring FullPathOf(const std::wstring& path);
 // The folder part of a full path (without the separator), and the name part.
 std::wstring FolderOf(const std::wstring& fullPath);
 std::wstring FileNameOf(const std::wstring& path);
+// The extension of the name part, its dot included; empty when it has none.
+std::wstring ExtensionOf(const std::wstring& path);
 bool IsFolder(const std::wstring& path);

@@ -56,3 +56,21 @@ void CProgressLine::Finish() {
     shownColumns_ = 0;
     enabled_ = false;
 }
+
+CStopwatch::CStopwatch() {
+    QueryPerformanceFrequency(&frequency_);
+    QueryPerformanceCounter(&start_);
+}
+
+double CStopwatch::Seconds() const {
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    return SecondsBetween(start_, now, frequency_);
+}
+
+void ReportFrameRate(uint32_t frames, double seconds, const std::string& what) {
+    char text[200];
+    std::snprintf(text, sizeof text, "frames %u  %.2f s  %.0f fps (%s)\n", frames, seconds,
+                  seconds > 0.0 ? frames / seconds : 0.0, what.c_str());
+    WriteErr(text);
+}

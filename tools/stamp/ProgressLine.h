@@ -31,3 +31,17 @@ private:
     LARGE_INTEGER start_{};
     LARGE_INTEGER lastShown_{};
 };
+
+// Seconds since construction, for --stats.
+class CStopwatch {
+public:
+    CStopwatch();
+    double Seconds() const;
+
+private:
+    LARGE_INTEGER frequency_;
+    LARGE_INTEGER start_;
+};
+
+// "frames 15000  0.21 s  71428 fps (what)" on the error stream, for --stats.
+void ReportFrameRate(uint32_t frames, double seconds, const std::string& what);

@@ -3,32 +3,37 @@
 #include <cstdio>
 
 #include "plugin/dv/DvMetadata.h"
+#include "tools/stamp/DvPackReader.h"
 
 namespace {
 
 constexpr ULONGLONG kStampSecond = 10000000;
-constexpr int kUntouched = -12345;
 
 }  // namespace
 
-FrameClock ReadFrameClock(CDvAviReader& reader, uint32_t frame, CTimecode* tape) {
+FrameClock ReadFrameClock(CDvPackReader& reader, uint32_t frame, CTimecode* tape) {
     FrameClock clock;
-    // A frame without a date comes back zeroed; one that cannot be read, untouched.
-    tm recorded{};
-    recorded.tm_year = kUntouched;
-    if (!ReadRecordingTm(reader, frame, &recorded, tape)) {
-        clock.state = recorded.tm_year == kUntouched ? FrameState::kUnreadable : FrameState::kUndated;
-        return clock;
-    }
-    // The second read of the frame is served from the reader's cache.
+    const uint8_t* blocks = reader.PackBlocks(frame);
+    if (blocks == nullptr) return clock;
     FILETIME file;
-    if (!ReadRecordingTime(reader, frame, &clock.time, nullptr) || !SystemTimeToFileTime(&clock.time, &file)) {
+    if (!DecodeRecordingTime(blocks, reader.Pal(), &clock.time, tape) || !SystemTimeToFileTime(&clock.time, &file)) {
         clock.state = FrameState::kUndated;
         return clock;
     }
     clock.state = FrameState::kDated;
     clock.stamp = (static_cast<ULONGLONG>(file.dwHighDateTime) << 32) | file.dwLowDateTime;
     return clock;
+}
+
+bool FirstRecordingTime(CDvPackReader& reader, uint32_t frames, SYSTEMTIME* time) {
+    for (uint32_t frame = 0; frame < frames; ++frame) {
+        const FrameClock clock = ReadFrameClock(reader, frame, nullptr);
+        if (clock.state == FrameState::kDated) {
+            *time = clock.time;
+            return true;
+        }
+    }
+    return false;
 }
 
 bool ClockContinues(ULONGLONG previous, ULONGLONG now, uint32_t seconds) {

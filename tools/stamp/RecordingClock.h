@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-class CDvAviReader;
+class CDvPackReader;
 class CTimecode;
 
 enum class FrameState { kUnreadable, kUndated, kDated };
@@ -19,7 +19,11 @@ struct FrameClock {
 };
 
 // tape, when given, receives the frame's tape timecode (zero when it has none).
-FrameClock ReadFrameClock(CDvAviReader& reader, uint32_t frame, CTimecode* tape);
+FrameClock ReadFrameClock(CDvPackReader& reader, uint32_t frame, CTimecode* tape);
+
+// The recording date and time of the first of the frames that has one; false
+// when none has.
+bool FirstRecordingTime(CDvPackReader& reader, uint32_t frames, SYSTEMTIME* time);
 
 // Within a recording the clock stands or moves on, by at most the seconds that
 // can pass between the two frames; anything else is a jump.

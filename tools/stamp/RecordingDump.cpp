@@ -2,12 +2,12 @@
 
 #include <cstdio>
 
-#include "plugin/dv/DvAviReader.h"
 #include "plugin/shared/Timecode.h"
 #include "tools/stamp/Console.h"
 #include "tools/stamp/InputCheck.h"
 #include "tools/stamp/Interruption.h"
 #include "tools/stamp/OutputRules.h"
+#include "tools/stamp/ProgressLine.h"
 #include "tools/stamp/RecordingClock.h"
 #include "tools/stamp/ShotList.h"
 #include "tools/stamp/StreamIo.h"
@@ -18,6 +18,7 @@ namespace {
 
 constexpr ULONGLONG kNoTime = 0;
 constexpr size_t kFlushBytes = 1u << 16;
+constexpr uint32_t kProgressStep = 1024;
 
 // Collects rows and writes them in large pieces.
 class CListWriter {
@@ -48,7 +49,7 @@ std::string IncompleteRow(uint32_t frame, const DvAviInput& input) {
 
 }  // namespace
 
-std::string DumpRow(CDvAviReader& reader, uint32_t frame, ULONGLONG* previous) {
+std::string DumpRow(CDvPackReader& reader, uint32_t frame, ULONGLONG* previous) {
     CTimecode tape;
     const FrameClock clock = ReadFrameClock(reader, frame, &tape);
     const std::string number = std::to_string(frame);
@@ -82,12 +83,11 @@ int RunListing(const StampOptions& options) {
     const std::wstring wrapFolder = outputPath.empty() ? launcher->TemporaryFolder() : FolderOf(outputPath);
     CWrappedInput wrap;
     DvAviInput input;
-    if (!OpenDvInput(*launcher, options.inputs[0], wrapFolder, &wrap, &input, &error)) return ReportFailure(error);
-    if (input.incompleteLastFrame) ReportWarning(IncompleteFrameNote(input));
-    CDvAviReader reader;
-    if (!reader.Open(input.ansiPath.c_str())) {
-        return ReportFailure("the plug-in's DV reader cannot read " + input.shownName);
+    CDvPackReader reader;
+    if (!OpenPackInput(*launcher, options.inputs[0], wrapFolder, &wrap, &input, &reader, &error)) {
+        return ReportFailure(error);
     }
+    if (input.incompleteLastFrame) ReportWarning(IncompleteFrameNote(input));
     CTempOutput output;
     HANDLE stream = GetStdHandle(STD_OUTPUT_HANDLE);
     HANDLE file = INVALID_HANDLE_VALUE;
@@ -98,24 +98,30 @@ int RunListing(const StampOptions& options) {
         stream = file;
     }
     CListWriter list(stream);
-    if (options.action == ToolAction::kShots) {
-        list.Put(kShotListHeader);
-        const std::vector<Shot> shots = ReadShots(reader, input.frameCount);
-        for (size_t i = 0; i < shots.size(); ++i) {
-            list.Put(ShotRow(i + 1, shots[i], input.media.rateNumerator, input.media.rateDenominator));
+    const CStopwatch stopwatch;
+    {
+        CProgressLine progress(input.frameCount, !options.quiet && ErrIsTerminal());
+        if (options.action == ToolAction::kShots) {
+            list.Put(kShotListHeader);
+            const std::vector<Shot> shots = ReadShots(reader, input.frameCount, &progress);
+            for (size_t i = 0; i < shots.size(); ++i) {
+                list.Put(ShotRow(i + 1, shots[i], input.media.rateNumerator, input.media.rateDenominator));
+            }
+        } else {
+            list.Put(kDumpHeader);
+            ULONGLONG previous = kNoTime;
+            for (uint32_t frame = 0; frame < input.frameCount && !Interrupted(); ++frame) {
+                if (frame % kProgressStep == 0) progress.Update(frame);
+                list.Put(DumpRow(reader, frame, &previous));
+            }
+            if (input.incompleteLastFrame) list.Put(IncompleteRow(input.frameCount, input));
         }
-    } else {
-        list.Put(kDumpHeader);
-        ULONGLONG previous = kNoTime;
-        for (uint32_t frame = 0; frame < input.frameCount && !Interrupted(); ++frame) {
-            list.Put(DumpRow(reader, frame, &previous));
-        }
-        if (input.incompleteLastFrame) list.Put(IncompleteRow(input.frameCount, input));
     }
     const bool ok = list.Flush();
     const DWORD code = GetLastError();
     if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
     if (!ok || Interrupted()) return ReportFailure("cannot write the list: " + SystemMessage(code));
     if (!outputPath.empty() && !output.Commit(&error)) return ReportFailure(error);
+    if (options.stats) ReportFrameRate(input.frameCount, stopwatch.Seconds(), "the recording packs of every frame");
     return 0;
 }

@@ -9,10 +9,10 @@
 
 #include "tools/stamp/StampOptions.h"
 
-class CDvAviReader;
+class CDvPackReader;
 
 // One CSV row for a frame; previous carries the last recording time between calls.
-std::string DumpRow(CDvAviReader& reader, uint32_t frame, ULONGLONG* previous);
+std::string DumpRow(CDvPackReader& reader, uint32_t frame, ULONGLONG* previous);
 constexpr const char* kDumpHeader = "frame,date,time,timecode,note\n";
 
 // --dump and --shots. Exit codes as RunStamp.

@@ -2,10 +2,13 @@
 
 #include <cstdio>
 
-#include "plugin/dv/DvAviReader.h"
+#include "tools/stamp/DvPackReader.h"
 #include "tools/stamp/Interruption.h"
+#include "tools/stamp/ProgressLine.h"
 
 namespace {
+
+constexpr uint32_t kProgressStep = 1024;
 
 uint32_t Length(const Shot& shot) { return shot.last - shot.first + 1; }
 
@@ -64,13 +67,14 @@ std::vector<Shot> FindShots(const std::vector<FrameClock>& frames, uint32_t fram
     return shots;
 }
 
-std::vector<Shot> ReadShots(CDvAviReader& reader, uint32_t frames) {
+std::vector<Shot> ReadShots(CDvPackReader& reader, uint32_t frames, CProgressLine* progress) {
     std::vector<FrameClock> clocks;
     clocks.reserve(frames);
     for (uint32_t frame = 0; frame < frames && !Interrupted(); ++frame) {
+        if (progress && frame % kProgressStep == 0) progress->Update(frame);
         clocks.push_back(ReadFrameClock(reader, frame, nullptr));
     }
-    return FindShots(clocks, reader.ispal == 1 ? 25 : 30);
+    return FindShots(clocks, reader.Pal() ? 25 : 30);
 }
 
 std::string ShotRow(size_t number, const Shot& shot, uint32_t rateNumerator, uint32_t rateDenominator) {

@@ -13,7 +13,8 @@
 
 #include "tools/stamp/RecordingClock.h"
 
-class CDvAviReader;
+class CDvPackReader;
+class CProgressLine;
 
 struct Shot {
     uint32_t first = 0;  // frame numbers, both inside the shot
@@ -31,8 +32,8 @@ constexpr uint32_t kMaxDisturbanceFrames = 12;
 // frames: every frame's clock in order; framesPerSecond: 25 or 30.
 std::vector<Shot> FindShots(const std::vector<FrameClock>& frames, uint32_t framesPerSecond);
 // Reads the first `frames` frames of an open reader; stops early when the run
-// is interrupted.
-std::vector<Shot> ReadShots(CDvAviReader& reader, uint32_t frames);
+// is interrupted. progress, when given, follows the frames.
+std::vector<Shot> ReadShots(CDvPackReader& reader, uint32_t frames, CProgressLine* progress = nullptr);
 
 constexpr const char* kShotListHeader =
     "shot,first_frame,last_frame,first_date,first_time,last_date,last_time,duration\n";

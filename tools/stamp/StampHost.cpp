@@ -30,6 +30,7 @@ bool CStampHost::PlaceClip(const ClipGeometry& clip, const std::string& utf8Path
         return false;
     }
     clip_ = clip;
+    host_.SetInterfaceVersion(kInterfaceVersion);
     host_.SetProject(clip.width, clip.height, clip.rateNumerator, clip.rateDenominator);
     // The time suite answers the exact length of a frame at this clip's rate, so
     // that tick positions turn back into whole frames.

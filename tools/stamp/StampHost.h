@@ -18,6 +18,10 @@ struct ClipGeometry {
 
 class CStampHost {
 public:
+    // The editor's interface version: the plug-in locates the clip on the
+    // timeline and names the clip's file in titles.
+    static constexpr int32_t kInterfaceVersion = 8;
+
     CStampHost() = default;
     CStampHost(const CStampHost&) = delete;
     CStampHost& operator=(const CStampHost&) = delete;

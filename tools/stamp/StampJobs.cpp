@@ -68,11 +68,6 @@ std::wstring StemOf(const std::wstring& path) {
     return dot == std::wstring::npos || dot == 0 ? name : name.substr(0, dot);
 }
 
-std::wstring Lower(std::wstring text) {
-    CharLowerBuffW(&text[0], static_cast<DWORD>(text.size()));
-    return text;
-}
-
 }  // namespace
 
 CMadeFolders::~CMadeFolders() {
@@ -124,7 +119,8 @@ std::vector<StampJob> ListJobs(const StampOptions& options, CProcessLauncher& la
             const std::wstring output = JoinPath(options.outputFolder, name, onLinux);
             job.outputPath = FullPathOf(output);
             job.shownOutput = Utf8FromWide(output);
-            if (!taken.insert(Lower(job.outputPath)).second) {
+            // Names from the recordings come later and make way for each other.
+            if (options.namePattern.empty() && !taken.insert(LowerCase(job.outputPath)).second) {
                 job.problem = "its output " + job.shownOutput + " is that of an earlier input; rename one of them";
             }
             jobs.push_back(job);
@@ -144,7 +140,7 @@ std::string CountOf(uint32_t count, const char* thing) {
 }
 
 void PrintSummary(const std::vector<StampJob>& jobs, const std::vector<JobResult>& results,
-                  const std::vector<LeftOutFile>& leftOut) {
+                  const std::vector<LeftOutFile>& leftOut, const std::string& done) {
     size_t counts[static_cast<size_t>(JobState::kStopped) + 1] = {};
     std::string lines;
     for (size_t i = 0; i < jobs.size(); ++i) {
@@ -157,8 +153,10 @@ void PrintSummary(const std::vector<StampJob>& jobs, const std::vector<JobResult
                     outputs += " .. " + result.outputs.back() + " (" +
                                CountOf(static_cast<uint32_t>(result.outputs.size()), "shot") + ")";
                 }
-                lines += "  stamped  " + Utf8FromWide(jobs[i].input) + " -> " + outputs + ", " +
-                         CountOf(result.frames, "frame") + "\n";
+                std::string head = "  " + done;
+                head.resize(11, ' ');
+                lines += head + Utf8FromWide(jobs[i].input) + " -> " + outputs + ", " + CountOf(result.frames, "frame") +
+                         "\n";
                 break;
             }
             case JobState::kFailed: lines += "  FAILED   " + AboutInput(jobs[i].input, result.message) + "\n"; break;
@@ -168,7 +166,7 @@ void PrintSummary(const std::vector<StampJob>& jobs, const std::vector<JobResult
     }
     for (const LeftOutFile& file : leftOut) lines += "  skipped  " + AboutInput(file.path, file.reason) + "\n";
     std::string head = "summary: " + std::to_string(counts[static_cast<size_t>(JobState::kStamped)]) + " of " +
-                       std::to_string(jobs.size()) + " inputs stamped";
+                       std::to_string(jobs.size()) + " inputs " + done;
     const std::pair<JobState, const char*> others[] = {
         {JobState::kFailed, "failed"}, {JobState::kSkipped, "skipped"}, {JobState::kStopped, "stopped"}};
     for (const auto& other : others) {

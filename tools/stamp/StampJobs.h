@@ -47,9 +47,10 @@ std::string AboutInput(const std::wstring& input, const std::string& message);
 // "1 frame", "2 frames".
 std::string CountOf(uint32_t count, const char* thing);
 // "summary: 2 of 3 inputs stamped, 1 failed", a line for each input and one for
-// each file left out.
+// each file left out; done says what became of the inputs that went through
+// ("stamped", "copied").
 void PrintSummary(const std::vector<StampJob>& jobs, const std::vector<JobResult>& results,
-                  const std::vector<LeftOutFile>& leftOut);
+                  const std::vector<LeftOutFile>& leftOut, const std::string& done);
 
 // Folders made for a run's outputs. Those still empty when the run ends (all its
 // inputs failed or were skipped, or it was interrupted) go again, so that a run

@@ -6,6 +6,7 @@
 #include "tools/stamp/RecordingDump.h"
 #include "tools/stamp/StampOptions.h"
 #include "tools/stamp/StampRun.h"
+#include "tools/stamp/SubtitleRun.h"
 
 namespace {
 
@@ -25,5 +26,9 @@ int wmain(int argc, wchar_t** argv) {
         WriteOut(UsageText());
         return 0;
     }
-    return options.action == ToolAction::kStamp ? RunStamp(options) : RunListing(options);
+    switch (options.action) {
+        case ToolAction::kStamp: return RunStamp(options);
+        case ToolAction::kSubtitles: return RunSubtitles(options);
+        default: return RunListing(options);
+    }
 }

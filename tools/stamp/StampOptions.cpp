@@ -1,7 +1,9 @@
 #include "tools/stamp/StampOptions.h"
 
 #include "tools/stamp/FfmpegCommands.h"
+#include "tools/stamp/RecordingName.h"
 #include "tools/stamp/SettingsOptions.h"
+#include "tools/stamp/SubtitleTrack.h"
 #include "tools/stamp/TextConvert.h"
 
 namespace {
@@ -11,9 +13,13 @@ enum class ToolOption {
     kOutputFolder,
     kFormat,
     kSplitShots,
+    kCopy,
+    kSoft,
+    kName,
     kOverwrite,
     kDump,
     kShots,
+    kSubtitles,
     kQuiet,
     kStats,
     kHelp,
@@ -34,12 +40,18 @@ struct ToolOptionInfo {
 
 const ToolOptionInfo kToolOptions[] = {
     {"output", "FOLDER", "stamp every input into FOLDER under its own name", ToolOption::kOutputFolder, L'o'},
-    {"format", "mp4|mkv|avi", "the output type with -o (mp4)", ToolOption::kFormat},
+    {"format", "mp4|mkv|avi|mov|dv", "the output type with -o (mp4; mkv with --copy or --soft)", ToolOption::kFormat},
     {"split-shots", nullptr, "one output per recording: NAME-001.mp4, NAME-002.mp4, ...", ToolOption::kSplitShots},
+    {"copy", nullptr, "copy the DV frames and audio as they are (lossless), drawing nothing", ToolOption::kCopy},
+    {"soft", nullptr, "as --copy, with the caption as a subtitle track shown by default", ToolOption::kSoft},
+    {"name", "PATTERN", "with -o: outputs named by their recording start (%Y %y %m %d %H %M %S, %%)",
+     ToolOption::kName},
     {"overwrite", nullptr, "replace outputs that exist already (never an input); without it they are left alone",
      ToolOption::kOverwrite, L'y'},
     {"dump", nullptr, "list each frame's recording date, time and tape timecode as CSV", ToolOption::kDump},
     {"shots", nullptr, "list the recordings inside the input as CSV", ToolOption::kShots},
+    {"subtitles", "FILE", "the caption as timed text (.srt, .vtt, or .ass with its look), alone or beside OUTPUT",
+     ToolOption::kSubtitles},
     {"settings", "FILE", "start from a saved 506-byte settings block instead of the defaults",
      ToolOption::kSettings},
     {"edit-settings", nullptr,
@@ -82,9 +94,27 @@ bool SetToolOption(ToolOption which, const std::wstring& value, StampOptions* op
             }
             break;
         case ToolOption::kSplitShots: options->splitShots = true; break;
+        case ToolOption::kCopy: options->copy = true; break;
+        case ToolOption::kSoft: options->copy = options->soft = true; break;
+        case ToolOption::kName:
+            if (!CheckNamePattern(value, error)) {
+                *error = "--name: " + *error;
+                return false;
+            }
+            options->namePattern = value;
+            break;
         case ToolOption::kOverwrite: options->overwrite = true; break;
         case ToolOption::kDump: options->action = ToolAction::kDump; break;
         case ToolOption::kShots: options->action = ToolAction::kShots; break;
+        case ToolOption::kSubtitles: {
+            SubtitleFormat format;
+            if (!SubtitleFormatOf(value, &format)) {
+                *error = "cannot tell the subtitle type of " + Utf8FromWide(value) + "; name it .srt, .vtt or .ass";
+                return false;
+            }
+            options->subtitles = value;
+            break;
+        }
         case ToolOption::kQuiet: options->quiet = true; break;
         case ToolOption::kStats: options->stats = true; break;
         case ToolOption::kHelp: options->help = true; break;
@@ -101,7 +131,12 @@ bool SetToolOption(ToolOption which, const std::wstring& value, StampOptions* op
 bool AssignFiles(const std::vector<std::wstring>& files, StampOptions* options, std::string* error) {
     if (options->action != ToolAction::kStamp) {
         const char* option = options->action == ToolAction::kDump ? "--dump" : "--shots";
-        if (files.empty() || files.size() > 2 || !options->outputFolder.empty() || options->splitShots) {
+        if (!options->subtitles.empty()) {
+            *error = std::string(option) + " lists; --subtitles goes with stamping or alone";
+            return false;
+        }
+        if (files.empty() || files.size() > 2 || !options->outputFolder.empty() || options->splitShots ||
+            options->copy || !options->namePattern.empty()) {
             *error = std::string(option) + " takes an input file and optionally a CSV file (see --help)";
             return false;
         }
@@ -109,8 +144,41 @@ bool AssignFiles(const std::vector<std::wstring>& files, StampOptions* options, 
         if (files.size() > 1) options->output = files[1];
         return true;
     }
+    if (options->copy) {
+        const char* option = options->soft ? "--soft" : "--copy";
+        if (options->editSettings || !options->codec.empty() || !options->subtitles.empty()) {
+            *error = std::string(option) +
+                     " copies the video as it is; --edit-settings, --codec and --subtitles go with stamping";
+            return false;
+        }
+        if (!options->soft && (!options->edits.empty() || !options->settingsIn.empty() ||
+                               !options->settingsOut.empty())) {
+            *error = "--copy draws no caption, so caption settings do nothing; --soft adds the caption as subtitles";
+            return false;
+        }
+    }
+    if (!options->subtitles.empty()) {
+        if (!options->outputFolder.empty() || files.empty() || files.size() > 2) {
+            *error = "--subtitles writes the caption of one input: give the input, and an output file to stamp as well";
+            return false;
+        }
+        if (files.size() == 1) {
+            if (options->editSettings || options->splitShots) {
+                *error = std::string(options->editSettings ? "--edit-settings" : "--split-shots") +
+                         " goes with an output file to stamp";
+                return false;
+            }
+            options->action = ToolAction::kSubtitles;
+            options->inputs.assign(1, files[0]);
+            return true;
+        }
+    }
     if (options->editSettings && (!options->outputFolder.empty() || options->splitShots)) {
         *error = "--edit-settings designs the caption on one clip: give one input and one output file";
+        return false;
+    }
+    if (!options->namePattern.empty() && options->outputFolder.empty()) {
+        *error = "--name names the outputs inside -o FOLDER";
         return false;
     }
     if (!options->outputFolder.empty()) {
@@ -118,7 +186,7 @@ bool AssignFiles(const std::vector<std::wstring>& files, StampOptions* options, 
             *error = "give the input files or folders to stamp into " + Utf8FromWide(options->outputFolder);
             return false;
         }
-        if (!options->format) options->format = OutputFormatNamed("mp4");
+        if (!options->format) options->format = OutputFormatNamed(options->copy ? "mkv" : "mp4");
         options->inputs = files;
         return true;
     }
@@ -221,8 +289,11 @@ std::string UsageText() {
     std::string text =
         "Usage: kronex-stamp [options] INPUT OUTPUT.mp4|.mkv|.avi\n"
         "       kronex-stamp [options] INPUT... -o FOLDER [--format mp4|mkv|avi]\n"
+        "       kronex-stamp --copy|--soft [--split-shots] INPUT OUTPUT.mkv|.mov|.avi|.dv\n"
+        "       kronex-stamp --copy|--soft [--split-shots] [--name PATTERN] INPUT... -o FOLDER\n"
         "       kronex-stamp [-y] --dump INPUT [LIST.csv]\n"
         "       kronex-stamp [-y] --shots INPUT [LIST.csv]\n"
+        "       kronex-stamp [options] --subtitles FILE.srt|.vtt|.ass INPUT [OUTPUT]\n"
         "\n"
         "Runs the Kronex plug-in over every frame of DV footage, as a video editor does,\n"
         "and writes the stamped video with the source's audio. An input is DV video in an\n"
@@ -231,6 +302,12 @@ std::string UsageText() {
         "inside it. With -o a file that fails is reported and the run goes on; a summary\n"
         "follows. Without options the caption looks as in a new filter instance in the\n"
         "editor (the defaults saved with \"Save as default\").\n"
+        "\n"
+        "--subtitles writes the caption as timed text instead of pixels, or beside them: one\n"
+        "cue for each run of frames with the same caption, times exact at the source's rate;\n"
+        ".ass also carries the caption's font, colours, box, shadow, place and angle.\n"
+        "--dump, --shots and --subtitles read raw DV streams and DV AVI files straight from\n"
+        "the disk, without ffmpeg.\n"
         "\n"
         "No output ever replaces an input, and none replaces a file that exists unless -y\n"
         "is given: without it a single run stops before any work, and with -o that input is\n"
@@ -248,6 +325,9 @@ std::string UsageText() {
     }
     text +=
         "\nOutput types: .mp4 (H.264 and AAC), .mkv (lossless FFV1 and FLAC), .avi (DV and PCM, as the source).\n"
+        "Copies (--copy, --soft) keep the DV frames and the audio bit for bit in .mkv, .mov, .avi or .dv\n"
+        "(raw DV, cut from the source's own bytes); a subtitle track needs .mkv or .mov. Every output is\n"
+        "tagged with its recording start as the camcorder's clock shows it (creation_time, marked UTC).\n"
         "Date and time pictures use the Windows picture syntax (d, dd, ddd, M, MM, MMM, yy, yyyy;\n"
         "h, hh, H, HH, m, mm, s, ss, tt; text in single quotes) plus %9 and %#9 for the minutes\n"
         "since midnight. A picture that is not in the editor's format list yet is added to it.\n";

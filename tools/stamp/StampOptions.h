@@ -17,15 +17,20 @@ enum class ToolAction {
     kStamp,  // stamp the inputs
     kDump,   // list every frame's recording date and time
     kShots,  // list the recordings inside the input
+    kSubtitles,  // the caption of the input as timed text alone
 };
 
 struct StampOptions {
     ToolAction action = ToolAction::kStamp;
     std::vector<std::wstring> inputs;  // files or folders, as given
     std::wstring output;        // one output file; dump and shot lists: empty means standard output
+    std::wstring subtitles;     // the caption as timed text (.srt, .vtt, .ass), alone or beside the output
     std::wstring outputFolder;  // -o: every input stamped into this folder under its own name
     const OutputFormat* format = nullptr;  // with -o: the output type (--format, mp4 by default)
     bool splitShots = false;    // one output per recording inside an input
+    bool copy = false;          // the DV frames and audio copied as they are, nothing drawn on them
+    bool soft = false;          // a copy with the caption as a subtitle track (sets copy)
+    std::wstring namePattern;   // with -o: outputs named from their recording date and time
     bool overwrite = false;     // -y: outputs may replace files that exist (never an input)
     bool quiet = false;
     bool stats = false;        // timing figures after the run

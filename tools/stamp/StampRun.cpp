@@ -5,23 +5,28 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <set>
 
-#include "plugin/dv/DvAviReader.h"
 #include "plugin/shared/FilterSettings.h"
 #include "tools/stamp/Console.h"
+#include "tools/stamp/DvPackReader.h"
 #include "tools/stamp/FfmpegCommands.h"
 #include "tools/stamp/FramePump.h"
 #include "tools/stamp/InputCheck.h"
 #include "tools/stamp/Interruption.h"
 #include "tools/stamp/MediaProbe.h"
+#include "tools/stamp/OutputPieces.h"
 #include "tools/stamp/OutputRules.h"
 #include "tools/stamp/PipeFrame.h"
+#include "tools/stamp/PluginSetup.h"
 #include "tools/stamp/ProgressLine.h"
 #include "tools/stamp/SettingsOptions.h"
 #include "tools/stamp/ShotList.h"
 #include "tools/stamp/StampHost.h"
 #include "tools/stamp/StampJobs.h"
+#include "tools/stamp/StreamCopy.h"
 #include "tools/stamp/StreamIo.h"
+#include "tools/stamp/SubtitleRun.h"
 #include "tools/stamp/TempOutput.h"
 #include "tools/stamp/TextConvert.h"
 
@@ -32,42 +37,8 @@ struct RunContext {
     const StampOptions& options;
     CProcessLauncher& launcher;
     const COutputRules& rules;
+    std::set<std::wstring>* named;  // the outputs named so far, in lower case
 };
-
-std::wstring DefaultPluginPath() {
-    wchar_t module[MAX_PATH * 4];
-    const DWORD length = GetModuleFileNameW(nullptr, module, MAX_PATH * 4);
-    std::wstring path(module, length < MAX_PATH * 4 ? length : 0);
-    const size_t separator = path.find_last_of(L"\\/");
-    path.resize(separator == std::wstring::npos ? 0 : separator + 1);
-    return path + L"fl-Kronex.prm";
-}
-
-bool LoadSettingsBlock(const std::wstring& path, FilterSettings* settings, std::string* error) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        *error = "cannot read the settings file " + Utf8FromWide(path) + ": " + SystemMessage(GetLastError());
-        return false;
-    }
-    uint8_t block[kFilterSettingsSize + 1];
-    const size_t got = ReadFully(file, block, sizeof block);
-    CloseHandle(file);
-    if (got != kFilterSettingsSize) {
-        const std::string size = got > kFilterSettingsSize ? std::string("more") : std::to_string(got);
-        *error = Utf8FromWide(path) + " is not a settings block: it has " + size + " bytes instead of 506";
-        return false;
-    }
-    // The block is taken whole; the fields that describe the project follow
-    // this clip, as they would in the editor's project.
-    const RECT frame = settings->framerect;
-    const int32_t scale = settings->ratescale;
-    const int32_t sampleSize = settings->ratesamplesize;
-    std::memcpy(settings, block, kFilterSettingsSize);
-    settings->framerect = frame;
-    settings->ratescale = scale;
-    settings->ratesamplesize = sampleSize;
-    return true;
-}
 
 // Decodes the clip's first frame into the host's source frame for the preview.
 bool ReadFirstFrame(CProcessLauncher& launcher, const DvAviInput& input, const FrameRange& range, CPipeFrame& frame,
@@ -111,67 +82,51 @@ struct ClipChildren {
     std::unique_ptr<CChildProcess> encoder;
 };
 
-bool StartChildren(const RunContext& run, const DvAviInput& input, const FrameRange& range,
-                   const std::wstring& outputPath, const std::string& shownOutput, ClipChildren* children,
+bool StartChildren(const RunContext& run, const DvAviInput& input, const OutputPiece& piece, ClipChildren* children,
                    std::string* error) {
-    if (!children->output.Begin(outputPath, shownOutput, error, &run.launcher)) return false;
+    if (!children->output.Begin(piece.path, piece.shown, error, &run.launcher)) return false;
     std::string outputForChild;
     if (!run.launcher.ChildPath(children->output.TempPath(), &outputForChild)) {
         *error = "cannot name the output for ffmpeg";
         return false;
     }
-    children->decoder =
-        run.launcher.Start(DecoderArguments(input.childPath, input.media, range), ChildStream::kReadOutput, error);
+    children->decoder = run.launcher.Start(DecoderArguments(input.childPath, input.media, piece.range),
+                                           ChildStream::kReadOutput, error);
     if (!children->decoder) return false;
-    const OutputFormat& format = *OutputFormatFor(outputPath);
-    children->encoder = run.launcher.Start(
-        EncoderArguments(input.childPath, input.media, range, format, run.options.codec, outputForChild),
-        ChildStream::kWriteInput, error);
+    const OutputFormat& format = *OutputFormatFor(piece.path);
+    children->encoder = run.launcher.Start(EncoderArguments(input.childPath, input.media, piece.range, format,
+                                                            run.options.codec, piece.tags, outputForChild),
+                                           ChildStream::kWriteInput, error);
     return children->encoder != nullptr;
 }
 
 // One stretch of an input through the plug-in into one output file.
-bool StampClip(const RunContext& run, const DvAviInput& input, const FrameRange& range, const std::wstring& outputPath,
-               const std::string& shownOutput, const std::string& label, uint32_t* frames, std::string* error) {
+// settingsUsed, when given, receives the settings the caption was drawn with.
+bool StampClip(const RunContext& run, const DvAviInput& input, const OutputPiece& piece, const std::string& label,
+               uint32_t* frames, FilterSettings* settingsUsed, std::string* error) {
+    const FrameRange& range = piece.range;
+    const std::string& shownOutput = piece.shown;
     const StampOptions& options = run.options;
     // Without the settings dialog ffmpeg starts first, so that its start overlaps
     // the plug-in's; the dialog may keep the user a while, so with it ffmpeg
     // starts once the settings are final.
     ClipChildren children;
-    if (!options.editSettings && !StartChildren(run, input, range, outputPath, shownOutput, &children, error)) {
+    if (!options.editSettings && !StartChildren(run, input, piece, &children, error)) {
         return false;
     }
     CStampHost host;
-    if (!host.LoadPlugin(options.pluginPath.empty() ? DefaultPluginPath() : options.pluginPath, error)) return false;
-    ClipGeometry clip;
-    clip.width = input.media.width;
-    clip.height = input.media.height;
-    clip.rateNumerator = input.media.rateNumerator;
-    clip.rateDenominator = input.media.rateDenominator;
-    clip.firstFrame = range.first;
-    clip.frameCount = range.count ? range.count : input.frameCount;
-    if (!host.PlaceClip(clip, Utf8FromWide(input.readerPath), error)) return false;
+    if (!SetUpPlugin(options, input, range, &host, error)) return false;
     FilterSettings* settings = host.Settings();
-    if (!options.settingsIn.empty() && !LoadSettingsBlock(options.settingsIn, settings, error)) return false;
-    for (const SettingsEdit& edit : options.edits) {
-        if (!edit.option->apply(edit.value, settings, error)) {
-            *error = std::string("--") + edit.option->name + ": " + *error;
-            return false;
-        }
-    }
     CPipeFrame frame;
     if (!frame.Prepare(PipePixelFormat(input.media), host, error)) return false;
     if (options.editSettings) {
         if (!ReadFirstFrame(run.launcher, input, range, frame, error) || !host.EditSettings(error)) return false;
         settings = host.Settings();  // the dialog's host may have moved the block
     }
-    if (!options.settingsOut.empty() &&
-        !WriteWholeFile(FullPathOf(options.settingsOut), Utf8FromWide(options.settingsOut), settings,
-                        kFilterSettingsSize, error)) {
-        return false;
-    }
+    if (!SaveSettingsBlock(options, *settings, error)) return false;
+    if (settingsUsed) *settingsUsed = *settings;
 
-    if (options.editSettings && !StartChildren(run, input, range, outputPath, shownOutput, &children, error)) {
+    if (options.editSettings && !StartChildren(run, input, piece, &children, error)) {
         return false;
     }
     CChildProcess& decoder = *children.decoder;
@@ -179,7 +134,7 @@ bool StampClip(const RunContext& run, const DvAviInput& input, const FrameRange&
 
     PumpTimes times;
     {
-        CProgressLine progress(clip.frameCount, !options.quiet && ErrIsTerminal(), label);
+        CProgressLine progress(range.count ? range.count : input.frameCount, !options.quiet && ErrIsTerminal(), label);
         if (!PumpFrames(decoder, encoder, host, frame, progress, frames, &times, error)) {
             progress.Finish();
             const int32_t encoded = encoder.Wait();
@@ -208,20 +163,19 @@ bool StampClip(const RunContext& run, const DvAviInput& input, const FrameRange&
     return true;
 }
 
-// NAME.mp4 -> NAME-003.mp4
-std::wstring ShotName(const std::wstring& path, size_t number) {
-    const size_t dot = path.find_last_of(L'.');
-    wchar_t suffix[16];
-    swprintf(suffix, 16, L"-%03u", static_cast<unsigned>(number));
-    return path.substr(0, dot) + suffix + path.substr(dot);
-}
-
 // False, with the result skipped or failed, when the output may not be written.
 bool MayWrite(const RunContext& run, const std::wstring& path, const std::string& shown, JobResult* result) {
     const OutputCheck check = run.rules.Check(path, shown, &result->message);
     if (check == OutputCheck::kFree) return true;
     result->state = check == OutputCheck::kExists ? JobState::kSkipped : JobState::kFailed;
     return false;
+}
+
+// A name that another output may not take: one of the run's outputs so far, or
+// a file the rules keep (an input, a folder, a file there without -y).
+bool NameTaken(const RunContext& run, const std::wstring& path) {
+    std::string why;
+    return run.named->count(LowerCase(path)) > 0 || run.rules.Check(path, Utf8FromWide(path), &why) != OutputCheck::kFree;
 }
 
 JobResult StampInput(const RunContext& run, const StampJob& job, const std::string& label) {
@@ -231,88 +185,104 @@ JobResult StampInput(const RunContext& run, const StampJob& job, const std::stri
         error = job.problem;
         return result;
     }
-    // One output is checked before the input is even read; shots once they are known.
-    if (!run.options.splitShots && !MayWrite(run, job.outputPath, job.shownOutput, &result)) return result;
+    const StampOptions& options = run.options;
+    // One output is checked before the input is even read; shots, and names
+    // from the recordings, once they are known.
+    if (!options.splitShots && options.namePattern.empty() &&
+        !MayWrite(run, job.outputPath, job.shownOutput, &result)) {
+        return result;
+    }
     // Declared before everything that reads the copy, so that it goes last.
     CWrappedInput wrap;
     DvAviInput input;
-    if (!OpenDvInput(run.launcher, job.input, FolderOf(job.outputPath), &wrap, &input, &error)) return result;
+    CDvPackReader reader;
+    const std::wstring wrapFolder = FolderOf(job.outputPath);
+    // A copy reads raw DV and DV AVI files straight; stamping has ffmpeg decode
+    // the AVI file that the plug-in reads.
+    if (options.copy) {
+        if (!OpenPackInput(run.launcher, job.input, wrapFolder, &wrap, &input, &reader, &error)) return result;
+    } else {
+        if (!OpenDvInput(run.launcher, job.input, wrapFolder, &wrap, &input, &error)) return result;
+        if (!reader.Open(input.readerPath)) {
+            error = "the plug-in's DV reader cannot read " + input.shownName;
+            return result;
+        }
+    }
     FrameRange whole;
     if (input.incompleteLastFrame) {
         ReportWarning(IncompleteFrameNote(input) + "; it is left out");
         whole.count = input.frameCount;
     }
-    if (!run.options.splitShots) {
-        if (StampClip(run, input, whole, job.outputPath, job.shownOutput, label, &result.frames, &error)) {
-            result.state = JobState::kStamped;
-            result.outputs.push_back(job.shownOutput);
-        }
-        return result;
-    }
-    std::vector<Shot> shots;
+    std::vector<OutputPiece> pieces;
+    const auto taken = [&run](const std::wstring& path) { return NameTaken(run, path); };
     {
-        CDvAviReader reader;
-        if (!reader.Open(input.ansiPath.c_str())) {
-            error = "the plug-in's DV reader cannot read " + input.shownName;
+        CProgressLine progress(input.frameCount, !options.quiet && ErrIsTerminal(), label + "finding the shots: ");
+        if (!ListPieces(reader, whole, input.frameCount, job.outputPath, job.shownOutput, options.splitShots,
+                        options.namePattern, taken, &progress, &pieces, &error)) {
             return result;
         }
-        shots = ReadShots(reader, input.frameCount);
     }
     if (Interrupted()) return result;  // the shots found so far are not all
-    std::vector<std::wstring> paths;
-    std::vector<std::string> shownNames;
-    for (size_t i = 0; i < shots.size(); ++i) {
-        paths.push_back(ShotName(job.outputPath, i + 1));
-        shownNames.push_back(Utf8FromWide(ShotName(WideFromUtf8(job.shownOutput), i + 1)));
-        if (!MayWrite(run, paths.back(), shownNames.back(), &result)) return result;
+    for (const OutputPiece& piece : pieces) {
+        if (!MayWrite(run, piece.path, piece.shown, &result)) return result;
+        run.named->insert(LowerCase(piece.path));
     }
-    for (size_t i = 0; i < shots.size(); ++i) {
-        FrameRange range;
-        range.first = shots[i].first;
-        range.count = shots[i].last - shots[i].first + 1;
-        const std::string shotName = "shot " + std::to_string(i + 1) + " of " + std::to_string(shots.size());
+    FilterSettings settings = {};
+    if (options.copy) {
+        if ((options.soft && !SetUpCaptions(options, input, &settings, &error)) ||
+            !CopyPieces(run.launcher, options, input, reader, options.soft ? &settings : nullptr, pieces, label,
+                        &result.outputs, &result.frames, &error)) {
+            return result;
+        }
+        result.state = JobState::kStamped;
+        return result;
+    }
+    for (const OutputPiece& piece : pieces) {
+        const std::string prefix = piece.name.empty() ? std::string() : piece.name + ": ";
         uint32_t frames = 0;
-        if (!StampClip(run, input, range, paths[i], shownNames[i], label + shotName + ": ", &frames, &error)) {
-            error = shotName + ": " + error;
+        if (!StampClip(run, input, piece, label + prefix, &frames, &settings, &error)) {
+            error = prefix + error;
             return result;
         }
         result.frames += frames;
-        result.outputs.push_back(shownNames[i]);
+        result.outputs.push_back(piece.shown);
+    }
+    // The caption as timed text too, for the input as one clip with the settings it was stamped with.
+    if (!options.subtitles.empty() && !WriteInputSubtitles(options, run.launcher, input, reader, settings, &error)) {
+        return result;
     }
     result.state = JobState::kStamped;
     return result;
+}
+
+VideoRoute RouteOf(const StampOptions& options) {
+    return options.soft ? VideoRoute::kSoft : options.copy ? VideoRoute::kCopy : VideoRoute::kStamp;
 }
 
 }  // namespace
 
 int RunStamp(const StampOptions& options) {
     const bool batch = !options.outputFolder.empty();
-    if (!batch && !OutputFormatFor(options.output)) {
+    const OutputFormat* format = batch ? options.format : OutputFormatFor(options.output);
+    if (!format) {
         return ReportFailure("cannot tell the output type of " + Utf8FromWide(options.output) + "; name it " +
-                             KnownOutputTypes());
+                             OutputTypesTaking(RouteOf(options)));
     }
+    const std::string problem = RouteProblem(*format, RouteOf(options));
+    if (!problem.empty()) return ReportFailure(problem);
     // The outputs that the command line names are checked before any work.
     COutputRules rules(options.overwrite);
     for (const std::wstring& input : options.inputs) rules.AddInput(input);
-    if (!options.settingsIn.empty()) rules.AddInput(options.settingsIn);
-    if (!options.pluginPath.empty()) rules.AddInput(options.pluginPath);
     std::string error;
-    if (!options.settingsOut.empty() &&
-        rules.Check(FullPathOf(options.settingsOut), Utf8FromWide(options.settingsOut), &error) != OutputCheck::kFree) {
-        return ReportFailure(error);
-    }
+    if (!CheckSettingsFiles(options, &rules, &error)) return ReportFailure(error);
     if (!batch && !options.splitShots &&
         rules.Check(FullPathOf(options.output), Utf8FromWide(options.output), &error) != OutputCheck::kFree) {
         return ReportFailure(error);
     }
+    if (!CheckSubtitlesTarget(options, rules, &error)) return ReportFailure(error);
     std::unique_ptr<CProcessLauncher> launcher = MakeLauncher(options.bridgeDir, &error);
     if (!launcher) return ReportFailure(error);
-    // Pictures go into the stored format lists before the plug-in reads them.
-    for (const SettingsEdit& edit : options.edits) {
-        if (edit.option->prepare && !edit.option->prepare(edit.value, &error)) {
-            return ReportFailure(std::string("--") + edit.option->name + ": " + error);
-        }
-    }
+    if (!PrepareSettingsEdits(options, &error)) return ReportFailure(error);
     CMadeFolders madeFolders;
     if (batch && !madeFolders.Make(FullPathOf(options.outputFolder))) {
         return ReportFailure("cannot make the folder " + Utf8FromWide(options.outputFolder) + ": " +
@@ -321,7 +291,8 @@ int RunStamp(const StampOptions& options) {
     std::vector<LeftOutFile> leftOut;
     const std::vector<StampJob> jobs = ListJobs(options, *launcher, &leftOut);
     for (const StampJob& job : jobs) rules.AddInput(job.input);
-    const RunContext run{options, *launcher, rules};
+    std::set<std::wstring> named;
+    const RunContext run{options, *launcher, rules, &named};
     std::vector<JobResult> results;
     for (size_t i = 0; i < jobs.size(); ++i) {
         const std::string label =
@@ -346,7 +317,7 @@ int RunStamp(const StampOptions& options) {
     }
     const bool interrupted = Interrupted();
     if (interrupted) ReportError("interrupted");
-    if (batch) PrintSummary(jobs, results, leftOut);
+    if (batch) PrintSummary(jobs, results, leftOut, options.copy ? "copied" : "stamped");
     if (interrupted) return kExitInterrupted;
     const bool allDone =
         std::all_of(results.begin(), results.end(), [](const JobResult& r) { return r.state == JobState::kStamped; });

@@ -63,9 +63,9 @@ bool CTempOutput::Commit(std::string* error) {
 }
 
 bool WriteWholeFile(const std::wstring& path, const std::string& shownName, const void* data, size_t size,
-                    std::string* error) {
+                    std::string* error, CProcessLauncher* launcher) {
     CTempOutput output;
-    if (!output.Begin(path, shownName, error)) return false;
+    if (!output.Begin(path, shownName, error, launcher)) return false;
     HANDLE file = CreateFileW(output.TempPath().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     const bool ok = file != INVALID_HANDLE_VALUE && WriteFully(file, data, size);

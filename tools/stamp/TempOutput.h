@@ -31,6 +31,7 @@ private:
 
 // The system's text for an error code, without the trailing line break.
 std::string SystemMessage(unsigned long code);
-// Writes a whole small file through a temporary name.
+// Writes a whole small file through a temporary name (registered with the
+// launcher when one is given).
 bool WriteWholeFile(const std::wstring& path, const std::string& shownName, const void* data, size_t size,
-                    std::string* error);
+                    std::string* error, CProcessLauncher* launcher = nullptr);

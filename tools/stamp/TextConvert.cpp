@@ -44,3 +44,8 @@ std::string Utf8FromAnsi(const char* text) {
     wide.resize(static_cast<size_t>(size - 1));
     return Utf8FromWide(wide);
 }
+
+std::wstring LowerCase(std::wstring text) {
+    if (!text.empty()) CharLowerBuffW(&text[0], static_cast<DWORD>(text.size()));
+    return text;
+}

@@ -9,3 +9,5 @@ std::wstring WideFromUtf8(const std::string& text);
 // False when a character has no exact form in the system's ANSI code page.
 bool AnsiFromUtf8(const std::string& text, std::string* ansi);
 std::string Utf8FromAnsi(const char* text);
+// For comparing Windows file names, which ignore case.
+std::wstring LowerCase(std::wstring text);

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "tools/stamp/ScopedHandle.h"
 #include "tools/stamp/TextConvert.h"
 
 namespace {
@@ -55,28 +56,6 @@ protected:
 
 private:
     HANDLE process_;
-};
-
-class CScopedHandle {
-public:
-    explicit CScopedHandle(HANDLE handle = INVALID_HANDLE_VALUE) : handle_(handle) {}
-    ~CScopedHandle() { Reset(); }
-    CScopedHandle(const CScopedHandle&) = delete;
-    CScopedHandle& operator=(const CScopedHandle&) = delete;
-    HANDLE Get() const { return handle_; }
-    HANDLE* Out() { return &handle_; }
-    HANDLE Release() {
-        HANDLE handle = handle_;
-        handle_ = INVALID_HANDLE_VALUE;
-        return handle;
-    }
-    void Reset() {
-        if (handle_ != INVALID_HANDLE_VALUE && handle_ != nullptr) CloseHandle(handle_);
-        handle_ = INVALID_HANDLE_VALUE;
-    }
-
-private:
-    HANDLE handle_;
 };
 
 }  // namespace

@@ -121,6 +121,48 @@ def make_dv(path, seconds, recorded, size="720x576", rate="25"):
         return bytearray(f.read())
 
 
+# The recordings on the tape that StampToolTest.recording_tape makes.
+TAPE_SHOTS = [
+    "shot,first_frame,last_frame,first_date,first_time,last_date,last_time,duration",
+    "1,0,49,2002-05-07,09:03:07,2002-05-07,09:03:08,0:00:02.00",
+    "2,50,74,2003-08-15,14:00:00,2003-08-15,14:00:00,0:00:01.00",
+    "3,75,94,,,,,0:00:00.80",
+]
+
+
+def redate(data, frames, frame_size, day):
+    """Moves the recording date of the frames to another day of the same month."""
+    for frame in frames:
+        for offset in pack_offsets(frame_size):
+            at = frame * frame_size + offset
+            if data[at] == 0x62:
+                data[at + 2] = (data[at + 2] & 0xC0) | (day // 10) << 4 | day % 10
+
+
+def stamp_without_ffmpeg(folder, *args):
+    """The tool with ffmpeg and ffprobe replaced by stand-ins that leave a mark in folder and fail;
+    returns the result and whether one of them was started."""
+    stubs = os.path.join(folder, "no-ffmpeg")
+    os.makedirs(stubs, exist_ok=True)
+    mark = os.path.join(stubs, "started")
+    for name in ("ffmpeg", "ffprobe"):
+        with open(os.path.join(stubs, name), "w") as f:
+            f.write("#!/bin/sh\ntouch '%s'\nexit 1\n" % mark)
+        os.chmod(os.path.join(stubs, name), 0o755)
+    env = dict(os.environ, KRONEX_BUILD_DIR=BUILD, PATH=stubs + os.pathsep + os.environ["PATH"])
+    result = subprocess.run([WRAPPER, "--quiet"] + list(args), env=env, capture_output=True, text=True)
+    started = os.path.exists(mark)
+    if started:
+        os.remove(mark)
+    return result, started
+
+
+def write_mpeg4_avi(path):
+    """A short AVI file whose video is no DV."""
+    subprocess.run(["ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=320x240:rate=25", "-t",
+                    "0.2", "-c:v", "mpeg4", path], check=True)
+
+
 def video_md5(path):
     return subprocess.run(["ffmpeg", "-v", "error", "-i", path, "-map", "0:v", "-f", "md5", "-"],
                           capture_output=True, text=True, check=True).stdout
@@ -415,8 +457,7 @@ class StampToolTest(unittest.TestCase):
 
     def test_many_inputs_go_on_past_a_failure(self):
         not_dv = self.path("batch-mpeg4.avi")
-        subprocess.run(["ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=320x240:rate=25", "-t",
-                        "0.2", "-c:v", "mpeg4", not_dv], check=True)
+        write_mpeg4_avi(not_dv)
         tapes = self.path("tapes")
         os.mkdir(tapes)
         shutil.copy(os.path.join(SAMPLES, "ntsc.dv"), tapes)
@@ -454,26 +495,27 @@ class StampToolTest(unittest.TestCase):
         self.assertIn("summary: 2 of 2 inputs stamped\n", result.stderr)
         self.assertEqual(sorted(os.listdir(out)), ["ntsc.mkv", "ntsc.mp4", "pal.mkv", "pal.mp4"])
 
-    def test_shots_are_listed_and_split(self):
-        # First recording with a short dropout, a second recording, then tape without a clock.
-        with open(os.path.join(SAMPLES, "pal.dv"), "rb") as f:
-            first = bytearray(f.read())
-        blank_recording_dates(first, range(20, 23), 144000)
-        second = make_dv(self.path("second.dv"), 1, "2003-08-15T14:00:00Z")
-        unclocked = bytearray(second[:20 * 144000])
-        blank_recording_dates(unclocked, range(20), 144000)
+    def recording_tape(self):
+        """A PAL tape, made once: a first recording with a short dropout (frames 20 to 22),
+        a second recording on another day, then tape without a clock."""
         tape = self.path("tape.dv")
-        with open(tape, "wb") as f:
-            f.write(first + second + unclocked)
+        if not os.path.exists(tape):
+            with open(os.path.join(SAMPLES, "pal.dv"), "rb") as f:
+                first = bytearray(f.read())
+            blank_recording_dates(first, range(20, 23), 144000)
+            second = make_dv(self.path("second.dv"), 1, "2003-08-15T14:00:00Z")
+            unclocked = bytearray(second[:20 * 144000])
+            blank_recording_dates(unclocked, range(20), 144000)
+            with open(tape + ".tmp", "wb") as f:
+                f.write(first + second + unclocked)
+            os.rename(tape + ".tmp", tape)
+        return tape
 
+    def test_shots_are_listed_and_split(self):
+        tape = self.recording_tape()
         result = stamp("--shots", tape)
         self.assertEqual(result.returncode, 0, result.stderr)
-        self.assertEqual(result.stdout.splitlines(), [
-            "shot,first_frame,last_frame,first_date,first_time,last_date,last_time,duration",
-            "1,0,49,2002-05-07,09:03:07,2002-05-07,09:03:08,0:00:02.00",
-            "2,50,74,2003-08-15,14:00:00,2003-08-15,14:00:00,0:00:01.00",
-            "3,75,94,,,,,0:00:00.80",
-        ])
+        self.assertEqual(result.stdout.splitlines(), TAPE_SHOTS)
         rows = list(csv.DictReader(io.StringIO(stamp("--dump", tape).stdout)))
         self.assertEqual([r["note"] for r in rows[19:24]], ["", "no recording date", "no recording date",
                                                             "no recording date", ""])
@@ -493,6 +535,149 @@ class StampToolTest(unittest.TestCase):
         # Each shot is stamped as its own clip: the second as the recording alone.
         self.assertStamped(self.path("second.dv"), self.path("second.mkv"))
         self.assertEqual(video_md5(os.path.join(out, "tape-002.mkv")), video_md5(self.path("second.mkv")))
+
+    def test_lists_read_raw_dv_and_avi_without_ffmpeg(self):
+        tape = self.recording_tape()
+        twin = self.path("tape.avi")
+        if not os.path.exists(twin):
+            subprocess.run(["ffmpeg", "-v", "error", "-y", "-i", tape, "-c", "copy", twin], check=True)
+        before = sorted(os.listdir(self.work))
+        dumps = []
+        for source in (tape, twin):
+            with self.subTest(source=os.path.basename(source)):
+                shots, started = stamp_without_ffmpeg(self.work, "--shots", source)
+                self.assertFalse(started)
+                self.assertEqual(shots.returncode, 0, shots.stderr)
+                self.assertEqual(shots.stdout.splitlines(), TAPE_SHOTS)
+                dump, started = stamp_without_ffmpeg(self.work, "--dump", source)
+                self.assertFalse(started)
+                self.assertEqual(dump.returncode, 0, dump.stderr)
+                dumps.append(dump.stdout)
+        self.assertEqual(dumps[0], dumps[1])
+        rows = list(csv.DictReader(io.StringIO(dumps[0])))
+        self.assertEqual(len(rows), 95)
+        self.assertEqual((rows[0]["date"], rows[0]["time"], rows[0]["timecode"]),
+                         ("2002-05-07", "09:03:07", "10:20:30:12"))
+        # No copy of the input was made anywhere near it.
+        self.assertEqual(sorted(n for n in os.listdir(self.work) if n != "no-ffmpeg"), before)
+
+    def test_subtitles_of_a_tape(self):
+        # NTSC: a dropout (frames 10 to 12), the clock's next second at frame 30, the
+        # date moved a day on from frame 40, no clock from frame 50.
+        with open(os.path.join(SAMPLES, "ntsc.dv"), "rb") as f:
+            ntsc = bytearray(f.read())
+        blank_recording_dates(ntsc, range(10, 13), 120000)
+        redate(ntsc, range(40, 50), 120000, 8)
+        blank_recording_dates(ntsc, range(50, len(ntsc) // 120000), 120000)
+        ntsc_tape = self.path("ntsc-tape.dv")
+        with open(ntsc_tape, "wb") as f:
+            f.write(ntsc)
+        cases = [
+            (self.recording_tape(), [
+                ("00:00:00,000 --> 00:00:00,800", "09:03:07\n07.05.02"),
+                ("00:00:00,920 --> 00:00:01,000", "09:03:07\n07.05.02"),
+                ("00:00:01,000 --> 00:00:02,000", "09:03:08\n07.05.02"),
+                ("00:00:02,000 --> 00:00:03,000", "14:00:00\n15.08.03"),
+            ]),
+            # 1001/30 ms a frame, rounded down.
+            (ntsc_tape, [
+                ("00:00:00,000 --> 00:00:00,333", "09:03:07\n07.05.02"),
+                ("00:00:00,433 --> 00:00:01,001", "09:03:07\n07.05.02"),
+                ("00:00:01,001 --> 00:00:01,334", "09:03:08\n07.05.02"),
+                ("00:00:01,334 --> 00:00:01,668", "09:03:08\n08.05.02"),
+            ]),
+        ]
+        for source, cues in cases:
+            with self.subTest(source=os.path.basename(source)):
+                target = source + ".srt"
+                result, started = stamp_without_ffmpeg(self.work, "--subtitles", target, source)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertFalse(started)
+                with open(target, encoding="utf-8") as f:
+                    self.assertEqual(f.read(), "".join("%d\n%s\n%s\n\n" % (i + 1, times, text)
+                                                       for i, (times, text) in enumerate(cues)))
+
+    def test_subtitles_ass_carries_the_look(self):
+        target = self.path("look.ass")
+        result = stamp("--font-style", "bold-italic", "--color", "FFFF00", "--transparency", "40",
+                       "--outline", "112233", "--shadow", "445566", "--align", "right", "--angle", "30",
+                       "--position", "0.5,0.1", "--subtitles", target, os.path.join(SAMPLES, "pal.dv"))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        with open(target, encoding="utf-8") as f:
+            script = f.read()
+        lines = script.splitlines()
+        self.assertIn("PlayResX: 720", lines)
+        self.assertIn("PlayResY: 576", lines)
+        names = [n.strip() for n in next(l for l in lines if l.startswith("Format: Name,"))[8:].split(",")]
+        style = dict(zip(names, next(l for l in lines if l.startswith("Style: "))[7:].split(",")))
+        # Alpha 153 for 40 % (the shadow's half of it), colours as BBGGRR.
+        expected = {"Fontname": "Arial", "PrimaryColour": "&H6600FFFF", "OutlineColour": "&H66332211",
+                    "BackColour": "&HB3665544", "Bold": "-1", "Italic": "-1", "Angle": "-30", "BorderStyle": "1",
+                    "Outline": "1", "Alignment": "9"}
+        self.assertEqual({k: style[k] for k in expected}, expected)
+        self.assertAlmostEqual(float(style["Fontsize"]), 43, delta=0.7)  # 24 pt at 576 rows: 43-pixel cells
+        self.assertAlmostEqual(float(style["Shadow"]), 3.85, delta=0.1)  # a tenth of the em size
+        dialogues = [l for l in lines if l.startswith("Dialogue: ")]
+        self.assertEqual(dialogues[0],
+                         "Dialogue: 0,0:00:00.00,0:00:01.00,Kronex,,0,0,0,,{\\pos(360,57.6)}09:03:07\\N07.05.02")
+        self.assertEqual(len(dialogues), 2)
+
+    def test_subtitles_beside_stamping(self):
+        # The settings that stamp the clip make the cues: one a frame in timecode mode.
+        source = os.path.join(SAMPLES, "pal.avi")
+        target = self.path("beside.vtt")
+        self.assertStamped(source, self.path("beside.mkv"), ["--mode", "timecode", "--timecodes", "clip",
+                                                             "--timecode-form", "frames", "--title", "%f\\n",
+                                                             "--subtitles", target])
+        with open(target, encoding="utf-8") as f:
+            cues = f.read().split("\n\n")
+        self.assertEqual(cues[0], "WEBVTT")
+        self.assertEqual(cues[1], "00:00:00.000 --> 00:00:00.040\npal.avi\nCL#0")
+        self.assertEqual(cues[50], "00:00:01.960 --> 00:00:02.000\npal.avi\nCL#49")
+        self.assertEqual(cues[51:], [""])
+
+    def test_subtitles_errors_leave_nothing(self):
+        pal = os.path.join(SAMPLES, "pal.dv")
+        not_dv = self.path("subtitles-mpeg4.avi")
+        write_mpeg4_avi(not_dv)
+        garbage = self.path("subtitles-garbage.avi")
+        with open(garbage, "wb") as f:
+            f.write(b"RIFF but not really an AVI file")
+        named_like_output = self.path("tape-named.srt")  # a raw DV stream whatever its name
+        shutil.copy(pal, named_like_output)
+        existing = self.path("existing.srt")
+        with open(existing, "w") as f:
+            f.write("the only copy of a subtitle file\n")
+        kept = {path: open(path, "rb").read() for path in (named_like_output, existing)}
+        cases = [
+            (["--subtitles", "{target}", self.path("missing.dv")], "a.srt", "cannot find"),
+            (["--subtitles", "{target}", not_dv], "b.srt", "AVI file with MPEG-4 part 2 video, not DV"),
+            (["--subtitles", "{target}", garbage], "c.vtt", "not a media file that ffmpeg can read"),
+            (["--subtitles", "{target}", pal], "d.txt", "cannot tell the subtitle type"),
+            (["--subtitles", "{target}", pal], "no/such/folder/e.ass", "cannot write"),
+            (["--subtitles", "{target}", pal, "-o", self.path("never")], "f.srt",
+             "--subtitles writes the caption of one"),
+            (["--dump", "--subtitles", "{target}", pal], "g.srt", "--dump lists"),
+            (["--subtitles", "{target}", named_like_output], "tape-named.srt", "it is an input of this run"),
+            (["-y", "--subtitles", "{target}", named_like_output], "tape-named.srt", "it is an input of this run"),
+            (["--subtitles", "{target}", pal], "existing.srt", "existing.srt exists; -y to replace"),
+        ]
+        for args, output, message in cases:
+            with self.subTest(message=message, args=args):
+                target = self.path(output)
+                result = stamp(*[target if a == "{target}" else a for a in args])
+                self.assertNotEqual(result.returncode, 0)
+                self.assertIn(message, result.stderr)
+                self.assertEqual(os.path.exists(target), target in kept)
+                self.assertFalse(os.path.exists(target + ".partial"))
+        for path, data in kept.items():
+            with open(path, "rb") as f:
+                self.assertEqual(f.read(), data, path)
+        # Asked with -y, the subtitles replace the file that is there.
+        result = stamp("-y", "--subtitles", existing, pal)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        with open(existing) as f:
+            self.assertTrue(f.read().startswith("1\n00:00:00,000 --> 00:00:01,000\n"))
 
     def test_interrupted_run_says_so_and_leaves_nothing(self):
         long_clip = self.path("long.dv")
@@ -622,8 +807,7 @@ class StampToolTest(unittest.TestCase):
     def test_errors_leave_no_output(self):
         pal = os.path.join(SAMPLES, "pal.avi")
         not_dv = self.path("mpeg4.avi")
-        subprocess.run(["ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=320x240:rate=25", "-t",
-                        "0.2", "-c:v", "mpeg4", not_dv], check=True)
+        write_mpeg4_avi(not_dv)
         not_dv_mkv = self.path("mpeg4.mkv")
         subprocess.run(["ffmpeg", "-v", "error", "-y", "-i", not_dv, "-c", "copy", not_dv_mkv], check=True)
         garbage = self.path("garbage.avi")

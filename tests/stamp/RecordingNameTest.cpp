@@ -1,0 +1,68 @@
+#include "tools/stamp/RecordingName.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "tools/stamp/TextConvert.h"
+
+namespace {
+
+const SYSTEMTIME kRecorded{2002, 5, 0xFFFF, 7, 9, 3, 7, 0};
+
+TEST(RecordingNameTest, PatternFieldsFromTheRecording) {
+    struct Case {
+        const wchar_t* pattern;
+        const wchar_t* name;
+    };
+    const Case cases[] = {
+        {L"%Y-%m-%d_%H-%M-%S", L"2002-05-07_09-03-07"},
+        {L"tape 3 %y%m%d", L"tape 3 020507"},
+        {L"100%% %H.%M", L"100% 09.03"},
+        {L"plain", L"plain"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Utf8FromWide(c.pattern));
+        std::string error;
+        EXPECT_TRUE(CheckNamePattern(c.pattern, &error)) << error;
+        EXPECT_EQ(ExpandNamePattern(c.pattern, kRecorded), c.name);
+    }
+}
+
+TEST(RecordingNameTest, PatternsThatNameNoFile) {
+    struct Case {
+        const wchar_t* pattern;
+        const char* message;
+    };
+    const Case cases[] = {
+        {L"", "empty"},
+        {L"%Y-%q", "%q is no field"},
+        {L"50%", "% is no field"},
+        {L"%Y/%m", "cannot hold the character '/'"},
+        {L"a:b", "cannot hold the character ':'"},
+        {L"%Y.", "cannot end in a dot"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        std::string error;
+        EXPECT_FALSE(CheckNamePattern(c.pattern, &error));
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
+}
+
+TEST(RecordingNameTest, ClashGetsTheFirstFreeSuffix) {
+    std::set<std::wstring> taken = {L"c:\\out\\a.mkv", L"c:\\out\\a-2.mkv", L"c:\\out.d\\b"};
+    const auto isTaken = [&taken](const std::wstring& path) { return taken.count(path) > 0; };
+    EXPECT_EQ(FreeName(L"c:\\out\\new.mkv", isTaken), L"c:\\out\\new.mkv");
+    EXPECT_EQ(FreeName(L"c:\\out\\a.mkv", isTaken), L"c:\\out\\a-3.mkv");
+    // A dot in the folder's name is no extension.
+    EXPECT_EQ(FreeName(L"c:\\out.d\\b", isTaken), L"c:\\out.d\\b-2");
+    EXPECT_EQ(FreeName(L"c:\\out\\a.mkv", [](const std::wstring&) { return true; }), L"");
+}
+
+TEST(RecordingNameTest, CreationTimeIsTheClockAsRecorded) {
+    EXPECT_EQ(CreationTimeText(kRecorded), "2002-05-07T09:03:07Z");
+}
+
+}  // namespace

@@ -1,0 +1,273 @@
+#!/usr/bin/python3
+"""End-to-end tests of kronex-stamp's lossless outputs (--copy, --soft, --name)
+through its Linux wrapper, on two small generated tapes that every case shares.
+
+usage: stamp-copy-test.py BUILD_DIR   (ctest passes the 64-bit build folder)
+"""
+import importlib.util
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+# The stamping tool's tests hold the wrapper call and the tape builders.
+_found = importlib.util.spec_from_file_location("stamp_tool_test", os.path.join(HERE, "stamp-tool-test.py"))
+tool = importlib.util.module_from_spec(_found)
+_found.loader.exec_module(tool)
+stamp, probe, streams, leftovers = tool.stamp, tool.probe, tool.streams, tool.leftovers
+
+PAL_FRAME, NTSC_FRAME = 144000, 120000
+
+
+def bcd(value):
+    return (value // 10) << 4 | value % 10
+
+
+def set_recording_day(data, frame, frame_size, day, month):
+    """Moves a frame's recording date (its date packs, flag bits kept) to another day of 2002."""
+    for offset in tool.pack_offsets(frame_size):
+        at = frame * frame_size + offset
+        if data[at] == 0x62:
+            data[at + 2] = data[at + 2] & 0xC0 | bcd(day)
+            data[at + 3] = data[at + 3] & 0xE0 | bcd(month)
+
+
+def video_packets(path):
+    """The MD5 of every video packet, as the container holds it (no decoding)."""
+    out = subprocess.run(["ffmpeg", "-v", "error", "-i", path, "-map", "0:v", "-c", "copy", "-f", "framemd5", "-"],
+                         capture_output=True, text=True, check=True).stdout
+    return [line.split(",")[-1].strip() for line in out.splitlines() if not line.startswith("#")]
+
+
+def tags(path):
+    result = subprocess.run(["ffprobe", "-v", "error", "-show_entries", "format_tags", "-of",
+                             "default=noprint_wrappers=1:nokey=0", path], capture_output=True, text=True, check=True)
+    return dict(line[4:].split("=", 1) for line in result.stdout.splitlines() if line.startswith("TAG:"))
+
+
+def dialogue(path):
+    """The subtitle track's events as (start, end, text) from ffmpeg's own ASS reading."""
+    out = subprocess.run(["ffmpeg", "-v", "error", "-i", path, "-map", "0:s", "-c:s", "ass", "-f", "ass", "-"],
+                         capture_output=True, text=True, check=True).stdout
+    events = []
+    for line in out.splitlines():
+        if line.startswith("Dialogue:"):
+            fields = line.split(",", 9)
+            events.append((fields[1], fields[2], fields[9].split("}")[-1]))
+    return events
+
+
+class StampCopyTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        subprocess.run(["/bin/bash", os.path.join(tool.ROOT, "scripts", "make-sample-dv.sh"), tool.SAMPLES],
+                       check=True)
+        tool.wine_reg("delete", tool.SETTINGS_KEY, "/f")  # the caption as a new filter instance draws it
+        cls.work = tempfile.mkdtemp(prefix="stamp-copy-test-")
+        # PAL: a recording with a three-frame dropout, a second recording whose
+        # clock jumps a year on, tape without a clock.
+        with open(os.path.join(tool.SAMPLES, "pal.dv"), "rb") as f:
+            first = bytearray(f.read())
+        tool.blank_recording_dates(first, range(20, 23), PAL_FRAME)
+        cls.second = os.path.join(cls.work, "second.dv")
+        second = tool.make_dv(cls.second, 1, "2003-08-15T14:00:00Z")
+        unclocked = bytearray(second[:20 * PAL_FRAME])
+        tool.blank_recording_dates(unclocked, range(20), PAL_FRAME)
+        cls.pal = os.path.join(cls.work, "tape.dv")
+        with open(cls.pal, "wb") as f:
+            f.write(first + second + unclocked)
+        # NTSC: cut where frame times are no whole milliseconds (20 frames are
+        # 0.667333... s): twenty frames without a clock part two stretches.
+        with open(os.path.join(tool.SAMPLES, "ntsc.dv"), "rb") as f:
+            ntsc = bytearray(f.read())
+        tool.blank_recording_dates(ntsc, range(20, 40), NTSC_FRAME)
+        cls.ntsc = os.path.join(cls.work, "ntsc-tape.dv")
+        with open(cls.ntsc, "wb") as f:
+            f.write(ntsc)
+        cls.pal_avi, cls.ntsc_avi = cls.pal[:-3] + ".avi", cls.ntsc[:-3] + ".avi"
+        for raw, avi in ((cls.pal, cls.pal_avi), (cls.ntsc, cls.ntsc_avi)):
+            subprocess.run(["ffmpeg", "-v", "error", "-y", "-i", raw, "-c", "copy", avi], check=True)
+
+    @classmethod
+    def tearDownClass(cls):
+        tool.wine_reg("delete", tool.SETTINGS_KEY, "/f")
+        shutil.rmtree(cls.work, ignore_errors=True)
+
+    def folder(self, name):
+        path = os.path.join(self.work, name)
+        os.mkdir(path)
+        return path
+
+    def run_ok(self, *args):
+        result = stamp(*args)  # quiet: no line for each output, the summary only
+        self.assertEqual(result.returncode, 0, result.stderr)
+        return result
+
+    def test_raw_dv_pieces_joined_are_the_source(self):
+        # From a raw tape, from its AVI twin (the index), and from QuickTime
+        # through the AVI copy (NTSC DV there is tagged "dvc ").
+        quicktime = os.path.join(self.work, "ntsc-tape.mov")
+        subprocess.run(["ffmpeg", "-v", "error", "-y", "-i", self.ntsc, "-c", "copy", quicktime], check=True)
+        cases = [(self.pal, self.pal, 95), (self.pal_avi, self.pal, 95), (quicktime, self.ntsc, 59)]
+        for tape, raw, frames in cases:
+            with self.subTest(tape=os.path.basename(tape)):
+                out = self.folder("raw-" + os.path.basename(tape))
+                result = self.run_ok("--split-shots", "--copy", tape, "-o", out, "--format", "dv")
+                names = sorted(os.listdir(out))
+                stem = os.path.splitext(os.path.basename(tape))[0]
+                self.assertEqual(names, ["%s-00%d.dv" % (stem, n) for n in (1, 2, 3)])
+                self.assertIn("  copied   %s -> %s/%s .. %s/%s (3 shots), %d frames\n"
+                              % (tape, out, names[0], out, names[-1], frames), result.stderr)
+                joined = b""
+                for name in names:
+                    with open(os.path.join(out, name), "rb") as f:
+                        joined += f.read()
+                with open(raw, "rb") as f:
+                    self.assertTrue(joined == f.read(), "the pieces differ from the source")
+
+    def test_copies_hold_the_source_frames_and_audio(self):
+        # The pieces' video packets, one after another, are the source's; each
+        # piece's audio lasts as long as its video, to an audio packet.
+        cases = [(self.pal, "mkv", [50, 25, 20]), (self.ntsc_avi, "avi", [20, 20, 19]),
+                 (self.ntsc, "mov", [20, 20, 19])]
+        for tape, extension, frames in cases:
+            with self.subTest(tape=os.path.basename(tape), output=extension):
+                out = self.folder("copy-%s-%s" % (os.path.basename(tape), extension))
+                self.run_ok("--split-shots", "--copy", tape, "-o", out, "--format", extension)
+                pieces = [os.path.join(out, name) for name in sorted(os.listdir(out))]
+                packets = [video_packets(p) for p in pieces]
+                self.assertEqual([len(p) for p in packets], frames)
+                self.assertEqual(sum(packets, []), video_packets(tape))
+                rate = 25 if tape == self.pal else 30000 / 1001
+                for piece, count in zip(pieces, frames):
+                    info = json.loads(subprocess.run(
+                        ["ffprobe", "-v", "error", "-show_entries", "stream=codec_type:format=duration", "-of", "json",
+                         piece], capture_output=True, text=True, check=True).stdout)
+                    self.assertEqual(len(streams(info, "audio")), 1)
+                    self.assertAlmostEqual(float(info["format"]["duration"]), count / rate, delta=0.025)
+
+    def test_more_shots_than_one_ffmpeg_run_takes(self):
+        # Forty one-frame recordings, a day apart.
+        with open(os.path.join(tool.SAMPLES, "pal.dv"), "rb") as f:
+            data = bytearray(f.read(40 * PAL_FRAME))
+        for frame in range(40):
+            set_recording_day(data, frame, PAL_FRAME, 1 + frame % 28, 1 + frame // 28)
+        tape = os.path.join(self.work, "days.dv")
+        with open(tape, "wb") as f:
+            f.write(data)
+        out = self.folder("days")
+        result = self.run_ok("--split-shots", "--copy", "--name", "%m-%d", tape, "-o", out)
+        self.assertIn("(40 shots), 40 frames", result.stderr)
+        names = ["%02d-%02d.mkv" % (1 + frame // 28, 1 + frame % 28) for frame in range(40)]
+        self.assertEqual(sorted(os.listdir(out)), names)
+        listing = os.path.join(self.work, "days.txt")
+        with open(listing, "w") as f:
+            f.writelines("file '%s'\n" % os.path.join(out, name) for name in names)
+        joined = subprocess.run(["ffmpeg", "-v", "error", "-f", "concat", "-safe", "0", "-i", listing, "-map", "0:v",
+                                 "-c", "copy", "-f", "rawvideo", "-"], capture_output=True, check=True).stdout
+        self.assertTrue(joined == bytes(data), "the pieces differ from the source")
+
+    def test_soft_captions_over_the_source_frames(self):
+        out = self.folder("soft")
+        self.run_ok("--split-shots", "--soft", self.pal, "-o", out)
+        first = os.path.join(out, "tape-001.mkv")
+        video = subprocess.run(["ffmpeg", "-v", "error", "-i", first, "-map", "0:v", "-c", "copy", "-f", "rawvideo",
+                                "-"], capture_output=True, check=True).stdout
+        with open(self.pal, "rb") as f:
+            self.assertTrue(video == f.read(50 * PAL_FRAME), "the video differs from the source's frames")
+        track = subprocess.run(["ffprobe", "-v", "error", "-select_streams", "s", "-show_entries",
+                                "stream=codec_name:stream_disposition=default", "-of", "csv=p=0", first],
+                               capture_output=True, text=True, check=True).stdout.split()
+        self.assertEqual(track, ["ass,1"])
+        # The dropout's three frames show no caption.
+        self.assertEqual(dialogue(first), [("0:00:00.00", "0:00:00.80", r"09:03:07\N07.05.02"),
+                                           ("0:00:00.92", "0:00:01.00", r"09:03:07\N07.05.02"),
+                                           ("0:00:01.00", "0:00:02.00", r"09:03:08\N07.05.02")])
+        # A shot's captions start with it.
+        self.assertEqual(dialogue(os.path.join(out, "tape-002.mkv")),
+                         [("0:00:00.00", "0:00:01.00", r"14:00:00\N15.08.03")])
+        self.assertEqual(dialogue(os.path.join(out, "tape-003.mkv")), [])
+
+        quicktime = os.path.join(self.work, "soft.mov")
+        self.run_ok("--soft", "--mode", "timecode", self.ntsc, quicktime)
+        track = subprocess.run(["ffprobe", "-v", "error", "-select_streams", "s", "-show_entries",
+                                "stream=codec_name:stream_disposition=default", "-of", "csv=p=0", quicktime],
+                               capture_output=True, text=True, check=True).stdout.split()
+        self.assertEqual(track, ["mov_text,1"])
+        self.assertEqual(video_packets(quicktime), video_packets(self.ntsc))
+        # QuickTime's text track keeps the lines and the cue of each frame.
+        events = dialogue(quicktime)
+        self.assertEqual(len(events), len(video_packets(self.ntsc)))
+        self.assertEqual(events[0][2], r"TL#00;00;00;00\NCL#00;00;00;00\NTP#10;20;30;12")
+
+    def test_names_and_creation_times_from_the_recordings(self):
+        out = self.folder("named")
+        kept = os.path.join(out, "2002-05-07_09-03-07.mkv")
+        with open(kept, "wb") as f:
+            f.write(b"an earlier file of that name")
+        result = self.run_ok("--split-shots", "--copy", "--name", "%Y-%m-%d_%H-%M-%S", self.pal,
+                             self.second, "-o", out)
+        # A clash with a file there and with an earlier output of the run gets
+        # a suffix; a shot without a date keeps the usual name.
+        expected = {"2002-05-07_09-03-07-2.mkv": "2002-05-07T09:03:07.000000Z",
+                    "2003-08-15_14-00-00.mkv": "2003-08-15T14:00:00.000000Z",
+                    "tape-003.mkv": None,
+                    "2003-08-15_14-00-00-2.mkv": "2003-08-15T14:00:00.000000Z"}
+        self.assertEqual(sorted(os.listdir(out)), sorted(list(expected) + [os.path.basename(kept)]))
+        self.assertIn("  copied   %s -> %s/2002-05-07_09-03-07-2.mkv .. %s/tape-003.mkv (3 shots), 95 frames"
+                      % (self.pal, out, out), result.stderr)
+        with open(kept, "rb") as f:
+            self.assertEqual(f.read(), b"an earlier file of that name")
+        for name, recorded in expected.items():
+            with self.subTest(output=name):
+                self.assertEqual(tags(os.path.join(out, name)).get("creation_time"), recorded)
+        # With -y the files there are replaced; outputs of the run still make way for each other.
+        before = sorted(os.listdir(out))
+        self.run_ok("-y", "--split-shots", "--copy", "--name", "%Y-%m-%d_%H-%M-%S", self.pal, self.second, "-o", out)
+        self.assertEqual(sorted(os.listdir(out)), before)
+        self.assertEqual(tags(kept).get("creation_time"), "2002-05-07T09:03:07.000000Z")
+        # Every kind of output is tagged, stamped ones too; AVI's tag is its creation date.
+        cases = [([], "stamped.mp4", "creation_time", "2003-08-15T14:00:00.000000Z"),
+                 (["--copy"], "copied.avi", "date", "2003-08-15 14:00:00"),
+                 (["--soft"], "soft.mov", "creation_time", "2003-08-15T14:00:00.000000Z")]
+        for args, output, tag, recorded in cases:
+            with self.subTest(output=output):
+                target = os.path.join(out, output)
+                self.run_ok(*(args + [self.second, target]))
+                self.assertEqual(tags(target).get(tag), recorded)
+
+    def test_refusals_leave_nothing(self):
+        pal = os.path.join(tool.SAMPLES, "pal.avi")
+        never = os.path.join(self.work, "never")
+        cases = [
+            (["--copy", pal], "out.mp4",
+             "MP4 cannot hold DV video without re-encoding it; copies go into .mkv, .avi, .mov or .dv"),
+            (["--soft", pal], "out.mp4", "MP4 cannot hold DV video without re-encoding it; --soft writes .mkv or .mov"),
+            (["--soft", pal], "out.avi", "AVI cannot hold a subtitle track; --soft writes .mkv or .mov"),
+            (["--soft", pal], "out.dv", "Raw DV cannot hold a subtitle track; --soft writes .mkv or .mov"),
+            ([pal], "out.mov", "stamped video is encoded into .mp4, .mkv or .avi; .mov takes copies (--copy, --soft)"),
+            (["--copy", "--codec", "libx264", pal], "out.mkv", "--copy copies the video as it is"),
+            (["--copy", "--mode", "timecode", pal], "out.mkv", "--copy draws no caption"),
+            (["--copy", "--name", "%Y", pal], "out.mkv", "--name names the outputs inside -o FOLDER"),
+            (["--copy", "--name", "%Y/%m", pal, "-o", never], "out.mkv",
+             "--name: a file name cannot hold the character '/'"),
+            (["--copy", os.path.join(self.work, "missing.dv")], "out.mkv", "cannot find"),
+            (["--soft", os.path.join(tool.ROOT, "README.md")], "out.mkv", "not a media file that ffmpeg can read"),
+        ]
+        for args, output, message in cases:
+            with self.subTest(message=message):
+                target = os.path.join(self.work, output)
+                result = stamp(*(args + [target]))
+                self.assertNotEqual(result.returncode, 0)
+                self.assertIn(message, result.stderr)
+                self.assertFalse(os.path.exists(target))
+                self.assertFalse(os.path.exists(never))
+        self.assertEqual(leftovers(self.work), [])
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv[:1], verbosity=2)
