@@ -19,6 +19,10 @@ _found = importlib.util.spec_from_file_location("stamp_tool_test", os.path.join(
 tool = importlib.util.module_from_spec(_found)
 _found.loader.exec_module(tool)
 stamp, probe, streams, leftovers = tool.stamp, tool.probe, tool.streams, tool.leftovers
+# A Wine prefix of their own: these tests draw the caption from the registry's
+# defaults, which the stamping tool's tests beside them change.
+tool.PREFIX = os.path.join(tool.BUILD, "stamp-copy-test-wine")
+os.environ["KRONEX_WINEPREFIX"] = tool.PREFIX
 
 PAL_FRAME, NTSC_FRAME = 144000, 120000
 
@@ -64,9 +68,7 @@ def dialogue(path):
 class StampCopyTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        subprocess.run(["/bin/bash", os.path.join(tool.ROOT, "scripts", "make-sample-dv.sh"), tool.SAMPLES],
-                       check=True)
-        tool.wine_reg("delete", tool.SETTINGS_KEY, "/f")  # the caption as a new filter instance draws it
+        tool.prepare()  # the samples, and the caption as a new filter instance draws it
         cls.work = tempfile.mkdtemp(prefix="stamp-copy-test-")
         # PAL: a recording with a three-frame dropout, a second recording whose
         # clock jumps a year on, tape without a clock.
