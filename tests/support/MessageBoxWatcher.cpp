@@ -29,10 +29,14 @@ void MessageBoxWatcher::Watch() {
     while (!stop_) {
         const HWND found = FindProcessDialog(GetCurrentProcessId(), DialogKind::kAny);
         if (found) {
-            const AnsweredBox box = AnswerMessageBox(found, kBoxGoneMs);
+            // Kept before the box is answered: the code under test goes on as
+            // soon as it is, and may ask for the boxes before this thread runs
+            // again.
+            const AnsweredBox box = ReadMessageBox(found);
             EnterCriticalSection(&lock_);
             shown_.push_back(box);
             LeaveCriticalSection(&lock_);
+            CloseMessageBox(found, kBoxGoneMs);
         }
         Sleep(20);
     }

@@ -18,7 +18,8 @@ public:
     MessageBoxWatcher(const MessageBoxWatcher&) = delete;
     MessageBoxWatcher& operator=(const MessageBoxWatcher&) = delete;
 
-    // The boxes answered so far; call only while no box can be open.
+    // The boxes answered so far, each kept before its OK was pressed; call
+    // only while no box can be open.
     std::vector<AnsweredBox> Shown();
 
 private:

@@ -44,10 +44,16 @@ std::wstring WindowText(HWND window) {
     return text;
 }
 
-AnsweredBox AnswerMessageBox(HWND box, DWORD timeoutMs) {
-    AnsweredBox answered{WindowText(box), WindowText(GetDlgItem(box, kMessageBoxTextId))};
+AnsweredBox ReadMessageBox(HWND box) { return {WindowText(box), WindowText(GetDlgItem(box, kMessageBoxTextId))}; }
+
+void CloseMessageBox(HWND box, DWORD timeoutMs) {
     SendMessageW(box, WM_COMMAND, IDOK, 0);
     const DWORD start = GetTickCount();
     while (IsWindow(box) && IsWindowVisible(box) && GetTickCount() - start < timeoutMs) Sleep(10);
+}
+
+AnsweredBox AnswerMessageBox(HWND box, DWORD timeoutMs) {
+    const AnsweredBox answered = ReadMessageBox(box);
+    CloseMessageBox(box, timeoutMs);
     return answered;
 }

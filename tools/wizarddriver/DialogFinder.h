@@ -21,8 +21,14 @@ struct AnsweredBox {
     std::wstring text;
 };
 
-// Reads a message box, presses its OK and waits up to timeoutMs for it to go,
-// so that whoever watches for boxes does not see it twice.
+// What a message box says, read before it is answered.
+AnsweredBox ReadMessageBox(HWND box);
+
+// Presses a message box's OK and waits up to timeoutMs for it to go, so that
+// whoever watches for boxes does not see it twice.
+void CloseMessageBox(HWND box, DWORD timeoutMs);
+
+// Reads a message box, then closes it.
 AnsweredBox AnswerMessageBox(HWND box, DWORD timeoutMs);
 
 // A window's text by WM_GETTEXT rather than GetWindowText, which gives only the
