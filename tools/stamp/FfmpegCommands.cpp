@@ -244,6 +244,22 @@ std::vector<std::string> EncoderArguments(const std::string& input, const MediaI
     return arguments;
 }
 
+namespace {
+
+// Whether ffmpeg can move each subtitle file to its stretch's place exactly: it
+// holds ASS times in hundredths of a second.
+bool TracksMoveExactly(const MediaInfo& media, const std::vector<CopyTarget>& targets) {
+    for (const CopyTarget& target : targets) {
+        if (!target.subtitles.empty() &&
+            static_cast<uint64_t>(target.range.first) * media.rateDenominator * 100 % media.rateNumerator != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 std::vector<std::string> CopyArguments(const std::string& input, const MediaInfo& media,
                                        const std::vector<CopyTarget>& targets) {
     std::vector<std::string> arguments = Ffmpeg("ffmpeg");
@@ -253,6 +269,14 @@ std::vector<std::string> CopyArguments(const std::string& input, const MediaInfo
     // on the first frame itself. A stretch ends a thousandth of a frame early:
     // whatever the rounding of the times, the frame after it starts at or
     // behind that end.
+    // ffmpeg writes the outputs in the order of their times: with the source's
+    // times kept until each output moves its stretch back to 0, it copies one
+    // stretch after another, as it copies a whole input, instead of all of
+    // them a packet each in turn (measured on 30 stretches of PAL into AVI:
+    // 1.6 instead of 2.1 s of processor time). A subtitle file then moves to
+    // its stretch too, which only a start on a whole hundredth allows.
+    const bool sourceTimes = TracksMoveExactly(media, targets);
+    if (sourceTimes) arguments.push_back("-copyts");
     for (const CopyTarget& target : targets) {
         const FrameRange& range = target.range;
         if (range.first > 0) arguments.insert(arguments.end(), {"-ss", SecondsText(range.first, media)});
@@ -261,7 +285,11 @@ std::vector<std::string> CopyArguments(const std::string& input, const MediaInfo
     }
     size_t subtitleInput = targets.size();
     for (const CopyTarget& target : targets) {
-        if (!target.subtitles.empty()) arguments.insert(arguments.end(), {"-i", target.subtitles});
+        if (target.subtitles.empty()) continue;
+        if (sourceTimes && target.range.first > 0) {
+            arguments.insert(arguments.end(), {"-itsoffset", SecondsText(target.range.first, media)});
+        }
+        arguments.insert(arguments.end(), {"-i", target.subtitles});
     }
     for (size_t i = 0; i < targets.size(); ++i) {
         const CopyTarget& target = targets[i];
@@ -275,6 +303,9 @@ std::vector<std::string> CopyArguments(const std::string& input, const MediaInfo
         if (!target.subtitles.empty()) {
             arguments.insert(arguments.end(), {"-map", std::to_string(subtitleInput++) + ":0", "-c:s",
                                                format.subtitleCodec, "-disposition:s:0", "default"});
+        }
+        if (sourceTimes && target.range.first > 0) {
+            arguments.insert(arguments.end(), {"-output_ts_offset", "-" + SecondsText(target.range.first, media)});
         }
         if (std::string(format.muxer) == "avi") {
             const std::vector<std::string> avi = AviVideoArguments(media);
