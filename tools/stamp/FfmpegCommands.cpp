@@ -328,7 +328,7 @@ std::vector<std::string> CopyArguments(const std::string& input, const MediaInfo
     // of their times: with the source's times kept until each output moves its
     // stretch back to 0, it copies one stretch after another instead of all of
     // them a packet each in turn (measured on 30 stretches of PAL into AVI:
-    // 1.6 instead of 2.1 s of processor time), and a subtitle file moves to its
+    // 1.6 instead of 2.3 s of processor time), and a subtitle file moves to its
     // stretch's place, which takes whole hundredths.
     if (onHundredths) arguments.push_back("-copyts");
     for (const CopyTarget& target : targets) {
