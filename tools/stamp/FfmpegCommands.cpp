@@ -258,8 +258,6 @@ bool StartsOnHundredths(const MediaInfo& media, const std::vector<CopyTarget>& t
     return true;
 }
 
-// One output of a copy run: the video and audio of input own, then options (a
-// subtitle track, the move of its times) before the output's own.
 // The input named by its demuxer where the tool knows it, which saves ffmpeg
 // probing it for every stretch (60 inputs of 30 stretches with their subtitle
 // files opened in 0.6 instead of 0.75 s).
@@ -268,6 +266,8 @@ std::vector<std::string> InputArguments(const std::string& format, const std::st
     return {"-i", input};
 }
 
+// One output of a copy run: the video and audio of input own, then options (a
+// subtitle track, the move of its times) before the output's own.
 void AddOutput(const CopyTarget& target, const MediaInfo& media, const std::string& own,
                const std::vector<std::string>& options, std::vector<std::string>* arguments) {
     const OutputFormat& format = *target.format;
@@ -338,12 +338,11 @@ std::vector<std::string> CopyArguments(const std::string& input, const MediaInfo
         const std::vector<std::string> opened = InputArguments(media.formatName, input);
         arguments.insert(arguments.end(), opened.begin(), opened.end());
     }
-    for (const CopyTarget& target : targets) {
-        if (!tracks) break;
-        if (onHundredths && target.range.first > 0) {
-            arguments.insert(arguments.end(), {"-itsoffset", SecondsText(target.range.first, media)});
+    for (size_t i = 0; tracks && i < targets.size(); ++i) {
+        if (onHundredths && targets[i].range.first > 0) {
+            arguments.insert(arguments.end(), {"-itsoffset", SecondsText(targets[i].range.first, media)});
         }
-        const std::vector<std::string> opened = InputArguments("ass", target.subtitles);
+        const std::vector<std::string> opened = InputArguments("ass", targets[i].subtitles);
         arguments.insert(arguments.end(), opened.begin(), opened.end());
     }
     for (size_t i = 0; i < targets.size(); ++i) {
