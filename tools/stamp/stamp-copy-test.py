@@ -216,6 +216,12 @@ class StampCopyTest(unittest.TestCase):
                                       capture_output=True, text=True, check=True).stdout.split()
                 self.assertEqual(cues[0], "0.000000")
                 self.assertEqual(len(cues), len(video_packets(piece)))
+        # Each piece's timecode track starts at its first frame's tape timecode (drop-frame).
+        timecodes = [subprocess.run(["ffprobe", "-v", "error", "-select_streams", "d", "-show_entries",
+                                     "stream_tags=timecode", "-of", "csv=p=0", os.path.join(split, name)],
+                                    capture_output=True, text=True, check=True).stdout.strip()
+                     for name in sorted(os.listdir(split))]
+        self.assertEqual(timecodes, ["10:20:30;12", "10:20:31;02", "10:20:31;22"])
 
     def test_names_and_creation_times_from_the_recordings(self):
         out = self.folder("named")
