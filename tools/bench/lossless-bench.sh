@@ -80,6 +80,8 @@ report() { echo "$*" >> "$reports"; }
 
 # The files in the page cache before anything is timed.
 cat "$raw" "$avi" "$shots" > /dev/null
+# Wine's server started, as every command after the first finds it (it stays a minute).
+"$tool" --help > /dev/null
 measure startup "$tool" --help
 for kind in raw avi; do
   file=${!kind}
