@@ -244,49 +244,118 @@ std::vector<std::string> EncoderArguments(const std::string& input, const MediaI
     return arguments;
 }
 
+namespace {
+
+// Whether every stretch starts on a whole hundredth of a second: there a frame
+// starts together with an audio sample at each of DV's sample rates, and a
+// subtitle file's times (ASS holds hundredths) move there exactly.
+bool StartsOnHundredths(const MediaInfo& media, const std::vector<CopyTarget>& targets) {
+    for (const CopyTarget& target : targets) {
+        if (static_cast<uint64_t>(target.range.first) * media.rateDenominator * 100 % media.rateNumerator != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The input named by its demuxer where the tool knows it, which saves ffmpeg
+// probing it for every stretch (60 inputs of 30 stretches with their subtitle
+// files opened in 0.6 instead of 0.75 s).
+std::vector<std::string> InputArguments(const std::string& format, const std::string& input) {
+    if (format == "dv" || format == "avi" || format == "ass") return {"-f", format, "-i", input};
+    return {"-i", input};
+}
+
+// One output of a copy run: the video and audio of input own, then options (a
+// subtitle track, the move of its times) before the output's own.
+void AddOutput(const CopyTarget& target, const MediaInfo& media, const std::string& own,
+               const std::vector<std::string>& options, std::vector<std::string>* arguments) {
+    const OutputFormat& format = *target.format;
+    // A copy takes over the source's track flags, and DV files flag no track
+    // as the one to play: the copy's first video and audio track say they are.
+    arguments->insert(arguments->end(), {"-map", own + ":v:0", "-map", own + ":a?", "-map_metadata", own, "-c",
+                                         "copy", "-disposition:v:0", "default", "-disposition:a:0", "default"});
+    arguments->insert(arguments->end(), options.begin(), options.end());
+    if (std::string(format.muxer) == "avi") {
+        const std::vector<std::string> avi = AviVideoArguments(media);
+        arguments->insert(arguments->end(), avi.begin(), avi.end());
+        // AVI numbers its frames by their times: an audio packet that starts a
+        // fraction of a sample before the first frame would move the video by
+        // that fraction, and the rounding would leave a one-frame gap.
+        arguments->insert(arguments->end(), {"-avoid_negative_ts", "disabled"});
+    }
+    const std::vector<std::string> tagging = TagArguments(format, target.tags);
+    arguments->insert(arguments->end(), tagging.begin(), tagging.end());
+    arguments->insert(arguments->end(), {"-f", format.muxer, "-y", target.output});
+}
+
+}  // namespace
+
 std::vector<std::string> CopyArguments(const std::string& input, const MediaInfo& media,
                                        const std::vector<CopyTarget>& targets) {
     std::vector<std::string> arguments = Ffmpeg("ffmpeg");
-    // The input opened once for each stretch, as if each had a run of its own:
-    // one process saves the start of many, and every stretch is cut by a seek
-    // on its own input. Every DV frame is a key frame, so that the seek lands
-    // on the first frame itself. A stretch ends a thousandth of a frame early:
-    // whatever the rounding of the times, the frame after it starts at or
-    // behind that end.
+    const bool tracks = !targets.empty() && !targets[0].subtitles.empty();
+    const bool onHundredths = StartsOnHundredths(media, targets);
+    // A stretch ends a thousandth of a frame early: whatever the rounding of
+    // the times, the frame after it starts at or behind that end. Every DV
+    // frame is a key frame, so that a stretch starts with its first frame.
+    if (onHundredths && !tracks) {
+        // The input read once, from the first stretch on, as ffmpeg copies a
+        // whole file: each output drops what comes before its stretch and ends
+        // after it. (ffmpeg gives each of several inputs a thread, and every
+        // packet that passes from one to another costs: measured on 30
+        // stretches of PAL into AVI, 1.3 instead of 1.6 s of processor time.)
+        // Off whole hundredths, the audio packet that starts a stretch does
+        // not start on a whole sample of the source's time, and the output's
+        // audio would start a sample away from its video.
+        const uint32_t first = targets.empty() ? 0 : targets[0].range.first;
+        if (first > 0) arguments.insert(arguments.end(), {"-ss", SecondsText(first, media)});
+        const std::vector<std::string> opened = InputArguments(media.formatName, input);
+        arguments.insert(arguments.end(), opened.begin(), opened.end());
+        for (const CopyTarget& target : targets) {
+            const FrameRange& range = target.range;
+            if (range.first > first) {
+                arguments.insert(arguments.end(), {"-ss", SecondsText(range.first - first, media)});
+            }
+            if (range.count > 0) arguments.insert(arguments.end(), {"-t", SecondsText(range.count - 0.001, media)});
+            AddOutput(target, media, "0", {}, &arguments);
+        }
+        arguments.insert(arguments.end(), {"-progress", "pipe:1", "-nostats"});
+        return arguments;
+    }
+    // Otherwise the input opened once for each stretch, as if each had a run of
+    // its own, and cut by a seek there. ffmpeg writes the outputs in the order
+    // of their times: with the source's times kept until each output moves its
+    // stretch back to 0, it copies one stretch after another instead of all of
+    // them a packet each in turn (measured on 30 stretches of PAL into AVI:
+    // 1.6 instead of 2.3 s of processor time), and a subtitle file moves to its
+    // stretch's place, which takes whole hundredths.
+    if (onHundredths) arguments.push_back("-copyts");
     for (const CopyTarget& target : targets) {
         const FrameRange& range = target.range;
         if (range.first > 0) arguments.insert(arguments.end(), {"-ss", SecondsText(range.first, media)});
         if (range.count > 0) arguments.insert(arguments.end(), {"-t", SecondsText(range.count - 0.001, media)});
-        arguments.insert(arguments.end(), {"-i", input});
+        const std::vector<std::string> opened = InputArguments(media.formatName, input);
+        arguments.insert(arguments.end(), opened.begin(), opened.end());
     }
-    size_t subtitleInput = targets.size();
-    for (const CopyTarget& target : targets) {
-        if (!target.subtitles.empty()) arguments.insert(arguments.end(), {"-i", target.subtitles});
+    for (size_t i = 0; tracks && i < targets.size(); ++i) {
+        if (onHundredths && targets[i].range.first > 0) {
+            arguments.insert(arguments.end(), {"-itsoffset", SecondsText(targets[i].range.first, media)});
+        }
+        const std::vector<std::string> opened = InputArguments("ass", targets[i].subtitles);
+        arguments.insert(arguments.end(), opened.begin(), opened.end());
     }
     for (size_t i = 0; i < targets.size(); ++i) {
         const CopyTarget& target = targets[i];
-        const OutputFormat& format = *target.format;
-        const std::string own = std::to_string(i);
-        // A copy takes over the source's track flags, and DV files flag no
-        // track as the one to play: the copy's first video and audio track say
-        // they are.
-        arguments.insert(arguments.end(), {"-map", own + ":v:0", "-map", own + ":a?", "-map_metadata", own, "-c",
-                                           "copy", "-disposition:v:0", "default", "-disposition:a:0", "default"});
-        if (!target.subtitles.empty()) {
-            arguments.insert(arguments.end(), {"-map", std::to_string(subtitleInput++) + ":0", "-c:s",
-                                               format.subtitleCodec, "-disposition:s:0", "default"});
+        std::vector<std::string> options;
+        if (tracks) {
+            options = {"-map", std::to_string(targets.size() + i) + ":0", "-c:s", target.format->subtitleCodec,
+                       "-disposition:s:0", "default"};
         }
-        if (std::string(format.muxer) == "avi") {
-            const std::vector<std::string> avi = AviVideoArguments(media);
-            arguments.insert(arguments.end(), avi.begin(), avi.end());
-            // AVI numbers its frames by their times: an audio packet that starts
-            // a fraction of a sample before the first frame would move the video
-            // by that fraction, and the rounding would leave a one-frame gap.
-            arguments.insert(arguments.end(), {"-avoid_negative_ts", "disabled"});
+        if (onHundredths && target.range.first > 0) {
+            options.insert(options.end(), {"-output_ts_offset", "-" + SecondsText(target.range.first, media)});
         }
-        const std::vector<std::string> tagging = TagArguments(format, target.tags);
-        arguments.insert(arguments.end(), tagging.begin(), tagging.end());
-        arguments.insert(arguments.end(), {"-f", format.muxer, "-y", target.output});
+        AddOutput(target, media, std::to_string(i), options, &arguments);
     }
     arguments.insert(arguments.end(), {"-progress", "pipe:1", "-nostats"});
     return arguments;

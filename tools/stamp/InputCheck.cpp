@@ -263,6 +263,7 @@ bool OpenPackInput(CProcessLauncher& launcher, const std::wstring& path, const s
     input->media.height = input->pal ? 576 : 480;
     input->media.rateNumerator = input->pal ? 25 : 30000;
     input->media.rateDenominator = input->pal ? 1 : 1001;
+    input->media.formatName = reader->IsRaw() ? "dv" : "avi";
     if (!reader->IsRaw()) {
         return LeaveOutCutFrame(reader->FrameOffset(input->frameCount - 1), input->fullPath, input, error);
     }

@@ -22,7 +22,14 @@ std::string TapeTimecode(CDvPackReader& reader, uint32_t frame) {
     if (tape.framecount == 0) return std::string();
     char text[32];
     tape.Format(text, sizeof text, kTimecodeSmpte);
-    return text;
+    // A drop-frame timecode, "10;20;30;12" as the caption shows it, goes to
+    // ffmpeg as SMPTE writes it, "10:20:30;12": QuickTime's muxer reads no other.
+    std::string timecode = text;
+    const size_t last = timecode.find_last_of(';');
+    for (size_t i = 0; last != std::string::npos && i < last; ++i) {
+        if (timecode[i] == ';') timecode[i] = ':';
+    }
+    return timecode;
 }
 
 }  // namespace

@@ -206,6 +206,25 @@ class StampCopyTest(unittest.TestCase):
         self.assertEqual(len(events), len(video_packets(self.ntsc)))
         self.assertEqual(events[0][2], r"TL#00;00;00;00\NCL#00;00;00;00\NTP#10;20;30;12")
 
+        # Split where NTSC frames start off a whole hundredth of a second: each
+        # piece's first cue starts with its first frame, a cue to a frame.
+        split = self.folder("soft-ntsc")
+        self.run_ok("--split-shots", "--soft", "--mode", "timecode", self.ntsc, "-o", split, "--format", "mov")
+        for name in sorted(os.listdir(split)):
+            with self.subTest(piece=name):
+                piece = os.path.join(split, name)
+                cues = subprocess.run(["ffprobe", "-v", "error", "-select_streams", "s", "-show_entries",
+                                       "packet=pts_time", "-of", "csv=p=0", piece],
+                                      capture_output=True, text=True, check=True).stdout.split()
+                self.assertEqual(cues[0], "0.000000")
+                self.assertEqual(len(cues), len(video_packets(piece)))
+        # Each piece's timecode track starts at its first frame's tape timecode (drop-frame).
+        timecodes = [subprocess.run(["ffprobe", "-v", "error", "-select_streams", "d", "-show_entries",
+                                     "stream_tags=timecode", "-of", "csv=p=0", os.path.join(split, name)],
+                                    capture_output=True, text=True, check=True).stdout.strip()
+                     for name in sorted(os.listdir(split))]
+        self.assertEqual(timecodes, ["10:20:30;12", "10:20:31;02", "10:20:31;22"])
+
     def test_names_and_creation_times_from_the_recordings(self):
         out = self.folder("named")
         kept = os.path.join(out, "2002-05-07_09-03-07.mkv")
