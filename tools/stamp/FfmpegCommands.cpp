@@ -137,7 +137,7 @@ std::vector<std::string> ProbeArguments(const std::string& input) {
     // Quiet: a file that is no media file is reported by the tool, and a folder's
     // other files are no concern of ffprobe's.
     std::vector<std::string> arguments = {"ffprobe", "-hide_banner", "-loglevel", "quiet", "-show_entries",
-                                          "format=format_name,format_long_name:stream=codec_type,codec_name,"
+                                          "format=format_name,format_long_name,start_time:stream=codec_type,codec_name,"
                                           "codec_long_name,pix_fmt,sample_aspect_ratio,width,height,r_frame_rate",
                                           "-of", "default", input};
     return arguments;
@@ -248,8 +248,11 @@ namespace {
 
 // Whether every stretch starts on a whole hundredth of a second: there a frame
 // starts together with an audio sample at each of DV's sample rates, and a
-// subtitle file's times (ASS holds hundredths) move there exactly.
+// subtitle file's times (ASS holds hundredths) move there exactly. Counted
+// from the input's first time, which must be 0 for the source's times to be
+// the stretches' own (a file whose times start later is cut as off them).
 bool StartsOnHundredths(const MediaInfo& media, const std::vector<CopyTarget>& targets) {
+    if (!media.startsAtZero) return false;
     for (const CopyTarget& target : targets) {
         if (static_cast<uint64_t>(target.range.first) * media.rateDenominator * 100 % media.rateNumerator != 0) {
             return false;

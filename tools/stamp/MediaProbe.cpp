@@ -63,6 +63,7 @@ MediaInfo ParseProbeOutput(const std::string& text) {
             if (section == Section::kFormat) {
                 if (key == "format_name") info.formatName = value;
                 if (key == "format_long_name") info.formatLongName = value;
+                if (key == "start_time" && value != "N/A") info.startsAtZero = std::atof(value.c_str()) == 0.0;
             } else if (section == Section::kStream) {
                 if (key == "codec_type") codecType = value;
                 if (key == "codec_name") codecName = value;

@@ -20,6 +20,7 @@ struct MediaInfo {
     int32_t height = 0;
     uint32_t rateNumerator = 0;
     int32_t rateDenominator = 0;
+    bool startsAtZero = true;    // the container's first time is 0 (or unknown)
 };
 
 // Parses the "default" writer's output of ffprobe (sections [STREAM] and

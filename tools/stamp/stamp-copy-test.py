@@ -225,6 +225,23 @@ class StampCopyTest(unittest.TestCase):
                      for name in sorted(os.listdir(split))]
         self.assertEqual(timecodes, ["10:20:30;12", "10:20:31;02", "10:20:31;22"])
 
+        # A file whose times start 10 s in: each piece's captions still start
+        # with its first frame.
+        late = os.path.join(self.work, "late.mkv")
+        subprocess.run(["ffmpeg", "-v", "error", "-y", "-i", self.pal, "-c", "copy", "-output_ts_offset", "10", late],
+                       check=True)
+        split = self.folder("soft-late")
+        self.run_ok("--split-shots", "--soft", late, "-o", split)
+        for name, text in (("late-001.mkv", r"09:03:07\N07.05.02"), ("late-002.mkv", r"14:00:00\N15.08.03")):
+            with self.subTest(piece=name):
+                piece = os.path.join(split, name)
+                first = [subprocess.run(["ffprobe", "-v", "error", "-select_streams", kind, "-show_entries",
+                                         "packet=pts_time", "-read_intervals", "%+#1", "-of", "csv=p=0", piece],
+                                        capture_output=True, text=True, check=True).stdout.split()[0]
+                         for kind in ("v", "s")]
+                self.assertEqual(first[1], first[0], "first caption and first frame")
+                self.assertEqual(dialogue(piece)[0][2], text)
+
     def test_names_and_creation_times_from_the_recordings(self):
         out = self.folder("named")
         kept = os.path.join(out, "2002-05-07_09-03-07.mkv")
