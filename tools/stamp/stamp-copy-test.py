@@ -53,6 +53,19 @@ def tags(path):
     return dict(line[4:].split("=", 1) for line in result.stdout.splitlines() if line.startswith("TAG:"))
 
 
+def packet_times(path, streams):
+    """The presentation times of the packets of the streams chosen ("v", "s"), as ffprobe prints them."""
+    return subprocess.run(["ffprobe", "-v", "error", "-select_streams", streams, "-show_entries", "packet=pts_time",
+                           "-of", "csv=p=0", path], capture_output=True, text=True, check=True).stdout.split()
+
+
+def subtitle_track(path):
+    """Codec and default flag of each subtitle track, as "codec,flag"."""
+    return subprocess.run(["ffprobe", "-v", "error", "-select_streams", "s", "-show_entries",
+                           "stream=codec_name:stream_disposition=default", "-of", "csv=p=0", path],
+                          capture_output=True, text=True, check=True).stdout.split()
+
+
 def dialogue(path):
     """The subtitle track's events as (start, end, text) from ffmpeg's own ASS reading."""
     out = subprocess.run(["ffmpeg", "-v", "error", "-i", path, "-map", "0:s", "-c:s", "ass", "-f", "ass", "-"],
@@ -181,10 +194,7 @@ class StampCopyTest(unittest.TestCase):
                                 "-"], capture_output=True, check=True).stdout
         with open(self.pal, "rb") as f:
             self.assertTrue(video == f.read(50 * PAL_FRAME), "the video differs from the source's frames")
-        track = subprocess.run(["ffprobe", "-v", "error", "-select_streams", "s", "-show_entries",
-                                "stream=codec_name:stream_disposition=default", "-of", "csv=p=0", first],
-                               capture_output=True, text=True, check=True).stdout.split()
-        self.assertEqual(track, ["ass,1"])
+        self.assertEqual(subtitle_track(first), ["ass,1"])
         # The dropout's three frames show no caption.
         self.assertEqual(dialogue(first), [("0:00:00.00", "0:00:00.80", r"09:03:07\N07.05.02"),
                                            ("0:00:00.92", "0:00:01.00", r"09:03:07\N07.05.02"),
@@ -196,10 +206,7 @@ class StampCopyTest(unittest.TestCase):
 
         quicktime = os.path.join(self.work, "soft.mov")
         self.run_ok("--soft", "--mode", "timecode", self.ntsc, quicktime)
-        track = subprocess.run(["ffprobe", "-v", "error", "-select_streams", "s", "-show_entries",
-                                "stream=codec_name:stream_disposition=default", "-of", "csv=p=0", quicktime],
-                               capture_output=True, text=True, check=True).stdout.split()
-        self.assertEqual(track, ["mov_text,1"])
+        self.assertEqual(subtitle_track(quicktime), ["mov_text,1"])
         self.assertEqual(video_packets(quicktime), video_packets(self.ntsc))
         # QuickTime's text track keeps the lines and the cue of each frame.
         events = dialogue(quicktime)
@@ -213,9 +220,7 @@ class StampCopyTest(unittest.TestCase):
         for name in sorted(os.listdir(split)):
             with self.subTest(piece=name):
                 piece = os.path.join(split, name)
-                cues = subprocess.run(["ffprobe", "-v", "error", "-select_streams", "s", "-show_entries",
-                                       "packet=pts_time", "-of", "csv=p=0", piece],
-                                      capture_output=True, text=True, check=True).stdout.split()
+                cues = packet_times(piece, "s")
                 self.assertEqual(cues[0], "0.000000")
                 self.assertEqual(len(cues), len(video_packets(piece)))
         # Each piece's timecode track starts at its first frame's tape timecode (drop-frame).
@@ -235,11 +240,8 @@ class StampCopyTest(unittest.TestCase):
         for name, text in (("late-001.mkv", r"09:03:07\N07.05.02"), ("late-002.mkv", r"14:00:00\N15.08.03")):
             with self.subTest(piece=name):
                 piece = os.path.join(split, name)
-                first = [subprocess.run(["ffprobe", "-v", "error", "-select_streams", kind, "-show_entries",
-                                         "packet=pts_time", "-read_intervals", "%+#1", "-of", "csv=p=0", piece],
-                                        capture_output=True, text=True, check=True).stdout.split()[0]
-                         for kind in ("v", "s")]
-                self.assertEqual(first[1], first[0], "first caption and first frame")
+                self.assertEqual(packet_times(piece, "s")[0], packet_times(piece, "v")[0],
+                                 "first caption and first frame")
                 self.assertEqual(dialogue(piece)[0][2], text)
 
     def test_names_and_creation_times_from_the_recordings(self):
