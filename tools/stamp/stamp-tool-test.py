@@ -173,6 +173,14 @@ def leftovers(folder):
     return [n for n in os.listdir(folder) if n.endswith(".partial") or n.endswith(".tmp")]
 
 
+def partials_of(path):
+    """The temporary files of runs writing path: PATH.<the run's own part>.partial."""
+    folder, name = os.path.split(path)
+    if not os.path.isdir(folder or "."):
+        return []
+    return [n for n in os.listdir(folder or ".") if n.startswith(name + ".") and n.endswith(".partial")]
+
+
 def frame_bytes(path, index, pixel_format="rgb24"):
     return subprocess.run(["ffmpeg", "-v", "error", "-i", path, "-vf", "select=eq(n\\,%d)" % index,
                            "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", pixel_format, "-"],
@@ -249,7 +257,7 @@ class StampToolTest(unittest.TestCase):
     def assertStamped(self, source, output, args=()):
         result = stamp(*args, source, output)
         self.assertEqual(result.returncode, 0, result.stderr)
-        self.assertFalse(os.path.exists(output + ".partial"))
+        self.assertEqual(partials_of(output), [])
         return probe(output)
 
     def test_keeps_frames_rate_and_audio(self):
@@ -669,7 +677,7 @@ class StampToolTest(unittest.TestCase):
                 self.assertNotEqual(result.returncode, 0)
                 self.assertIn(message, result.stderr)
                 self.assertEqual(os.path.exists(target), target in kept)
-                self.assertFalse(os.path.exists(target + ".partial"))
+                self.assertEqual(partials_of(target), [])
         for path, data in kept.items():
             with open(path, "rb") as f:
                 self.assertEqual(f.read(), data, path)
@@ -702,7 +710,7 @@ class StampToolTest(unittest.TestCase):
                                            preexec_fn=lambda: signal.signal(signal.SIGINT, disposition),
                                            stdout=subprocess.DEVNULL, stderr=errors)
                     for _ in range(600):
-                        if os.path.exists(os.path.join(writing, "long.mkv.partial")):
+                        if partials_of(os.path.join(writing, "long.mkv")):
                             break
                         time.sleep(0.1)
                     # Stopped while the output and the AVI copy are being written.
@@ -849,7 +857,7 @@ class StampToolTest(unittest.TestCase):
                 self.assertIn(message, result.stderr)
                 self.assertNotIn("Z:\\", result.stderr)  # paths as the user knows them
                 self.assertFalse(os.path.exists(target))
-                self.assertFalse(os.path.exists(target + ".partial"))
+                self.assertEqual(partials_of(target), [])
 
 
 if __name__ == "__main__":
