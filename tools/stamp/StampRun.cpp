@@ -140,7 +140,10 @@ bool StampClip(const RunContext& run, const DvAviInput& input, const OutputPiece
             progress.Finish();
             const int32_t encoded = encoder.Wait();
             const bool encoderEnded = error->compare(0, 6, "ffmpeg") == 0;
-            if (encoderEnded && encoded > 0) *error += " (ffmpeg's exit code " + std::to_string(encoded) + ")";
+            if (encoderEnded && encoded > 0) {
+                *error = ChildWriteFailure(piece.path, shownOutput, *error) + " (ffmpeg's exit code " +
+                         std::to_string(encoded) + ")";
+            }
             return false;
         }
     }
@@ -151,7 +154,8 @@ bool StampClip(const RunContext& run, const DvAviInput& input, const OutputPiece
         return false;
     }
     if (encoded != 0) {
-        *error = ChildWriteFailure(piece.path, shownOutput, "ffmpeg could not write " + shownOutput, encoded);
+        *error = ChildWriteFailure(piece.path, shownOutput, "ffmpeg could not write " + shownOutput) +
+                 " (exit code " + std::to_string(encoded) + ")";
         return false;
     }
     if (*frames == 0) {

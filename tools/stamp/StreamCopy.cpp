@@ -187,8 +187,9 @@ bool CopyWithFfmpeg(CProcessLauncher& launcher, const StampOptions& options, con
     if (code != 0) {
         const std::string into = end - first == 1 ? pieces[first].shown
                                                   : pieces[first].shown + " .. " + pieces[end - 1].shown;
-        *error = ChildWriteFailure(pieces[first].path, into, "ffmpeg could not copy " + input.shownName + " into " + into,
-                                   code);
+        *error = ChildWriteFailure(pieces[first].path, into, "ffmpeg could not copy " + input.shownName + " into " +
+                                                                 into) +
+                 " (exit code " + std::to_string(code) + ")";
         return false;
     }
     return true;

@@ -63,14 +63,11 @@ std::string WriteFailure(const std::string& shownName, unsigned long code) {
 }
 
 std::string ChildWriteFailure(const std::wstring& fullPath, const std::string& shownName,
-                              const std::string& otherwise, int32_t code) {
+                              const std::string& otherwise) {
     ULARGE_INTEGER available;
-    const std::string status = std::to_string(code);
-    if (GetDiskFreeSpaceExW(FolderOf(fullPath).c_str(), &available, nullptr, nullptr) &&
-        available.QuadPart < kNearlyFullBytes) {
-        return WriteFailure(shownName, ERROR_DISK_FULL) + " (ffmpeg's exit code " + status + ")";
-    }
-    return otherwise + " (exit code " + status + ")";
+    const bool full = GetDiskFreeSpaceExW(FolderOf(fullPath).c_str(), &available, nullptr, nullptr) &&
+                      available.QuadPart < kNearlyFullBytes;
+    return full ? WriteFailure(shownName, ERROR_DISK_FULL) : otherwise;
 }
 
 CTempOutput::~CTempOutput() {

@@ -5,7 +5,6 @@
 
 #include <windows.h>
 
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -65,11 +64,11 @@ std::string SystemMessage(unsigned long code);
 // "cannot write NAME: REASON", in the tool's own words for a full disk and for
 // a folder that may not be written.
 std::string WriteFailure(const std::string& shownName, unsigned long code);
-// Why ffmpeg failed to write a file (fullPath, shown as shownName) with its exit
-// code: a full disk when the disk that holds it has (next to) no space left,
-// otherwise what the caller says, "ffmpeg could not write ...".
+// Why a child failed to write a file (fullPath, shown as shownName): a full disk
+// when the disk that holds it has (next to) no space left, otherwise what the
+// caller says, "ffmpeg could not write ...".
 std::string ChildWriteFailure(const std::wstring& fullPath, const std::string& shownName,
-                              const std::string& otherwise, int32_t code);
+                              const std::string& otherwise);
 // Writes a whole small file through a temporary name registered with the launcher.
 bool WriteWholeFile(const std::wstring& path, const std::string& shownName, const void* data, size_t size,
                     std::string* error, CProcessLauncher* launcher);
