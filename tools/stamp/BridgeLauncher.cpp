@@ -166,3 +166,22 @@ bool CBridgeLauncher::RegisterTemporary(const std::wstring& fullPath, TemporaryK
     return ChildPath(fullPath, &path) &&
            Ask({"temporary", kind == TemporaryKind::kFile ? "file" : "folder", path}, &reply) && reply == "ok";
 }
+
+PlaceResult CBridgeLauncher::PlaceFile(const std::wstring& tempPath, const std::wstring& finalPath, bool replace,
+                                       std::string* reason) {
+    std::string from;
+    std::string to;
+    std::string reply;
+    if (!ChildPath(tempPath, &from) || !ChildPath(finalPath, &to)) {
+        *reason = "its name has no Linux form";
+        return PlaceResult::kFailed;
+    }
+    if (!Ask({"place", from, to, replace ? "replace" : "keep"}, &reply)) {
+        *reason = "the process bridge is gone";
+        return PlaceResult::kFailed;
+    }
+    if (reply == "ok") return PlaceResult::kPlaced;
+    if (reply == "exists") return PlaceResult::kExists;
+    *reason = reply.compare(0, 6, "error ") == 0 ? reply.substr(6) : reply;
+    return PlaceResult::kFailed;
+}

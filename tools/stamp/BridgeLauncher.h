@@ -7,10 +7,12 @@
 //   ["opened", "<id>"]                                 ->  "ok"  (this end of the child's pipe is open)
 //   ["kill", "<id>"]                                   ->  "ok"
 //   ["temporary", "file"|"folder", "<unix path>"]      ->  "ok"  (removed when the tool ends) or "error <text>"
+//   ["place", "<temporary>", "<unix path>", "replace"|"keep"]
+//                                                      ->  "ok", "exists" (keep: the name is taken) or "error <text>"
 // A spawned child's stream is the named pipe "p<id>" in the same folder. The
-// bridge starts ffmpeg and ffprobe only, and takes temporaries only inside its
-// own folder or a folder that the command line names, and only while they do
-// not exist yet.
+// bridge starts ffmpeg and ffprobe only, takes temporaries only inside its own
+// folder or a folder that the command line names, and only while they do not
+// exist yet, and places only a registered temporary file, into such a folder.
 #pragma once
 
 #include "tools/stamp/ProcessLauncher.h"
@@ -27,6 +29,8 @@ public:
     bool ChildPath(const std::wstring& fullPath, std::string* path) override;
     bool RegisterTemporary(const std::wstring& fullPath, TemporaryKind kind) override;
     std::wstring TemporaryFolder() override { return folder_; }
+    PlaceResult PlaceFile(const std::wstring& tempPath, const std::wstring& finalPath, bool replace,
+                          std::string* reason) override;
 
     // One request and its reply line; false when the bridge is gone.
     bool Ask(const std::vector<std::string>& request, std::string* reply);

@@ -33,6 +33,10 @@ void WriteErr(const std::string& utf8) { WriteTo(STD_ERROR_HANDLE, utf8); }
 void ReportError(const std::string& utf8) { WriteErr("kronex-stamp: " + utf8 + "\n"); }
 void ReportWarning(const std::string& utf8) { ReportError("warning: " + utf8); }
 
+bool ReaderGone(unsigned long code) {
+    return code == ERROR_BROKEN_PIPE || code == ERROR_NO_DATA || code == ERROR_PIPE_NOT_CONNECTED;
+}
+
 bool ErrIsTerminal() {
     HANDLE stream = GetStdHandle(STD_ERROR_HANDLE);
     DWORD mode = 0;

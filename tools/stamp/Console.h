@@ -10,5 +10,7 @@ void WriteErr(const std::string& utf8);
 void ReportError(const std::string& utf8);
 // "kronex-stamp: warning: <message>": something the run worked around.
 void ReportWarning(const std::string& utf8);
+// True when a failed write's code says that the reading end of the pipe has gone.
+bool ReaderGone(unsigned long code);
 // True when the error stream is a terminal that a progress line may overwrite.
 bool ErrIsTerminal();

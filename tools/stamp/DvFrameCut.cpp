@@ -107,7 +107,7 @@ bool CutDvFrames(const DvAviInput& input, bool raw, const FrameRange& range, HAN
             }
         }
         if (!WriteFully(out, data, filled)) {
-            *error = "cannot write " + shownOutput + ": " + SystemMessage(GetLastError());
+            *error = WriteFailure(shownOutput, GetLastError());
             return false;
         }
         *frames += batch;

@@ -232,6 +232,14 @@ bool OpenDvInput(CProcessLauncher& launcher, const std::wstring& path, const std
         *error = "the plug-in cannot open " + shown + ": its path has characters outside the system code page";
         return false;
     }
+    // The plug-in's reader takes a path of up to 259 characters; the copy's
+    // path is the output folder's, which the user can choose shorter.
+    if (input->ansiPath.size() >= MAX_PATH) {
+        *error = input->wrapped ? "the AVI copy of " + shown + " beside the output would have a path longer than "
+                                  "the plug-in's 259 characters; write the output into a shorter folder"
+                                : "the full path of " + shown + " is longer than the plug-in's 259 characters";
+        return false;
+    }
     CDvAviReader reader;
     if (!reader.Open(input->ansiPath.c_str()) || reader.dvtype == 0) {
         *error = "the plug-in's DV reader cannot read " + shown + (input->wrapped ? " (as an AVI copy)" : "") +

@@ -45,7 +45,9 @@ OutputCheck COutputRules::Check(const std::wstring& fullPath, const std::string&
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         if (IsFolder(FolderOf(fullPath))) return OutputCheck::kFree;
         const std::string folder = Utf8FromWide(FolderOf(WideFromUtf8(shown)));
-        *why = "cannot write " + shown + ": the folder " + folder + " does not exist";
+        const bool isFile = GetFileAttributesW(FolderOf(fullPath).c_str()) != INVALID_FILE_ATTRIBUTES;
+        *why = "cannot write " + shown + ": " + (isFile ? folder + " is a file, not a folder"
+                                                        : "the folder " + folder + " does not exist");
         return OutputCheck::kRefused;
     }
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) {

@@ -92,8 +92,9 @@ bool SetUpPlugin(const StampOptions& options, const DvAviInput& input, const Fra
     return true;
 }
 
-bool SaveSettingsBlock(const StampOptions& options, const FilterSettings& settings, std::string* error) {
+bool SaveSettingsBlock(const StampOptions& options, CProcessLauncher& launcher, const FilterSettings& settings,
+                       std::string* error) {
     return options.settingsOut.empty() || WriteWholeFile(FullPathOf(options.settingsOut),
                                                          Utf8FromWide(options.settingsOut), &settings,
-                                                         kFilterSettingsSize, error);
+                                                         kFilterSettingsSize, error, &launcher);
 }

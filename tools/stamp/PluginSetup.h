@@ -8,6 +8,7 @@
 #include "tools/stamp/StampOptions.h"
 
 class COutputRules;
+class CProcessLauncher;
 class CStampHost;
 struct DvAviInput;
 struct FilterSettings;
@@ -28,4 +29,5 @@ bool SetUpPlugin(const StampOptions& options, const DvAviInput& input, const Fra
                  std::string* error);
 
 // Saves the block with --save-settings; nothing without it.
-bool SaveSettingsBlock(const StampOptions& options, const FilterSettings& settings, std::string* error);
+bool SaveSettingsBlock(const StampOptions& options, CProcessLauncher& launcher, const FilterSettings& settings,
+                       std::string* error);

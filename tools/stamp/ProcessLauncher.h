@@ -18,6 +18,12 @@ enum class ChildStream {
 
 enum class TemporaryKind { kFile, kFolder };
 
+enum class PlaceResult {
+    kPlaced,
+    kExists,  // without replace: a file had the name by then, and it stays
+    kFailed,
+};
+
 class CChildProcess {
 public:
     CChildProcess() = default;
@@ -66,6 +72,12 @@ public:
     virtual bool RegisterTemporary(const std::wstring& fullPath, TemporaryKind kind) = 0;
     // Where temporary files go that belong beside no output.
     virtual std::wstring TemporaryFolder() = 0;
+    // Gives a finished temporary file its final name, exactly as spelt (letter
+    // case included). Without replace, a file that has the name by then stays,
+    // however late it came: the check and the move are one step. reason gets the
+    // system's words for kFailed.
+    virtual PlaceResult PlaceFile(const std::wstring& tempPath, const std::wstring& finalPath, bool replace,
+                                  std::string* reason) = 0;
 };
 
 // bridgeDir empty: Windows starts the children.

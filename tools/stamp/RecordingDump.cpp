@@ -120,7 +120,12 @@ int RunListing(const StampOptions& options) {
     const bool ok = list.Flush();
     const DWORD code = GetLastError();
     if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
-    if (!ok || Interrupted()) return ReportFailure("cannot write the list: " + SystemMessage(code));
+    if (Interrupted()) return ReportFailure("interrupted");
+    if (!ok && outputPath.empty() && ReaderGone(code)) return kExitReaderGone;
+    if (!ok) {
+        return ReportFailure(outputPath.empty() ? "cannot write the list to standard output: " + SystemMessage(code)
+                                                : WriteFailure(shownOutput, code));
+    }
     if (!outputPath.empty() && !output.Commit(&error)) return ReportFailure(error);
     if (options.stats) ReportFrameRate(input.frameCount, stopwatch.Seconds(), "the recording packs of every frame");
     return 0;

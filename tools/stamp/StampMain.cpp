@@ -7,12 +7,7 @@
 #include "tools/stamp/StampOptions.h"
 #include "tools/stamp/StampRun.h"
 #include "tools/stamp/SubtitleRun.h"
-
-namespace {
-
-constexpr int kUsageError = 2;
-
-}  // namespace
+#include "tools/stamp/TempOutput.h"
 
 int wmain(int argc, wchar_t** argv) {
     CatchInterrupts();
@@ -20,8 +15,9 @@ int wmain(int argc, wchar_t** argv) {
     std::string error;
     if (!ParseCommandLine(argc, argv, &options, &error)) {
         ReportError(error);
-        return kUsageError;
+        return kExitUsage;
     }
+    AllowReplacingOutputs(options.overwrite);
     if (options.help) {
         WriteOut(UsageText());
         return 0;

@@ -73,20 +73,19 @@ void PrintTimes(const PumpTimes& times, uint32_t frames) {
 
 
 // The decoder and the encoder of one stretch, and the output they write under a
-// temporary name until it is complete. The output comes first, so that it goes
-// last: a child the run did not wait for (it failed) has ended before the
-// partial file is deleted.
+// temporary name until it is complete. The output outlives them: a child the run
+// did not wait for (it failed) has ended before the partial file is deleted.
 struct ClipChildren {
-    CTempOutput output;
+    CTempOutput* output = nullptr;
     std::unique_ptr<CChildProcess> decoder;
     std::unique_ptr<CChildProcess> encoder;
 };
 
 bool StartChildren(const RunContext& run, const DvAviInput& input, const OutputPiece& piece, ClipChildren* children,
                    std::string* error) {
-    if (!children->output.Begin(piece.path, piece.shown, error, &run.launcher)) return false;
+    if (!children->output->Begin(piece.path, piece.shown, error, &run.launcher)) return false;
     std::string outputForChild;
-    if (!run.launcher.ChildPath(children->output.TempPath(), &outputForChild)) {
+    if (!run.launcher.ChildPath(children->output->TempPath(), &outputForChild)) {
         *error = "cannot name the output for ffmpeg";
         return false;
     }
@@ -100,10 +99,11 @@ bool StartChildren(const RunContext& run, const DvAviInput& input, const OutputP
     return children->encoder != nullptr;
 }
 
-// One stretch of an input through the plug-in into one output file.
-// settingsUsed, when given, receives the settings the caption was drawn with.
+// One stretch of an input through the plug-in into output, which the caller
+// puts in place. settingsUsed, when given, receives the settings the caption was
+// drawn with.
 bool StampClip(const RunContext& run, const DvAviInput& input, const OutputPiece& piece, const std::string& label,
-               uint32_t* frames, FilterSettings* settingsUsed, std::string* error) {
+               CTempOutput& output, uint32_t* frames, FilterSettings* settingsUsed, std::string* error) {
     const FrameRange& range = piece.range;
     const std::string& shownOutput = piece.shown;
     const StampOptions& options = run.options;
@@ -111,6 +111,7 @@ bool StampClip(const RunContext& run, const DvAviInput& input, const OutputPiece
     // the plug-in's; the dialog may keep the user a while, so with it ffmpeg
     // starts once the settings are final.
     ClipChildren children;
+    children.output = &output;
     if (!options.editSettings && !StartChildren(run, input, piece, &children, error)) {
         return false;
     }
@@ -123,7 +124,7 @@ bool StampClip(const RunContext& run, const DvAviInput& input, const OutputPiece
         if (!ReadFirstFrame(run.launcher, input, range, frame, error) || !host.EditSettings(error)) return false;
         settings = host.Settings();  // the dialog's host may have moved the block
     }
-    if (!SaveSettingsBlock(options, *settings, error)) return false;
+    if (!SaveSettingsBlock(options, run.launcher, *settings, error)) return false;
     if (settingsUsed) *settingsUsed = *settings;
 
     if (options.editSettings && !StartChildren(run, input, piece, &children, error)) {
@@ -139,7 +140,10 @@ bool StampClip(const RunContext& run, const DvAviInput& input, const OutputPiece
             progress.Finish();
             const int32_t encoded = encoder.Wait();
             const bool encoderEnded = error->compare(0, 6, "ffmpeg") == 0;
-            if (encoderEnded && encoded > 0) *error += " (ffmpeg's exit code " + std::to_string(encoded) + ")";
+            if (encoderEnded && encoded > 0) {
+                *error = ChildWriteFailure(piece.path, shownOutput, *error) + " (ffmpeg's exit code " +
+                         std::to_string(encoded) + ")";
+            }
             return false;
         }
     }
@@ -150,16 +154,15 @@ bool StampClip(const RunContext& run, const DvAviInput& input, const OutputPiece
         return false;
     }
     if (encoded != 0) {
-        *error = "ffmpeg could not write " + shownOutput + " (exit code " + std::to_string(encoded) + ")";
+        *error = ChildWriteFailure(piece.path, shownOutput, "ffmpeg could not write " + shownOutput) +
+                 " (exit code " + std::to_string(encoded) + ")";
         return false;
     }
     if (*frames == 0) {
         *error = "the decoder delivered no frames";
         return false;
     }
-    if (!children.output.Commit(error)) return false;
     if (options.stats) PrintTimes(times, *frames);
-    if (!options.quiet) WriteErr("stamped " + CountOf(*frames, "frame") + " into " + shownOutput + "\n");
     return true;
 }
 
@@ -229,7 +232,7 @@ JobResult StampInput(const RunContext& run, const StampJob& job, const std::stri
     }
     FilterSettings settings = {};
     if (options.copy) {
-        if ((options.soft && !SetUpCaptions(options, input, &settings, &error)) ||
+        if ((options.soft && !SetUpCaptions(options, run.launcher, input, &settings, &error)) ||
             !CopyPieces(run.launcher, options, input, reader, options.soft ? &settings : nullptr, pieces, label,
                         &result.outputs, &result.frames, &error)) {
             return result;
@@ -237,15 +240,24 @@ JobResult StampInput(const RunContext& run, const StampJob& job, const std::stri
         result.state = JobState::kStamped;
         return result;
     }
+    // Every shot is stamped before any is put in place: an input that fails
+    // leaves none of its outputs, so that a second run does not skip it.
+    COutputSet set;
+    std::vector<uint32_t> stamped;
     for (const OutputPiece& piece : pieces) {
         const std::string prefix = piece.name.empty() ? std::string() : piece.name + ": ";
         uint32_t frames = 0;
-        if (!StampClip(run, input, piece, label + prefix, &frames, &settings, &error)) {
+        if (!StampClip(run, input, piece, label + prefix, set.Add(), &frames, &settings, &error)) {
             error = prefix + error;
             return result;
         }
-        result.frames += frames;
-        result.outputs.push_back(piece.shown);
+        stamped.push_back(frames);
+    }
+    if (!set.CommitAll(&error)) return result;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        if (!options.quiet) WriteErr("stamped " + CountOf(stamped[i], "frame") + " into " + pieces[i].shown + "\n");
+        result.frames += stamped[i];
+        result.outputs.push_back(pieces[i].shown);
     }
     // The caption as timed text too, for the input as one clip with the settings it was stamped with.
     if (!options.subtitles.empty() && !WriteInputSubtitles(options, run.launcher, input, reader, settings, &error)) {
@@ -264,12 +276,17 @@ VideoRoute RouteOf(const StampOptions& options) {
 int RunStamp(const StampOptions& options) {
     const bool batch = !options.outputFolder.empty();
     const OutputFormat* format = batch ? options.format : OutputFormatFor(options.output);
+    // An output type that the command line cannot have is a wrong command line.
     if (!format) {
-        return ReportFailure("cannot tell the output type of " + Utf8FromWide(options.output) + "; name it " +
-                             OutputTypesTaking(RouteOf(options)));
+        ReportError("cannot tell the output type of " + Utf8FromWide(options.output) + "; name it " +
+                    OutputTypesTaking(RouteOf(options)));
+        return kExitUsage;
     }
     const std::string problem = RouteProblem(*format, RouteOf(options));
-    if (!problem.empty()) return ReportFailure(problem);
+    if (!problem.empty()) {
+        ReportError(problem);
+        return kExitUsage;
+    }
     // The outputs that the command line names are checked before any work.
     COutputRules rules(options.overwrite);
     for (const std::wstring& input : options.inputs) rules.AddInput(input);

@@ -5,5 +5,6 @@
 
 #include "tools/stamp/StampOptions.h"
 
-// Exit codes: 0 done, 1 the run failed (the message is on the error stream).
+// Exit codes: 0 done, 1 the run failed (the message is on the error stream), 2
+// an output type that the options cannot write.
 int RunStamp(const StampOptions& options);

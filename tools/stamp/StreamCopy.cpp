@@ -82,7 +82,7 @@ bool WriteCaptions(CProcessLauncher& launcher, const StampOptions& options, cons
 
 // Follows ffmpeg's progress report to its end. ffmpeg counts the frames of its
 // first output only, so the frames done are told by what the outputs hold.
-void FollowProgress(CChildProcess& copier, const std::vector<std::unique_ptr<CTempOutput>>& outputs,
+void FollowProgress(CChildProcess& copier, const std::vector<CTempOutput*>& outputs,
                     uint32_t frameBytes, CProgressLine& progress) {
     std::string line;
     char buffer[4096];
@@ -95,7 +95,7 @@ void FollowProgress(CChildProcess& copier, const std::vector<std::unique_ptr<CTe
             }
             if (line.compare(0, 9, "progress=") == 0) {
                 uint64_t bytes = 0;
-                for (const std::unique_ptr<CTempOutput>& output : outputs) {
+                for (const CTempOutput* output : outputs) {
                     WIN32_FILE_ATTRIBUTE_DATA file;
                     if (GetFileAttributesExW(output->TempPath().c_str(), GetFileExInfoStandard, &file)) {
                         bytes += (static_cast<uint64_t>(file.nFileSizeHigh) << 32) | file.nFileSizeLow;
@@ -112,12 +112,12 @@ bool CutIntoFile(const DvAviInput& input, bool raw, const OutputPiece& piece, co
                  CProgressLine& progress, uint32_t* frames, std::string* error) {
     HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
-        *error = "cannot write " + piece.shown + ": " + SystemMessage(GetLastError());
+        *error = WriteFailure(piece.shown, GetLastError());
         return false;
     }
     const bool ok = CutDvFrames(input, raw, piece.range, file, piece.shown, progress, frames, error);
     if (!CloseHandle(file) && ok) {
-        *error = "cannot write " + piece.shown + ": " + SystemMessage(GetLastError());
+        *error = WriteFailure(piece.shown, GetLastError());
         return false;
     }
     return ok;
@@ -141,11 +141,10 @@ void ReportCopied(const StampOptions& options, const OutputPiece& piece, uint32_
              " into " + piece.shown + "\n");
 }
 
-// Pieces [first, end) by one ffmpeg run.
+// Pieces [first, end) by one ffmpeg run, into outputs of the set.
 bool CopyWithFfmpeg(CProcessLauncher& launcher, const StampOptions& options, const DvAviInput& input,
                     CDvPackReader& reader, const FilterSettings* captions, const std::vector<OutputPiece>& pieces,
-                    size_t first, size_t end, const std::string& label, std::vector<std::string>* shown,
-                    uint32_t* frames, std::string* error) {
+                    size_t first, size_t end, const std::string& label, COutputSet* set, std::string* error) {
     std::string inputForChild;
     if (!launcher.ChildPath(input.fullPath, &inputForChild)) {
         *error = "cannot name " + input.shownName + " for ffmpeg";
@@ -153,7 +152,7 @@ bool CopyWithFfmpeg(CProcessLauncher& launcher, const StampOptions& options, con
     }
     // The captions first, so that they go last, after the outputs that failed.
     std::vector<std::unique_ptr<CCaptionFile>> tracks;
-    std::vector<std::unique_ptr<CTempOutput>> outputs;
+    std::vector<CTempOutput*> outputs;
     std::vector<CopyTarget> targets;
     uint32_t total = 0;
     for (size_t i = first; i < end; ++i) {
@@ -168,7 +167,7 @@ bool CopyWithFfmpeg(CProcessLauncher& launcher, const StampOptions& options, con
                          !launcher.ChildPath(tracks.back()->Path(), &target.subtitles))) {
             return false;
         }
-        outputs.push_back(std::unique_ptr<CTempOutput>(new CTempOutput));
+        outputs.push_back(&set->Add());
         if (!outputs.back()->Begin(piece.path, piece.shown, error, &launcher)) return false;
         if (!launcher.ChildPath(outputs.back()->TempPath(), &target.output)) {
             *error = "cannot name " + piece.shown + " for ffmpeg";
@@ -188,15 +187,10 @@ bool CopyWithFfmpeg(CProcessLauncher& launcher, const StampOptions& options, con
     if (code != 0) {
         const std::string into = end - first == 1 ? pieces[first].shown
                                                   : pieces[first].shown + " .. " + pieces[end - 1].shown;
-        *error = "ffmpeg could not copy " + input.shownName + " into " + into + " (exit code " +
-                 std::to_string(code) + ")";
+        *error = ChildWriteFailure(pieces[first].path, into, "ffmpeg could not copy " + input.shownName + " into " +
+                                                                 into) +
+                 " (exit code " + std::to_string(code) + ")";
         return false;
-    }
-    for (size_t i = first; i < end; ++i) {
-        if (!outputs[i - first]->Commit(error)) return false;
-        ReportCopied(options, pieces[i], FramesOf(input, pieces[i]), captions != nullptr);
-        shown->push_back(pieces[i].shown);
-        *frames += FramesOf(input, pieces[i]);
     }
     return true;
 }
@@ -209,13 +203,13 @@ bool Stopped(std::string* error) {
 
 }  // namespace
 
-bool SetUpCaptions(const StampOptions& options, const DvAviInput& input, FilterSettings* settings,
-                   std::string* error) {
+bool SetUpCaptions(const StampOptions& options, CProcessLauncher& launcher, const DvAviInput& input,
+                   FilterSettings* settings, std::string* error) {
     // The plug-in's settings leave the clip's place to the caption builder, so
     // that one set-up serves every shot.
     CStampHost host;
     if (!SetUpPlugin(options, input, FrameRange(), &host, error) ||
-        !SaveSettingsBlock(options, *host.Settings(), error)) {
+        !SaveSettingsBlock(options, launcher, *host.Settings(), error)) {
         return false;
     }
     *settings = *host.Settings();
@@ -227,37 +221,41 @@ bool CopyPieces(CProcessLauncher& launcher, const StampOptions& options, const D
                 CDvPackReader& reader, const FilterSettings* captions, const std::vector<OutputPiece>& pieces,
                 const std::string& label, std::vector<std::string>* shown, uint32_t* frames, std::string* error) {
     const bool raw = !pieces.empty() && std::string(OutputFormatFor(pieces[0].path)->muxer) == "dv";
+    // Every piece is complete before any is put in place: an input that fails
+    // leaves none of its pieces, so that a second run does not skip it.
+    COutputSet set;
+    std::vector<uint32_t> copied(pieces.size(), 0);
     if (!raw) {
         for (size_t first = 0; first < pieces.size(); first += kPiecesPerRun) {
             if (Interrupted()) return Stopped(error);
             const size_t end = pieces.size() - first < kPiecesPerRun ? pieces.size() : first + kPiecesPerRun;
             const std::string about = PiecesLabel(pieces, first, end);
-            if (!CopyWithFfmpeg(launcher, options, input, reader, captions, pieces, first, end, label + about, shown,
-                                frames, error)) {
+            if (!CopyWithFfmpeg(launcher, options, input, reader, captions, pieces, first, end, label + about, &set,
+                                error)) {
                 *error = about + *error;
                 return false;
             }
+            for (size_t i = first; i < end; ++i) copied[i] = FramesOf(input, pieces[i]);
         }
-        return true;
-    }
-    for (size_t i = 0; i < pieces.size(); ++i) {
-        if (Interrupted()) return Stopped(error);
-        const OutputPiece& piece = pieces[i];
-        const std::string about = PiecesLabel(pieces, i, i + 1);
-        CTempOutput output;
-        uint32_t copied = 0;
-        if (!output.Begin(piece.path, piece.shown, error, &launcher)) return false;
-        {
+    } else {
+        for (size_t i = 0; i < pieces.size(); ++i) {
+            if (Interrupted()) return Stopped(error);
+            const OutputPiece& piece = pieces[i];
+            const std::string about = PiecesLabel(pieces, i, i + 1);
+            CTempOutput& output = set.Add();
+            if (!output.Begin(piece.path, piece.shown, error, &launcher)) return false;
             CProgressLine progress(FramesOf(input, piece), !options.quiet && ErrIsTerminal(), label + about);
-            if (!CutIntoFile(input, reader.IsRaw(), piece, output.TempPath(), progress, &copied, error)) {
+            if (!CutIntoFile(input, reader.IsRaw(), piece, output.TempPath(), progress, &copied[i], error)) {
                 *error = about + *error;
                 return false;
             }
         }
-        if (!output.Commit(error)) return false;
-        ReportCopied(options, piece, copied, false);
-        shown->push_back(piece.shown);
-        *frames += copied;
+    }
+    if (!set.CommitAll(error)) return false;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        ReportCopied(options, pieces[i], copied[i], captions != nullptr);
+        shown->push_back(pieces[i].shown);
+        *frames += copied[i];
     }
     return true;
 }

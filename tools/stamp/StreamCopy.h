@@ -18,8 +18,8 @@ struct FilterSettings;
 
 // The settings of the plug-in as set up for the input, for the captions of every
 // piece of it (--soft).
-bool SetUpCaptions(const StampOptions& options, const DvAviInput& input, FilterSettings* settings,
-                   std::string* error);
+bool SetUpCaptions(const StampOptions& options, CProcessLauncher& launcher, const DvAviInput& input,
+                   FilterSettings* settings, std::string* error);
 
 // Writes the pieces of the input: raw DV ones cut straight from its bytes, the
 // others by ffmpeg, many in one run. reader is open on the input's frames;

@@ -81,7 +81,7 @@ int RunSubtitles(const StampOptions& options) {
         std::snprintf(text, sizeof text, "plug-in and settings  %.2f s\n", setUp.Seconds());
         WriteErr(text);
     }
-    if (!SaveSettingsBlock(options, *host.Settings(), &error) ||
+    if (!SaveSettingsBlock(options, *launcher, *host.Settings(), &error) ||
         !WriteInputSubtitles(options, *launcher, input, reader, *host.Settings(), &error)) {
         return ReportFailure(error);
     }

@@ -1,10 +1,42 @@
 #include "tools/stamp/TempOutput.h"
 
-#include <windows.h>
+#include <atomic>
+#include <cwchar>
 
+#include "tools/stamp/InputCheck.h"
 #include "tools/stamp/ProcessLauncher.h"
 #include "tools/stamp/StreamIo.h"
 #include "tools/stamp/TextConvert.h"
+
+namespace {
+
+bool replaceOutputs = false;
+std::atomic<unsigned> temporaryCount{0};
+
+// Below this much free space a failed write found the disk full: a writer that
+// meets a full disk has filled it to the last block.
+constexpr ULONGLONG kNearlyFullBytes = 1u << 20;
+
+// ".<process>-<count>-<time>.partial": the process and count keep runs of one
+// Wine server or one Windows apart, the performance counter runs of different
+// Wine servers, so that two runs writing the same output never share a file.
+std::wstring TemporarySuffix() {
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    wchar_t suffix[64];
+    swprintf(suffix, 64, L".%lx-%u-%llx.partial", GetCurrentProcessId(), ++temporaryCount,
+             static_cast<unsigned long long>(now.QuadPart) & 0xFFFFFFull);
+    return suffix;
+}
+
+std::string ShownFolderOf(const std::string& shownName) {
+    const std::string folder = Utf8FromWide(FolderOf(WideFromUtf8(shownName)));
+    return folder == "." ? "the current folder" : "the folder " + folder;
+}
+
+}  // namespace
+
+void AllowReplacingOutputs(bool replace) { replaceOutputs = replace; }
 
 std::string SystemMessage(unsigned long code) {
     wchar_t* text = nullptr;
@@ -19,6 +51,25 @@ std::string SystemMessage(unsigned long code) {
     return Utf8FromWide(message);
 }
 
+std::string WriteFailure(const std::string& shownName, unsigned long code) {
+    const std::string head = "cannot write " + shownName + ": ";
+    switch (code) {
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL: return head + "no space left on the device";
+        case ERROR_ACCESS_DENIED:
+        case ERROR_WRITE_PROTECT: return head + "no permission to write in " + ShownFolderOf(shownName);
+        default: return head + SystemMessage(code);
+    }
+}
+
+std::string ChildWriteFailure(const std::wstring& fullPath, const std::string& shownName,
+                              const std::string& otherwise) {
+    ULARGE_INTEGER available;
+    const bool full = GetDiskFreeSpaceExW(FolderOf(fullPath).c_str(), &available, nullptr, nullptr) &&
+                      available.QuadPart < kNearlyFullBytes;
+    return full ? WriteFailure(shownName, ERROR_DISK_FULL) : otherwise;
+}
+
 CTempOutput::~CTempOutput() {
     if (pending_) DeleteFileW(tempPath_.c_str());
 }
@@ -27,24 +78,21 @@ bool CTempOutput::Begin(const std::wstring& finalPath, const std::string& shownN
                         CProcessLauncher* launcher) {
     finalPath_ = finalPath;
     shownName_ = shownName;
-    tempPath_ = finalPath + L".partial";
+    launcher_ = launcher;
+    tempPath_ = finalPath + TemporarySuffix();
     const DWORD attributes = GetFileAttributesW(finalPath.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
         *error = "cannot write " + shownName + ": it is a folder";
         return false;
     }
-    if (launcher) {
-        // What an interrupted run left under this name is rewritten anyway.
-        DeleteFileW(tempPath_.c_str());
-        if (!launcher->RegisterTemporary(tempPath_, TemporaryKind::kFile)) {
-            *error = "cannot write " + shownName + ": its temporary file " + shownName + ".partial cannot be replaced";
-            return false;
-        }
+    if (!launcher->RegisterTemporary(tempPath_, TemporaryKind::kFile)) {
+        *error = "cannot write " + shownName + ": its temporary file beside it cannot be made";
+        return false;
     }
-    HANDLE file = CreateFileW(tempPath_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                              nullptr);
+    HANDLE file =
+        CreateFileW(tempPath_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
-        *error = "cannot write " + shownName + ": " + SystemMessage(GetLastError());
+        *error = WriteFailure(shownName, GetLastError());
         return false;
     }
     CloseHandle(file);
@@ -53,12 +101,38 @@ bool CTempOutput::Begin(const std::wstring& finalPath, const std::string& shownN
 }
 
 bool CTempOutput::Commit(std::string* error) {
-    if (!MoveFileExW(tempPath_.c_str(), finalPath_.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-        *error = "cannot put the output in place as " + shownName_ + ": " +
-                 SystemMessage(GetLastError());
-        return false;
+    std::string reason;
+    switch (launcher_->PlaceFile(tempPath_, finalPath_, replaceOutputs, &reason)) {
+        case PlaceResult::kPlaced: break;
+        case PlaceResult::kExists:
+            *error = shownName_ + " appeared while this run wrote it (another run?); it is left as it is and this "
+                                  "run's output is discarded; -y to replace it";
+            return false;
+        case PlaceResult::kFailed:
+            *error = "cannot put the output in place as " + shownName_ + ": " + reason;
+            return false;
     }
     pending_ = false;
+    placed_ = true;
+    return true;
+}
+
+void CTempOutput::Withdraw() {
+    if (placed_) DeleteFileW(finalPath_.c_str());
+    placed_ = false;
+}
+
+CTempOutput& COutputSet::Add() {
+    outputs_.push_back(std::unique_ptr<CTempOutput>(new CTempOutput));
+    return *outputs_.back();
+}
+
+bool COutputSet::CommitAll(std::string* error) {
+    for (size_t i = 0; i < outputs_.size(); ++i) {
+        if (outputs_[i]->Commit(error)) continue;
+        for (size_t placed = 0; placed < i; ++placed) outputs_[placed]->Withdraw();
+        return false;
+    }
     return true;
 }
 
@@ -70,9 +144,9 @@ bool WriteWholeFile(const std::wstring& path, const std::string& shownName, cons
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     const bool ok = file != INVALID_HANDLE_VALUE && WriteFully(file, data, size);
     const DWORD code = GetLastError();
-    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
-    if (!ok) {
-        *error = "cannot write " + shownName + ": " + SystemMessage(code);
+    const bool closed = file != INVALID_HANDLE_VALUE && CloseHandle(file);
+    if (!ok || !closed) {
+        *error = WriteFailure(shownName, ok ? GetLastError() : code);
         return false;
     }
     return output.Commit(error);

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "tools/stamp/ScopedHandle.h"
+#include "tools/stamp/TempOutput.h"
 #include "tools/stamp/TextConvert.h"
 
 namespace {
@@ -140,4 +141,16 @@ std::wstring CWin32Launcher::TemporaryFolder() {
     std::wstring path(folder, length > 0 && length <= MAX_PATH ? length : 0);
     while (!path.empty() && (path.back() == L'\\' || path.back() == L'/')) path.pop_back();
     return path.empty() ? L"." : path;
+}
+
+PlaceResult CWin32Launcher::PlaceFile(const std::wstring& tempPath, const std::wstring& finalPath, bool replace,
+                                      std::string* reason) {
+    // Without MOVEFILE_REPLACE_EXISTING the system refuses a taken name in the same step as the move.
+    if (MoveFileExW(tempPath.c_str(), finalPath.c_str(), replace ? MOVEFILE_REPLACE_EXISTING : 0)) {
+        return PlaceResult::kPlaced;
+    }
+    const DWORD code = GetLastError();
+    if (!replace && (code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS)) return PlaceResult::kExists;
+    *reason = SystemMessage(code);
+    return PlaceResult::kFailed;
 }

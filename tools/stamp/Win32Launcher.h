@@ -12,6 +12,8 @@ public:
     // deletes those still there when a closed window ends the process.
     bool RegisterTemporary(const std::wstring& fullPath, TemporaryKind kind) override;
     std::wstring TemporaryFolder() override;
+    PlaceResult PlaceFile(const std::wstring& tempPath, const std::wstring& finalPath, bool replace,
+                          std::string* reason) override;
 };
 
 // One argument quoted so that the child's CommandLineToArgvW gives it back unchanged.

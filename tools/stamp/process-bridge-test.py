@@ -1,6 +1,8 @@
 #!/usr/bin/python3
 """Tests of the stamping tool's process bridge (process-bridge.py) on its own:
 which programs it starts and which temporaries it takes and removes."""
+import ctypes
+import errno
 import importlib.util
 import json
 import os
@@ -128,6 +130,82 @@ class ProcessBridgeTest(unittest.TestCase):
             f.write(b"not the bridge's")
         bridge.clean_up()
         self.assertTrue(os.path.exists(os.path.join(wrap, "unregistered")))
+
+    def test_places_a_temporary_exactly_and_never_over_a_file_unasked(self):
+        def temporary(name, data):
+            path = os.path.join(self.outputs, name)
+            self.assertEqual(self.ask(["temporary", "file", path]), "ok")
+            with open(path, "wb") as f:
+                f.write(data)
+            return path
+
+        def contents(name):
+            with open(os.path.join(self.outputs, name), "rb") as f:
+                return f.read()
+
+        case_twin = os.path.join(self.outputs, "Case.mp4")
+        with open(case_twin, "wb") as f:
+            f.write(b"the user's Case.mp4")
+        # name to put in place, replace, reply, the file's contents afterwards
+        cases = [
+            ("tape.mp4", "keep", "ok", b"run 1"),
+            ("tape.mp4", "keep", "exists", b"run 1"),  # a second run's output does not replace the first's
+            ("tape.mp4", "replace", "ok", b"run 3"),  # -y
+            ("case.mp4", "keep", "ok", b"run 4"),  # another name on Linux than Case.mp4
+            ("tape.avi", "keep", "exists", b"the user's footage"),
+        ]
+        for number, (name, mode, reply, after) in enumerate(cases, 1):
+            with self.subTest(name=name, mode=mode):
+                source = temporary("%s.run%d.partial" % (name, number), b"run %d" % number)
+                self.assertEqual(self.ask(["place", source, os.path.join(self.outputs, name), mode]), reply)
+                self.assertEqual(contents(name), after)
+                self.assertEqual(os.path.exists(source), reply == "exists")
+        self.assertEqual(contents("Case.mp4"), b"the user's Case.mp4")
+
+        # Only a registered temporary file, and only into a folder the command line names.
+        unregistered = os.path.join(self.outputs, "unregistered")
+        with open(unregistered, "wb") as f:
+            f.write(b"not the bridge's")
+        source = temporary("free.partial", b"x")
+        refused = [
+            ["place", unregistered, os.path.join(self.outputs, "a.mp4"), "keep"],
+            ["place", self.existing, os.path.join(self.outputs, "b.mp4"), "replace"],
+            ["place", source, os.path.join(self.elsewhere, "c.mp4"), "keep"],
+            ["place", source, os.path.join(self.outputs, "..", "elsewhere", "d.mp4"), "keep"],
+            ["place", source, "e.mp4", "keep"],
+            ["place", source, self.outputs, "replace"],
+            ["place", source, os.path.join(self.outputs, "f.mp4"), "maybe"],
+            ["place", source, os.path.join(self.outputs, "g.mp4")],
+        ]
+        for request in refused:
+            with self.subTest(request=request):
+                self.assertTrue(self.ask(request).startswith("error"))
+        self.assertEqual(sorted(os.listdir(self.elsewhere)), [])
+        self.assertTrue(os.path.exists(source) and os.path.exists(unregistered))
+
+    def test_keeps_a_name_that_a_file_system_without_renameat2_has_taken(self):
+        free, taken = os.path.join(self.work, "free"), os.path.join(self.work, "taken")
+        sources = []
+        for name in ("one", "two"):
+            sources.append(os.path.join(self.work, name))
+            with open(sources[-1], "wb") as f:
+                f.write(name.encode())
+        with open(taken, "wb") as f:
+            f.write(b"there first")
+        renameat2 = process_bridge.LIBC.renameat2
+        process_bridge.LIBC.renameat2 = lambda *args: (ctypes.set_errno(errno.EINVAL), -1)[1]
+        try:
+            process_bridge.rename_without_replacing(sources[0], free)
+            with self.assertRaises(FileExistsError):
+                process_bridge.rename_without_replacing(sources[1], taken)
+        finally:
+            process_bridge.LIBC.renameat2 = renameat2
+        with open(free, "rb") as f:
+            self.assertEqual(f.read(), b"one")
+        with open(taken, "rb") as f:
+            self.assertEqual(f.read(), b"there first")
+        self.assertFalse(os.path.exists(sources[0]))
+        self.assertTrue(os.path.exists(sources[1]))
 
 
 if __name__ == "__main__":

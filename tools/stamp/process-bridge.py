@@ -16,13 +16,18 @@ exits with 128 + the signal's number. A tool that does not end in time, or a
 second interrupt, is ended at once.
 
 The bridge does only what the tool needs: it starts ffmpeg and ffprobe from the
-PATH, with the arguments as a list (no shell), and it removes only temporaries
-it was told about before they existed, inside its own folder or a folder that
-the command line names (where the outputs go). Any other request is refused.
+PATH, with the arguments as a list (no shell), it removes only temporaries it
+was told about before they existed, inside its own folder or a folder that the
+command line names (where the outputs go), and it gives such a temporary file
+its final name in such a folder, exactly as spelt (Wine's own renames match
+names in any letter case) and, unless told to replace, only while the name is
+free. Any other request is refused.
 
 usage: process-bridge.py RUNNER TOOL.exe [tool arguments...]
        (RUNNER runs a Windows program, e.g. scripts/wine-run.sh)
 """
+import ctypes
+import errno
 import fcntl
 import json
 import os
@@ -48,6 +53,30 @@ INTERRUPTS = (signal.SIGINT, signal.SIGTERM, signal.SIGHUP)
 WIND_UP_SECONDS = 15
 # The tool's own exit status when it was interrupted.
 TOOL_INTERRUPTED = 130
+
+AT_FDCWD = -100
+RENAME_NOREPLACE = 1
+LIBC = ctypes.CDLL(None, use_errno=True)
+
+
+def rename_without_replacing(source, target):
+    """Renames source to target unless target exists, in one step, however
+    late target appeared; FileExistsError when it did. File systems without
+    renameat2's RENAME_NOREPLACE get the name claimed by an exclusive create,
+    which the rename then takes over."""
+    renameat2 = getattr(LIBC, "renameat2", None)
+    if renameat2 is not None:
+        if renameat2(AT_FDCWD, os.fsencode(source), AT_FDCWD, os.fsencode(target), RENAME_NOREPLACE) == 0:
+            return
+        code = ctypes.get_errno()
+        if code not in (errno.EINVAL, errno.ENOSYS, errno.ENOTSUP):
+            raise OSError(code, os.strerror(code), target)
+    os.close(os.open(target, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o644))
+    try:
+        os.rename(source, target)
+    except OSError:
+        os.remove(target)
+        raise
 
 # ffmpeg allocates every raw frame that crosses a pipe afresh (the encoder's
 # readers on threads of their own, with arenas of their own), and glibc's
@@ -115,6 +144,27 @@ class Bridge:
             return "outside the output's folder"
         return None
 
+    def place(self, source, target, replace):
+        """Gives a registered temporary file its final name, exactly as spelt."""
+        if ("file", source) not in self.temporaries or any(path == target for _, path in self.temporaries):
+            return "error %s: not a temporary file of this run" % source
+        if not os.path.isabs(target) or os.path.normpath(target) != target:
+            return "error %s: not a plain full path" % target
+        if os.path.realpath(os.path.dirname(target)) not in self.places:
+            return "error %s: outside the output's folder" % target
+        if os.path.isdir(target):
+            return "error %s: it is a folder" % target
+        try:
+            if replace:
+                os.rename(source, target)
+            else:
+                rename_without_replacing(source, target)
+        except FileExistsError:
+            return "exists"
+        except OSError as error:
+            return "error %s" % error.strerror
+        return "ok"
+
     def spawn(self, direction, argv):
         program = self.programs.get(argv[0])
         if argv[0] not in PROGRAMS:
@@ -173,6 +223,8 @@ class Bridge:
                 return "error %s: %s" % (request[2], refusal)
             self.temporaries.append((request[1], request[2]))
             return "ok"
+        if op == "place" and len(request) == 4 and request[3] in ("replace", "keep"):
+            return self.place(request[1], request[2], request[3] == "replace")
         return "error unknown request"
 
     def clean_up(self):

@@ -302,7 +302,9 @@ class StampCopyTest(unittest.TestCase):
             with self.subTest(message=message):
                 target = os.path.join(self.work, output)
                 result = stamp(*(args + [target]))
-                self.assertNotEqual(result.returncode, 0)
+                # Only the missing and the unreadable input are no wrong command line.
+                self.assertEqual(result.returncode,
+                                 1 if message in ("cannot find", "not a media file that ffmpeg can read") else 2)
                 self.assertIn(message, result.stderr)
                 self.assertFalse(os.path.exists(target))
                 self.assertFalse(os.path.exists(never))

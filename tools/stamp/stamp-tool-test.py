@@ -173,6 +173,14 @@ def leftovers(folder):
     return [n for n in os.listdir(folder) if n.endswith(".partial") or n.endswith(".tmp")]
 
 
+def partials_of(path):
+    """The temporary files of runs writing path: PATH.<the run's own part>.partial."""
+    folder, name = os.path.split(path)
+    if not os.path.isdir(folder or "."):
+        return []
+    return [n for n in os.listdir(folder or ".") if n.startswith(name + ".") and n.endswith(".partial")]
+
+
 def frame_bytes(path, index, pixel_format="rgb24"):
     return subprocess.run(["ffmpeg", "-v", "error", "-i", path, "-vf", "select=eq(n\\,%d)" % index,
                            "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", pixel_format, "-"],
@@ -249,7 +257,7 @@ class StampToolTest(unittest.TestCase):
     def assertStamped(self, source, output, args=()):
         result = stamp(*args, source, output)
         self.assertEqual(result.returncode, 0, result.stderr)
-        self.assertFalse(os.path.exists(output + ".partial"))
+        self.assertEqual(partials_of(output), [])
         return probe(output)
 
     def test_keeps_frames_rate_and_audio(self):
@@ -669,7 +677,7 @@ class StampToolTest(unittest.TestCase):
                 self.assertNotEqual(result.returncode, 0)
                 self.assertIn(message, result.stderr)
                 self.assertEqual(os.path.exists(target), target in kept)
-                self.assertFalse(os.path.exists(target + ".partial"))
+                self.assertEqual(partials_of(target), [])
         for path, data in kept.items():
             with open(path, "rb") as f:
                 self.assertEqual(f.read(), data, path)
@@ -702,7 +710,7 @@ class StampToolTest(unittest.TestCase):
                                            preexec_fn=lambda: signal.signal(signal.SIGINT, disposition),
                                            stdout=subprocess.DEVNULL, stderr=errors)
                     for _ in range(600):
-                        if os.path.exists(os.path.join(writing, "long.mkv.partial")):
+                        if partials_of(os.path.join(writing, "long.mkv")):
                             break
                         time.sleep(0.1)
                     # Stopped while the output and the AVI copy are being written.
@@ -762,6 +770,105 @@ class StampToolTest(unittest.TestCase):
         result = stamp("--overwrite", tape, clip)
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertEqual(streams(probe(clip), "video")[0]["nb_read_frames"], "3")
+
+    def test_two_runs_writing_one_output_never_share_it(self):
+        pal, ntsc = os.path.join(SAMPLES, "pal.dv"), os.path.join(SAMPLES, "ntsc.dv")
+        heights = {pal: 576, ntsc: 480}
+        env = dict(os.environ, KRONEX_BUILD_DIR=BUILD)
+        for replace in (False, True):
+            with self.subTest(replace=replace):
+                folder = self.path("side-by-side-%s" % replace)
+                os.mkdir(folder)
+                output = os.path.join(folder, "out.mp4")
+                args = ["-y"] if replace else []
+                runs = {source: subprocess.Popen([WRAPPER, "--quiet"] + args + [source, output], env=env,
+                                                 stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+                        for source in (pal, ntsc)}
+                said = {source: run.communicate(timeout=120)[1] for source, run in runs.items()}
+                codes = {source: run.returncode for source, run in runs.items()}
+                self.assertEqual(os.listdir(folder), ["out.mp4"])
+                video = subprocess.run(["ffprobe", "-v", "error", "-count_frames", "-show_entries",
+                                        "stream=height,nb_read_frames", "-select_streams", "v", "-of", "json",
+                                        output], capture_output=True, text=True, check=True)
+                found = json.loads(video.stdout)["streams"][0]
+                self.assertEqual(found["nb_read_frames"], "50" if found["height"] == 576 else "59")
+                if replace:
+                    self.assertEqual(list(codes.values()), [0, 0], said)
+                    continue
+                # One run writes the file; the other says the name is taken, however late it was taken.
+                winner = [source for source, code in codes.items() if code == 0]
+                self.assertEqual(len(winner), 1, said)
+                self.assertEqual(found["height"], heights[winner[0]])
+                loser = pal if winner[0] == ntsc else ntsc
+                self.assertEqual(codes[loser], 1)
+                self.assertRegex(said[loser], r"^kronex-stamp: %s (exists; -y to replace|appeared while this run "
+                                 r"wrote it \(another run\?\); it is left as it is and this run's output is "
+                                 r"discarded; -y to replace it)\n$" % output)
+
+    def test_outputs_that_cannot_be_written_say_why(self):
+        pal, pal_dv = os.path.join(SAMPLES, "pal.avi"), os.path.join(SAMPLES, "pal.dv")
+        plain = self.path("a-file")
+        with open(plain, "w") as f:
+            f.write("not a folder\n")
+        deep = self.path("d" * 230)
+        os.mkdir(deep)
+        cases = [
+            ([pal, os.path.join(plain, "out.mkv")], "cannot write %s/out.mkv: %s is a file, not a folder"
+             % (plain, plain)),
+            ([pal_dv, os.path.join(deep, "out.mkv")], "the AVI copy of %s beside the output would have a path "
+             "longer than the plug-in's 259 characters; write the output into a shorter folder" % pal_dv),
+        ]
+        for args, message in cases:
+            with self.subTest(message=message):
+                result = stamp(*args)
+                self.assertEqual((result.returncode, result.stderr), (1, "kronex-stamp: %s\n" % message))
+        self.assertEqual(os.listdir(deep), [])
+
+    def test_a_full_or_read_only_disk_leaves_no_piece(self):
+        """On small file systems of their own (mounting needs root)."""
+        tape = self.recording_tape()  # 95 frames, three recordings: pieces of 50, 25 and 20 frames
+        tape_avi = self.path("tape.avi")  # stamped without an AVI copy beside the output
+        subprocess.run(["ffmpeg", "-v", "error", "-y", "-i", tape, "-c", "copy", tape_avi], check=True)
+        full, closed = self.path("small-disk"), self.path("read-only-disk")
+        for folder, options in ((full, "size=9m"), (closed, "ro,size=1m")):
+            os.mkdir(folder)
+            mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", options, "tmpfs", folder], capture_output=True)
+            if mounted.returncode != 0:
+                self.skipTest("cannot mount a small file system here: %s" % mounted.stderr.decode().strip())
+            self.addCleanup(subprocess.run, ["umount", folder])
+        # The first piece (7.2 MB) fits, the second does not.
+        cases = [
+            (["--copy", "--split-shots", tape, "-o", full, "--format", "dv"],
+             "%s: shot 2 of 3: cannot write %s/tape-002.dv: no space left on the device" % (tape, full)),
+            (["--split-shots", "--codec", "rawvideo", tape_avi, "-o", full, "--format", "avi"],
+             "%s: shot 1 of 3: cannot write %s/tape-001.avi: no space left on the device (ffmpeg's exit code"
+             % (tape_avi, full)),
+            (["--copy", tape, "-o", closed], "%s: cannot write %s/tape.mkv: no permission to write in the folder %s"
+             % (tape, closed, closed)),
+        ]
+        for args, message in cases:
+            with self.subTest(message=message):
+                result = stamp(*args)
+                self.assertEqual(result.returncode, 1)
+                self.assertIn("\nkronex-stamp: " + message, "\n" + result.stderr)  # ffmpeg's own lines may come first
+                self.assertIn("summary: 0 of 1 inputs", result.stderr)
+                self.assertEqual(os.listdir(full), [])
+        # A second run after room is made does not skip the input.
+        subprocess.run(["mount", "-o", "remount,size=20m", full], check=True)
+        result = stamp("--copy", "--split-shots", tape, "-o", full, "--format", "dv")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(sorted(os.listdir(full)), ["tape-001.dv", "tape-002.dv", "tape-003.dv"])
+
+    def test_a_list_whose_reader_has_gone_ends_quietly(self):
+        reading, writing = os.pipe()
+        os.close(reading)
+        env = dict(os.environ, KRONEX_BUILD_DIR=BUILD)
+        try:
+            result = subprocess.run([WRAPPER, "--dump", os.path.join(SAMPLES, "pal.dv")], env=env, stdout=writing,
+                                    stderr=subprocess.PIPE, text=True, timeout=120)
+        finally:
+            os.close(writing)
+        self.assertEqual((result.returncode, result.stderr), (141, ""))
 
     def test_a_cut_last_frame_is_left_out(self):
         with open(os.path.join(SAMPLES, "pal.dv"), "rb") as f:
@@ -841,15 +948,18 @@ class StampToolTest(unittest.TestCase):
             # The output folder is made for the run and goes again with nothing in it.
             ([no_dv, "-o"], "out15", "the folder %s holds no DV files" % no_dv),
         ]
+        # A wrong command line, an output type included, exits with 2 as --help says; the rest with 1.
+        usage = {"unknown option --frobnicate", "--angle", "cannot tell the output type", "--format goes with -o",
+                 "--format takes mp4, mkv, avi", "--shots takes an input file"}
         for args, output, message in cases:
             with self.subTest(message=message):
                 target = self.path(output)
                 result = stamp(*(args + [target]))
-                self.assertNotEqual(result.returncode, 0)
+                self.assertEqual(result.returncode, 2 if message in usage else 1)
                 self.assertIn(message, result.stderr)
                 self.assertNotIn("Z:\\", result.stderr)  # paths as the user knows them
                 self.assertFalse(os.path.exists(target))
-                self.assertFalse(os.path.exists(target + ".partial"))
+                self.assertEqual(partials_of(target), [])
 
 
 if __name__ == "__main__":
