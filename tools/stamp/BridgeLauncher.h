@@ -7,6 +7,7 @@
 //   ["opened", "<id>"]                                 ->  "ok"  (this end of the child's pipe is open)
 //   ["kill", "<id>"]                                   ->  "ok"
 //   ["temporary", "file"|"folder", "<unix path>"]      ->  "ok"  (removed when the tool ends) or "error <text>"
+//   ["stat", "<unix path>"]                            ->  "file", "folder" or "missing" (the exact name)
 // A spawned child's stream is the named pipe "p<id>" in the same folder. The
 // bridge starts ffmpeg and ffprobe only, and takes temporaries only inside its
 // own folder or a folder that the command line names, and only while they do
@@ -27,11 +28,16 @@ public:
     bool ChildPath(const std::wstring& fullPath, std::string* path) override;
     bool RegisterTemporary(const std::wstring& fullPath, TemporaryKind kind) override;
     std::wstring TemporaryFolder() override { return folder_; }
+    PathKind KindOf(const std::wstring& fullPath) override;
 
     // One request and its reply line; false when the bridge is gone.
     bool Ask(const std::vector<std::string>& request, std::string* reply);
 
 private:
+    // The Linux path of a full Windows path, each name exactly as given: Wine's
+    // own lookup takes a name in another letter case for it when there is one.
+    bool ExactChildPath(const std::wstring& fullPath, std::string* path);
+
     std::wstring folder_;
     HANDLE requests_ = INVALID_HANDLE_VALUE;
     HANDLE replies_ = INVALID_HANDLE_VALUE;

@@ -26,8 +26,10 @@ void COutputRules::AddInput(const std::wstring& path) {
 }
 
 bool COutputRules::IsInput(const std::wstring& fullPath) const {
+    // The same name in other letters is the same file only where the file
+    // system says so, by the file's identity.
     for (const std::wstring& input : inputPaths_) {
-        if (CompareStringOrdinal(fullPath.c_str(), -1, input.c_str(), -1, TRUE) == CSTR_EQUAL) return true;
+        if (fullPath == input) return true;
     }
     FileIdentity identity;
     if (!IdentityOf(fullPath, &identity)) return false;
@@ -41,14 +43,31 @@ bool COutputRules::IsInput(const std::wstring& fullPath) const {
 }
 
 OutputCheck COutputRules::Check(const std::wstring& fullPath, const std::string& shown, std::string* why) const {
-    const DWORD attributes = GetFileAttributesW(fullPath.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) {
-        if (IsFolder(FolderOf(fullPath))) return OutputCheck::kFree;
-        const std::string folder = Utf8FromWide(FolderOf(WideFromUtf8(shown)));
-        *why = "cannot write " + shown + ": the folder " + folder + " does not exist";
+    const std::string unnameable = UnnameableNote(WideFromUtf8(shown));
+    if (!unnameable.empty()) {
+        *why = "cannot write " + shown + ": " + unnameable;
         return OutputCheck::kRefused;
     }
-    if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+    const PathKind kind = launcher_.KindOf(fullPath);
+    if (kind == PathKind::kMissing) {
+        const PathKind folderKind = launcher_.KindOf(FolderOf(fullPath));
+        const std::string folder = Utf8FromWide(FolderOf(WideFromUtf8(shown)));
+        const std::wstring twin = CaseTwinOf(fullPath);
+        if (folderKind == PathKind::kFolder && twin.empty()) return OutputCheck::kFree;
+        if (folderKind == PathKind::kFolder) {
+            // Windows calls would reach the other file and replace it.
+            const size_t cut = shown.find_last_of("\\/");
+            *why = "cannot write " + shown + ": " + (cut == std::string::npos ? "" : shown.substr(0, cut + 1)) +
+                   Utf8FromWide(twin) + " is there, a name that differs only in letter case, which the Windows side " +
+                   "takes for the same file";
+            return OutputCheck::kRefused;
+        }
+        *why = "cannot write " + shown + ": " +
+               (folderKind == PathKind::kFile ? folder + " is a file, not a folder"
+                                              : "the folder " + folder + " does not exist");
+        return OutputCheck::kRefused;
+    }
+    if (kind == PathKind::kFolder) {
         *why = "cannot write " + shown + ": it is a folder";
         return OutputCheck::kRefused;
     }

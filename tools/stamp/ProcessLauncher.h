@@ -18,6 +18,8 @@ enum class ChildStream {
 
 enum class TemporaryKind { kFile, kFolder };
 
+enum class PathKind { kMissing, kFile, kFolder };
+
 class CChildProcess {
 public:
     CChildProcess() = default;
@@ -66,6 +68,10 @@ public:
     virtual bool RegisterTemporary(const std::wstring& fullPath, TemporaryKind kind) = 0;
     // Where temporary files go that belong beside no output.
     virtual std::wstring TemporaryFolder() = 0;
+    // What is at a full Windows path, by its exact name as the children see it:
+    // under Wine, Windows calls find a name in any letter case, while on Linux
+    // Case.mp4 and case.mp4 are two files.
+    virtual PathKind KindOf(const std::wstring& fullPath) = 0;
 };
 
 // bridgeDir empty: Windows starts the children.

@@ -141,3 +141,9 @@ std::wstring CWin32Launcher::TemporaryFolder() {
     while (!path.empty() && (path.back() == L'\\' || path.back() == L'/')) path.pop_back();
     return path.empty() ? L"." : path;
 }
+
+PathKind CWin32Launcher::KindOf(const std::wstring& fullPath) {
+    const DWORD attributes = GetFileAttributesW(fullPath.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return PathKind::kMissing;
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? PathKind::kFolder : PathKind::kFile;
+}

@@ -12,6 +12,7 @@ public:
     // deletes those still there when a closed window ends the process.
     bool RegisterTemporary(const std::wstring& fullPath, TemporaryKind kind) override;
     std::wstring TemporaryFolder() override;
+    PathKind KindOf(const std::wstring& fullPath) override;
 };
 
 // One argument quoted so that the child's CommandLineToArgvW gives it back unchanged.

@@ -763,6 +763,56 @@ class StampToolTest(unittest.TestCase):
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertEqual(streams(probe(clip), "video")[0]["nb_read_frames"], "3")
 
+    def test_names_are_exact_and_windows_names_only(self):
+        """On Linux Case.mp4 and case.mp4 are two files, and " * ? < > | are name characters,
+        while the Windows side finds names in any letter case and cannot name those characters:
+        nothing is taken for another file, and nothing is said to exist that does not."""
+        folder = self.path("names")
+        os.mkdir(folder)
+        tape, star = os.path.join(folder, "case.dv"), os.path.join(folder, "star*.dv")
+        make_dv(tape, 0.08, "2002-05-07T09:03:07Z")  # two frames
+        shutil.copy(tape, star)
+        out = os.path.join(folder, "out")
+        os.mkdir(out)
+        twins = {os.path.join(out, name): name.encode() for name in ("Case.mp4", "CASE.csv", "TAPE4.mkv")}
+        for path, data in twins.items():
+            with open(path, "wb") as f:
+                f.write(data)
+        shutil.copy(tape, os.path.join(folder, "tape4.dv"))
+        unnameable = "its name has the character '%s', which no Windows program can name (the plug-in reads " \
+                     "and writes on the Windows side)"
+        twin = "is there, a name that differs only in letter case, which the Windows side takes for the same file"
+        cases = [
+            (["-y", tape, out + "/case.mp4"], "cannot write %s/case.mp4: %s/Case.mp4 %s" % (out, out, twin)),
+            (["--dump", tape, out + "/case.csv"], "cannot write %s/case.csv: %s/CASE.csv %s" % (out, out, twin)),
+            (["--dump", folder + "/CASE.dv"], "cannot find %s/CASE.dv (there is case.dv, in other letter case)"
+             % folder),
+            (["--dump", tape, out.upper() + "/case.csv"], "cannot write %s/case.csv: the folder %s does not exist"
+             % (out.upper(), out.upper())),
+            (["--shots", star], "cannot read %s: %s" % (star, unnameable % "*")),
+            (["--dump", tape, out + '/a"b.csv'], "cannot write %s/a\"b.csv: %s" % (out, unnameable % '"')),
+            ([tape, out + "/what?.mkv"], "cannot write %s/what?.mkv: %s" % (out, unnameable % "?")),
+            (["--subtitles", out + "/a|b.srt", tape], "cannot write %s/a|b.srt: %s" % (out, unnameable % "|")),
+        ]
+        for args, message in cases:
+            with self.subTest(args=args):
+                result = stamp(*args)
+                self.assertEqual(result.returncode, 1)
+                self.assertEqual(result.stderr, "kronex-stamp: %s\n" % message)
+        # A batch's output beside a file in other letters fails that input, with the same words.
+        result = stamp("-y", "--copy", folder + "/tape4.dv", "-o", out)
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("cannot write %s/tape4.mkv: %s/TAPE4.mkv %s" % (out, out, twin), result.stderr)
+        self.assertNotIn("exists", result.stderr)
+        for path, data in twins.items():
+            with open(path, "rb") as f:
+                self.assertEqual(f.read(), data, path)
+        self.assertEqual(sorted(os.listdir(out)), ["CASE.csv", "Case.mp4", "TAPE4.mkv"])
+        # The exact names are found and written as given.
+        result = stamp("--dump", tape, out + "/Tape.csv")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(sorted(os.listdir(out)), ["CASE.csv", "Case.mp4", "TAPE4.mkv", "Tape.csv"])
+
     def test_a_cut_last_frame_is_left_out(self):
         with open(os.path.join(SAMPLES, "pal.dv"), "rb") as f:
             pal = f.read()
