@@ -808,10 +808,19 @@ class StampToolTest(unittest.TestCase):
             with open(path, "rb") as f:
                 self.assertEqual(f.read(), data, path)
         self.assertEqual(sorted(os.listdir(out)), ["CASE.csv", "Case.mp4", "TAPE4.mkv"])
-        # The exact names are found and written as given.
+        # The exact names are found and written as given; with both names there, -y replaces
+        # the one named and leaves its twin alone.
         result = stamp("--dump", tape, out + "/Tape.csv")
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertEqual(sorted(os.listdir(out)), ["CASE.csv", "Case.mp4", "TAPE4.mkv", "Tape.csv"])
+        with open(out + "/case.csv", "wb") as f:
+            f.write(b"to be replaced")
+        result = stamp("-y", "--dump", tape, out + "/case.csv")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        with open(out + "/case.csv") as f:
+            self.assertTrue(f.read().startswith("frame,date"))
+        with open(out + "/CASE.csv", "rb") as f:
+            self.assertEqual(f.read(), b"CASE.csv")
 
     def test_a_cut_last_frame_is_left_out(self):
         with open(os.path.join(SAMPLES, "pal.dv"), "rb") as f:
