@@ -7,6 +7,7 @@
 #include "tests/support/TempFile.h"
 #include "tools/stamp/InputCheck.h"
 #include "tools/stamp/TextConvert.h"
+#include "tools/stamp/Win32Launcher.h"
 
 namespace {
 
@@ -47,10 +48,16 @@ TEST(OutputRulesTest, NeverAnInputAndAnExistingFileOnlyWhenAsked) {
         // Named as typed, not by the full path.
         {"in a folder that is missing", folder + L"\\no-such\\out.mkv", "no-such/out.mkv", false,
          OutputCheck::kRefused, "cannot write no-such/out.mkv: the folder no-such does not exist"},
+        {"in a folder that is a file", Full(existing.path()) + L"\\out.mkv", "old.mkv/out.mkv", false,
+         OutputCheck::kRefused, "cannot write old.mkv/out.mkv: old.mkv is a file, not a folder"},
+        {"a name Windows cannot hold", folder + L"\\star*.mkv", "star*.mkv", false, OutputCheck::kRefused,
+         "cannot write star*.mkv: its name has the character '*', which no Windows program can name (the "
+         "plug-in reads and writes on the Windows side)"},
     };
+    CWin32Launcher launcher;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        COutputRules rules(c.overwrite);
+        COutputRules rules(c.overwrite, launcher);
         rules.AddInput(WideFromUtf8(input.path()));
         std::string why;
         EXPECT_EQ(rules.Check(c.path, c.shown, &why), c.check);

@@ -160,6 +160,29 @@ bool CBridgeLauncher::ChildPath(const std::wstring& fullPath, std::string* path)
     return true;
 }
 
+bool CBridgeLauncher::ExactChildPath(const std::wstring& fullPath, std::string* path) {
+    // Only the drive goes through Wine's lookup ("Z:\" is "/"); the names
+    // after it are taken as they are.
+    if (fullPath.size() < 3 || fullPath[1] != L':' || fullPath[2] != L'\\') return ChildPath(fullPath, path);
+    if (!ChildPath(fullPath.substr(0, 3), path)) return false;
+    std::string rest = Utf8FromWide(fullPath.substr(3));
+    for (char& c : rest) {
+        if (c == '\\') c = '/';
+    }
+    if (path->empty() || path->back() != '/') *path += '/';
+    *path += rest;
+    while (path->size() > 1 && path->back() == '/') path->pop_back();
+    return true;
+}
+
+PathKind CBridgeLauncher::KindOf(const std::wstring& fullPath) {
+    std::string path;
+    std::string reply;
+    if (!ExactChildPath(fullPath, &path) || !Ask({"stat", path}, &reply)) return PathKind::kMissing;
+    if (reply == "file") return PathKind::kFile;
+    return reply == "folder" ? PathKind::kFolder : PathKind::kMissing;
+}
+
 bool CBridgeLauncher::RegisterTemporary(const std::wstring& fullPath, TemporaryKind kind) {
     std::string path;
     std::string reply;
@@ -172,7 +195,7 @@ PlaceResult CBridgeLauncher::PlaceFile(const std::wstring& tempPath, const std::
     std::string from;
     std::string to;
     std::string reply;
-    if (!ChildPath(tempPath, &from) || !ChildPath(finalPath, &to)) {
+    if (!ChildPath(tempPath, &from) || !ExactChildPath(finalPath, &to)) {
         *reason = "its name has no Linux form";
         return PlaceResult::kFailed;
     }

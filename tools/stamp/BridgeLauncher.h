@@ -9,6 +9,7 @@
 //   ["temporary", "file"|"folder", "<unix path>"]      ->  "ok"  (removed when the tool ends) or "error <text>"
 //   ["place", "<temporary>", "<unix path>", "replace"|"keep"]
 //                                                      ->  "ok", "exists" (keep: the name is taken) or "error <text>"
+//   ["stat", "<unix path>"]                            ->  "file", "folder" or "missing" (the exact name)
 // A spawned child's stream is the named pipe "p<id>" in the same folder. The
 // bridge starts ffmpeg and ffprobe only, takes temporaries only inside its own
 // folder or a folder that the command line names, and only while they do not
@@ -31,11 +32,16 @@ public:
     std::wstring TemporaryFolder() override { return folder_; }
     PlaceResult PlaceFile(const std::wstring& tempPath, const std::wstring& finalPath, bool replace,
                           std::string* reason) override;
+    PathKind KindOf(const std::wstring& fullPath) override;
 
     // One request and its reply line; false when the bridge is gone.
     bool Ask(const std::vector<std::string>& request, std::string* reply);
 
 private:
+    // The Linux path of a full Windows path, each name exactly as given: Wine's
+    // own lookup takes a name in another letter case for it when there is one.
+    bool ExactChildPath(const std::wstring& fullPath, std::string* path);
+
     std::wstring folder_;
     HANDLE requests_ = INVALID_HANDLE_VALUE;
     HANDLE replies_ = INVALID_HANDLE_VALUE;

@@ -97,17 +97,24 @@ int32_t RunToEnd(CChildProcess& child) {
     return child.Wait();
 }
 
-// Names the input and checks that it is a file.
-bool FindInput(const std::wstring& path, DvAviInput* input, std::string* error) {
+// Names the input and checks that it is a file, by its exact name.
+bool FindInput(CProcessLauncher& launcher, const std::wstring& path, DvAviInput* input, std::string* error) {
     const std::string shown = Utf8FromWide(path);
     input->shownName = shown;
     input->fullPath = FullPathOf(path);
-    const DWORD attributes = GetFileAttributesW(input->fullPath.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) {
-        *error = "cannot find " + shown;
+    *error = UnnameableNote(path);
+    if (!error->empty()) {
+        *error = "cannot read " + shown + ": " + *error;
         return false;
     }
-    if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+    const PathKind kind = launcher.KindOf(input->fullPath);
+    if (kind == PathKind::kMissing) {
+        const std::wstring twin = CaseTwinOf(input->fullPath);
+        *error = "cannot find " + shown +
+                 (twin.empty() ? std::string() : " (there is " + Utf8FromWide(twin) + ", in other letter case)");
+        return false;
+    }
+    if (kind == PathKind::kFolder) {
         *error = shown + " is a folder, not a DV file";
         return false;
     }
@@ -123,6 +130,22 @@ std::wstring FullPathOf(const std::wstring& path) {
     const DWORD length = GetFullPathNameW(path.c_str(), size, &full[0], nullptr);
     full.resize(length < size ? length : 0);
     return full.empty() ? path : full;
+}
+
+std::string UnnameableNote(const std::wstring& path) {
+    const size_t at = path.find_first_of(L"\"*?<>|");
+    if (at == std::wstring::npos) return std::string();
+    return "its name has the character '" + std::string(1, static_cast<char>(path[at])) +
+           "', which no Windows program can name (the plug-in reads and writes on the Windows side)";
+}
+
+std::wstring CaseTwinOf(const std::wstring& fullPath) {
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(fullPath.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return std::wstring();
+    FindClose(search);
+    const std::wstring name = found.cFileName;
+    return name == FileNameOf(fullPath) ? std::wstring() : name;
 }
 
 std::wstring FolderOf(const std::wstring& fullPath) {
@@ -187,7 +210,7 @@ bool CWrappedInput::Make(CProcessLauncher& launcher, const std::wstring& parentF
 
 bool OpenDvInput(CProcessLauncher& launcher, const std::wstring& path, const std::wstring& wrapFolder,
                  CWrappedInput* wrap, DvAviInput* input, std::string* error) {
-    if (!FindInput(path, input, error)) return false;
+    if (!FindInput(launcher, path, input, error)) return false;
     const std::string& shown = input->shownName;
     std::string inputForChild;
     if (!launcher.ChildPath(input->fullPath, &inputForChild)) {
@@ -254,7 +277,7 @@ bool OpenDvInput(CProcessLauncher& launcher, const std::wstring& path, const std
 
 bool OpenPackInput(CProcessLauncher& launcher, const std::wstring& path, const std::wstring& wrapFolder,
                    CWrappedInput* wrap, DvAviInput* input, CDvPackReader* reader, std::string* error) {
-    if (!FindInput(path, input, error)) return false;
+    if (!FindInput(launcher, path, input, error)) return false;
     if (!reader->Open(input->fullPath)) {
         if (!OpenDvInput(launcher, path, wrapFolder, wrap, input, error)) return false;
         if (!reader->Open(input->readerPath)) {

@@ -26,8 +26,10 @@ void COutputRules::AddInput(const std::wstring& path) {
 }
 
 bool COutputRules::IsInput(const std::wstring& fullPath) const {
+    // The same name in other letters is the same file only where the file
+    // system says so, by the file's identity.
     for (const std::wstring& input : inputPaths_) {
-        if (CompareStringOrdinal(fullPath.c_str(), -1, input.c_str(), -1, TRUE) == CSTR_EQUAL) return true;
+        if (fullPath == input) return true;
     }
     FileIdentity identity;
     if (!IdentityOf(fullPath, &identity)) return false;
@@ -41,16 +43,24 @@ bool COutputRules::IsInput(const std::wstring& fullPath) const {
 }
 
 OutputCheck COutputRules::Check(const std::wstring& fullPath, const std::string& shown, std::string* why) const {
-    const DWORD attributes = GetFileAttributesW(fullPath.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) {
-        if (IsFolder(FolderOf(fullPath))) return OutputCheck::kFree;
-        const std::string folder = Utf8FromWide(FolderOf(WideFromUtf8(shown)));
-        const bool isFile = GetFileAttributesW(FolderOf(fullPath).c_str()) != INVALID_FILE_ATTRIBUTES;
-        *why = "cannot write " + shown + ": " + (isFile ? folder + " is a file, not a folder"
-                                                        : "the folder " + folder + " does not exist");
+    const std::string unnameable = UnnameableNote(WideFromUtf8(shown));
+    if (!unnameable.empty()) {
+        *why = "cannot write " + shown + ": " + unnameable;
         return OutputCheck::kRefused;
     }
-    if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+    // By the exact name: a file whose name differs only in letter case is
+    // another file, which the output, placed by its exact name, leaves alone.
+    const PathKind kind = launcher_.KindOf(fullPath);
+    if (kind == PathKind::kMissing) {
+        const PathKind folderKind = launcher_.KindOf(FolderOf(fullPath));
+        if (folderKind == PathKind::kFolder) return OutputCheck::kFree;
+        const std::string folder = Utf8FromWide(FolderOf(WideFromUtf8(shown)));
+        *why = "cannot write " + shown + ": " +
+               (folderKind == PathKind::kFile ? folder + " is a file, not a folder"
+                                              : "the folder " + folder + " does not exist");
+        return OutputCheck::kRefused;
+    }
+    if (kind == PathKind::kFolder) {
         *why = "cannot write " + shown + ": it is a folder";
         return OutputCheck::kRefused;
     }

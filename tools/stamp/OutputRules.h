@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/stamp/ProcessLauncher.h"
+
 enum class OutputCheck {
     kFree,     // may be written
     kExists,   // a file is there and -y was not given: a batch skips the input
@@ -18,10 +20,12 @@ enum class OutputCheck {
 
 class COutputRules {
 public:
-    explicit COutputRules(bool overwrite) : overwrite_(overwrite) {}
+    // What exists is asked of the launcher: by exact name where the children's
+    // file system tells letter case apart.
+    COutputRules(bool overwrite, CProcessLauncher& launcher) : overwrite_(overwrite), launcher_(launcher) {}
 
     // A file the run reads, as given. Another name for the same file (a link,
-    // other letter case) is recognised too.
+    // other letter case where the file system ignores case) is recognised too.
     void AddInput(const std::wstring& path);
     // fullPath as FullPathOf gives it, shown as the user typed it; why receives
     // the message for anything but kFree.
@@ -37,6 +41,7 @@ private:
     bool IsInput(const std::wstring& fullPath) const;
 
     bool overwrite_;
+    CProcessLauncher& launcher_;
     std::vector<std::wstring> inputPaths_;
     std::vector<FileIdentity> inputIdentities_;
 };

@@ -23,6 +23,7 @@ enum class PlaceResult {
     kExists,  // without replace: a file had the name by then, and it stays
     kFailed,
 };
+enum class PathKind { kMissing, kFile, kFolder };
 
 class CChildProcess {
 public:
@@ -78,6 +79,10 @@ public:
     // system's words for kFailed.
     virtual PlaceResult PlaceFile(const std::wstring& tempPath, const std::wstring& finalPath, bool replace,
                                   std::string* reason) = 0;
+    // What is at a full Windows path, by its exact name as the children see it:
+    // under Wine, Windows calls find a name in any letter case, while on Linux
+    // Case.mp4 and case.mp4 are two files.
+    virtual PathKind KindOf(const std::wstring& fullPath) = 0;
 };
 
 // bridgeDir empty: Windows starts the children.

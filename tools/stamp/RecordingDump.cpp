@@ -72,13 +72,13 @@ int RunListing(const StampOptions& options) {
     std::string error;
     const std::wstring outputPath = options.output.empty() ? std::wstring() : FullPathOf(options.output);
     const std::string shownOutput = Utf8FromWide(options.output);
+    std::unique_ptr<CProcessLauncher> launcher = MakeLauncher(options.bridgeDir, &error);
+    if (!launcher) return ReportFailure(error);
     if (!outputPath.empty()) {
-        COutputRules rules(options.overwrite);
+        COutputRules rules(options.overwrite, *launcher);
         rules.AddInput(options.inputs[0]);
         if (rules.Check(outputPath, shownOutput, &error) != OutputCheck::kFree) return ReportFailure(error);
     }
-    std::unique_ptr<CProcessLauncher> launcher = MakeLauncher(options.bridgeDir, &error);
-    if (!launcher) return ReportFailure(error);
     // A list on standard output has no folder of its own for an AVI copy.
     const std::wstring wrapFolder = outputPath.empty() ? launcher->TemporaryFolder() : FolderOf(outputPath);
     CWrappedInput wrap;

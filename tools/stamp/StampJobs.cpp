@@ -119,9 +119,12 @@ std::vector<StampJob> ListJobs(const StampOptions& options, CProcessLauncher& la
             const std::wstring output = JoinPath(options.outputFolder, name, onLinux);
             job.outputPath = FullPathOf(output);
             job.shownOutput = Utf8FromWide(output);
-            // Names from the recordings come later and make way for each other.
+            // Names from the recordings come later and make way for each other,
+            // so there an input given twice is told by its own name.
             if (options.namePattern.empty() && !taken.insert(LowerCase(job.outputPath)).second) {
                 job.problem = "its output " + job.shownOutput + " is that of an earlier input; rename one of them";
+            } else if (!options.namePattern.empty() && !taken.insert(LowerCase(FullPathOf(file))).second) {
+                job.problem = "it is an earlier input again; each input is copied once";
             }
             jobs.push_back(job);
         }

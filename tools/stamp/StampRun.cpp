@@ -287,18 +287,18 @@ int RunStamp(const StampOptions& options) {
         ReportError(problem);
         return kExitUsage;
     }
-    // The outputs that the command line names are checked before any work.
-    COutputRules rules(options.overwrite);
-    for (const std::wstring& input : options.inputs) rules.AddInput(input);
     std::string error;
+    std::unique_ptr<CProcessLauncher> launcher = MakeLauncher(options.bridgeDir, &error);
+    if (!launcher) return ReportFailure(error);
+    // The outputs that the command line names are checked before any work.
+    COutputRules rules(options.overwrite, *launcher);
+    for (const std::wstring& input : options.inputs) rules.AddInput(input);
     if (!CheckSettingsFiles(options, &rules, &error)) return ReportFailure(error);
     if (!batch && !options.splitShots &&
         rules.Check(FullPathOf(options.output), Utf8FromWide(options.output), &error) != OutputCheck::kFree) {
         return ReportFailure(error);
     }
     if (!CheckSubtitlesTarget(options, rules, &error)) return ReportFailure(error);
-    std::unique_ptr<CProcessLauncher> launcher = MakeLauncher(options.bridgeDir, &error);
-    if (!launcher) return ReportFailure(error);
     if (!PrepareSettingsEdits(options, &error)) return ReportFailure(error);
     CMadeFolders madeFolders;
     if (batch && !madeFolders.Make(FullPathOf(options.outputFolder))) {

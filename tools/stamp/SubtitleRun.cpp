@@ -55,14 +55,14 @@ bool WriteInputSubtitles(const StampOptions& options, CProcessLauncher& launcher
 }
 
 int RunSubtitles(const StampOptions& options) {
-    // What the command line names is checked before any work.
-    COutputRules rules(options.overwrite);
-    rules.AddInput(options.inputs[0]);
     std::string error;
-    if (!CheckSettingsFiles(options, &rules, &error)) return ReportFailure(error);
-    if (!CheckSubtitlesTarget(options, rules, &error)) return ReportFailure(error);
     std::unique_ptr<CProcessLauncher> launcher = MakeLauncher(options.bridgeDir, &error);
     if (!launcher) return ReportFailure(error);
+    // What the command line names is checked before any work.
+    COutputRules rules(options.overwrite, *launcher);
+    rules.AddInput(options.inputs[0]);
+    if (!CheckSettingsFiles(options, &rules, &error)) return ReportFailure(error);
+    if (!CheckSubtitlesTarget(options, rules, &error)) return ReportFailure(error);
     if (!PrepareSettingsEdits(options, &error)) return ReportFailure(error);
     // Declared before everything that reads the copy, so that it goes last.
     CWrappedInput wrap;

@@ -154,3 +154,9 @@ PlaceResult CWin32Launcher::PlaceFile(const std::wstring& tempPath, const std::w
     *reason = SystemMessage(code);
     return PlaceResult::kFailed;
 }
+
+PathKind CWin32Launcher::KindOf(const std::wstring& fullPath) {
+    const DWORD attributes = GetFileAttributesW(fullPath.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return PathKind::kMissing;
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? PathKind::kFolder : PathKind::kFile;
+}

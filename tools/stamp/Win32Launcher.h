@@ -14,6 +14,7 @@ public:
     std::wstring TemporaryFolder() override;
     PlaceResult PlaceFile(const std::wstring& tempPath, const std::wstring& finalPath, bool replace,
                           std::string* reason) override;
+    PathKind KindOf(const std::wstring& fullPath) override;
 };
 
 // One argument quoted so that the child's CommandLineToArgvW gives it back unchanged.

@@ -208,5 +208,28 @@ class ProcessBridgeTest(unittest.TestCase):
         self.assertTrue(os.path.exists(sources[1]))
 
 
+    def test_tells_exact_names_inside_the_named_folders(self):
+        with open(os.path.join(self.outputs, "Case.mp4"), "wb") as f:
+            f.write(b"another file")
+        os.symlink(os.path.join(self.outputs, "gone"), os.path.join(self.outputs, "dangling"))
+        cases = [
+            (self.existing, "file"),
+            (os.path.join(self.outputs, "TAPE.avi"), "missing"),  # Wine would find tape.avi
+            (os.path.join(self.outputs, "case.mp4"), "missing"),
+            (os.path.join(self.outputs, "Case.mp4"), "file"),
+            (os.path.join(self.outputs, "dangling"), "file"),  # a name that is taken
+            (self.outputs, "folder"),
+            (os.path.join(self.outputs, "star*?.mp4"), "missing"),
+            (os.path.join(self.elsewhere, "x"), "error"),
+            (os.path.join(self.outputs, "..", "elsewhere"), "error"),
+            ("tape.avi", "error"),
+        ]
+        for path, answer in cases:
+            with self.subTest(path=path):
+                reply = self.ask(["stat", path])
+                self.assertEqual(reply.split(" ")[0], answer, reply)
+        self.assertTrue(self.ask(["stat"]).startswith("error"))
+
+
 if __name__ == "__main__":
     unittest.main(verbosity=2)

@@ -16,7 +16,8 @@ exits with 128 + the signal's number. A tool that does not end in time, or a
 second interrupt, is ended at once.
 
 The bridge does only what the tool needs: it starts ffmpeg and ffprobe from the
-PATH, with the arguments as a list (no shell), it removes only temporaries it
+PATH, with the arguments as a list (no shell), it tells what is at an exact
+name inside the folders the command line names, it removes only temporaries it
 was told about before they existed, inside its own folder or a folder that the
 command line names (where the outputs go), and it gives such a temporary file
 its final name in such a folder, exactly as spelt (Wine's own renames match
@@ -165,6 +166,21 @@ class Bridge:
             return "error %s" % error.strerror
         return "ok"
 
+    def stat(self, path):
+        """What is at a path by its exact name ("file", "folder" or "missing"),
+        which the Windows side, finding names in any letter case, cannot tell.
+        A link counts as what it leads to; one that leads nowhere is a file, a
+        name that is taken. Only what the command line names is looked at."""
+        if not os.path.isabs(path) or os.path.normpath(path) != path:
+            return "error %s: not a plain full path" % path
+        real = os.path.realpath(path)
+        own_folders = {os.path.realpath(p) for k, p in self.temporaries if k == "folder"}
+        if real not in self.places and os.path.dirname(real) not in self.places | own_folders:
+            return "error %s: outside the folders of the command line" % path
+        if os.path.isdir(path):
+            return "folder"
+        return "file" if os.path.lexists(path) else "missing"
+
     def spawn(self, direction, argv):
         program = self.programs.get(argv[0])
         if argv[0] not in PROGRAMS:
@@ -217,6 +233,8 @@ class Bridge:
         if op == "opened" and len(request) == 2 and request[1] in self.holds:
             os.close(self.holds.pop(request[1]))
             return "ok"
+        if op == "stat" and len(request) == 2:
+            return self.stat(request[1])
         if op == "temporary" and len(request) == 3 and request[1] in ("file", "folder"):
             refusal = self.check_temporary(request[2])
             if refusal:

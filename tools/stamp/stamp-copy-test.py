@@ -265,6 +265,16 @@ class StampCopyTest(unittest.TestCase):
         for name, recorded in expected.items():
             with self.subTest(output=name):
                 self.assertEqual(tags(os.path.join(out, name)).get("creation_time"), recorded)
+        # The same tape twice is copied once, named or not; the second is reported.
+        for extra, message in ((["--name", "%Y-%m-%d_%H-%M-%S"], "it is an earlier input again; each input is "
+                                "copied once"), ([], "is that of an earlier input")):
+            with self.subTest(args=extra):
+                again = self.folder("again%d" % len(extra))
+                result = stamp("--split-shots", "--copy", *extra, self.pal, self.pal, "-o", again)
+                self.assertEqual(result.returncode, 1, result.stderr)
+                self.assertEqual(len(os.listdir(again)), 3, os.listdir(again))
+                self.assertIn("1 of 2 inputs copied, 1 failed", result.stderr)
+                self.assertIn(message, result.stderr)
         # With -y the files there are replaced; outputs of the run still make way for each other.
         before = sorted(os.listdir(out))
         self.run_ok("-y", "--split-shots", "--copy", "--name", "%Y-%m-%d_%H-%M-%S", self.pal, self.second, "-o", out)

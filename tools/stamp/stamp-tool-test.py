@@ -870,6 +870,69 @@ class StampToolTest(unittest.TestCase):
             os.close(writing)
         self.assertEqual((result.returncode, result.stderr), (141, ""))
 
+    def test_names_are_exact_and_windows_names_only(self):
+        """On Linux Case.mp4 and case.mp4 are two files, and " * ? < > | are name characters,
+        while the Windows side finds names in any letter case and cannot name those characters:
+        nothing is taken for another file, and nothing is said to exist that does not."""
+        folder = self.path("names")
+        os.mkdir(folder)
+        tape, star = os.path.join(folder, "case.dv"), os.path.join(folder, "star*.dv")
+        make_dv(tape, 0.08, "2002-05-07T09:03:07Z")  # two frames
+        shutil.copy(tape, star)
+        out = os.path.join(folder, "out")
+        os.mkdir(out)
+        twins = {os.path.join(out, name): name.encode() for name in ("Case.mp4", "CASE.csv", "TAPE4.mkv")}
+        for path, data in twins.items():
+            with open(path, "wb") as f:
+                f.write(data)
+        shutil.copy(tape, os.path.join(folder, "tape4.dv"))
+        unnameable = "its name has the character '%s', which no Windows program can name (the plug-in reads " \
+                     "and writes on the Windows side)"
+        cases = [
+            (["--dump", folder + "/CASE.dv"], "cannot find %s/CASE.dv (there is case.dv, in other letter case)"
+             % folder),
+            (["--dump", tape, out.upper() + "/case.csv"], "cannot write %s/case.csv: the folder %s does not exist"
+             % (out.upper(), out.upper())),
+            (["--shots", star], "cannot read %s: %s" % (star, unnameable % "*")),
+            (["--dump", tape, out + '/a"b.csv'], "cannot write %s/a\"b.csv: %s" % (out, unnameable % '"')),
+            ([tape, out + "/what?.mkv"], "cannot write %s/what?.mkv: %s" % (out, unnameable % "?")),
+            (["--subtitles", out + "/a|b.srt", tape], "cannot write %s/a|b.srt: %s" % (out, unnameable % "|")),
+        ]
+        for args, message in cases:
+            with self.subTest(args=args):
+                result = stamp(*args)
+                self.assertEqual(result.returncode, 1)
+                self.assertEqual(result.stderr, "kronex-stamp: %s\n" % message)
+        # Beside a file whose name differs only in letter case, an output is written under its own
+        # name, with and without -y, alone and in a batch, and the other file stays as it was.
+        for args in (["-y", tape, out + "/case.mp4"], ["--dump", tape, out + "/case.csv"],
+                     ["--copy", folder + "/tape4.dv", "-o", out]):
+            with self.subTest(args=args):
+                result = stamp(*args)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertNotIn("exists", result.stderr)
+        for path, data in twins.items():
+            with open(path, "rb") as f:
+                self.assertEqual(f.read(), data, path)
+        self.assertEqual(streams(probe(out + "/case.mp4"), "video")[0]["nb_read_frames"], "2")
+        self.assertEqual(sorted(os.listdir(out)),
+                         ["CASE.csv", "Case.mp4", "TAPE4.mkv", "case.csv", "case.mp4", "tape4.mkv"])
+        os.remove(out + "/case.csv")
+        # The exact names are found and written as given; with both names there, -y replaces
+        # the one named and leaves its twin alone.
+        result = stamp("--dump", tape, out + "/Tape.csv")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(sorted(os.listdir(out)),
+                         ["CASE.csv", "Case.mp4", "TAPE4.mkv", "Tape.csv", "case.mp4", "tape4.mkv"])
+        with open(out + "/case.csv", "wb") as f:
+            f.write(b"to be replaced")
+        result = stamp("-y", "--dump", tape, out + "/case.csv")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        with open(out + "/case.csv") as f:
+            self.assertTrue(f.read().startswith("frame,date"))
+        with open(out + "/CASE.csv", "rb") as f:
+            self.assertEqual(f.read(), b"CASE.csv")
+
     def test_a_cut_last_frame_is_left_out(self):
         with open(os.path.join(SAMPLES, "pal.dv"), "rb") as f:
             pal = f.read()
