@@ -48,7 +48,8 @@ public:
 
     // The 506-byte copy every page and the preview edit; OK copies it back.
     FilterSettings workingSettings = {};
-    // Recording time of the clip's first frame, or the fixed sample Saturday 7 May 2002 09:03:07.
+    // Recording time of the clip's first frame, or the fixed sample 7 May 2002 09:03:07
+    // (captions name the day Tuesday; see FixedSampleTime).
     SYSTEMTIME sampleTime = {};
     // Reader on sourcepath while the dialog lives (only for DV sources); may be unopened.
     std::unique_ptr<CDvAviReader> previewReader;
