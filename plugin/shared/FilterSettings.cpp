@@ -13,8 +13,6 @@ int32_t PackedValue(const int8_t bytes[4]) {
     return value;
 }
 
-void SetPackedValue(int8_t bytes[4], int32_t value) { std::memcpy(bytes, &value, sizeof(value)); }
-
 TimecodeStart TimecodeStart::Of(const FilterSettings& settings) {
     const int8_t* bytes = settings.timecodestart;
     return {bytes[3], bytes[2], bytes[1], bytes[0]};

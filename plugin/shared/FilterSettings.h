@@ -123,9 +123,8 @@ static_assert(offsetof(FilterSettings, reserved498) == 498);
 // The block behind the record's settings handle, or null when there is none.
 FilterSettings* SettingsOf(HostRecordHandle record);
 
-// A packed field as the whole 32-bit value the registry stores.
+// A packed field as one 32-bit value, as the registry stores it.
 int32_t PackedValue(const int8_t bytes[4]);
-void SetPackedValue(int8_t bytes[4], int32_t value);
 
 // The packed fields part by part, the one place that knows where each part lies.
 // A field is copied out whole and stored back whole, so that a change of one part
