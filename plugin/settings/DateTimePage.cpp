@@ -37,7 +37,6 @@ CDateTimePage::CDateTimePage(CSettingsState& dialog) : CSettingsPage(dialog, IDD
 // Every entry shows what the caption would show for the sample time; the chosen
 // index is brought back into the list when the list has become shorter.
 void CDateTimePage::FillFormatCombo(PictureList list) {
-    if (!dialog_.hostRecordRef) return;
     HWND combo = GetDlgItem(window_, ComboOf(list));
     SendMessageA(combo, CB_RESETCONTENT, 0, 0);
     const PictureListRef pictures = ListOf(list);
@@ -81,7 +80,6 @@ void CDateTimePage::OnTitleChanged() {
 }
 
 void CDateTimePage::OnYearsChanged() {
-    if (!dialog_.hostRecordRef) return;
     DateAdjustment date = DateAdjustment::Of(dialog_.workingSettings);
     date.years = LowWord(ReadDecimal(window_, IDC_ADJUST_YEARS, kYearChars));
     date.StoreIn(dialog_.workingSettings);
@@ -89,7 +87,6 @@ void CDateTimePage::OnYearsChanged() {
 }
 
 void CDateTimePage::OnAdjustmentChanged(int id) {
-    if (!dialog_.hostRecordRef) return;
     StoreSignedByte(window_, dialog_.workingSettings, kDateParts, id);
     StoreSignedByte(window_, dialog_.workingSettings, kTimeParts, id);
     dialog_.RefreshPreview();

@@ -54,7 +54,8 @@ public:
     // Reader on sourcepath while the dialog lives (only for DV sources); may be unopened.
     std::unique_ptr<CDvAviReader> previewReader;
     // The host record handle; null until the dialog is initialised and after it is
-    // destroyed. Page handlers and the preview do nothing while it is null.
+    // destroyed. Pages live only while it is set; the preview, drawn whenever the
+    // dialog's control asks, draws nothing while it is null.
     HostRecordHandle hostRecordRef = nullptr;
     // The format page's button font, replaced whenever that page builds its button.
     ScopedGdiObj<HFONT> buttonFont;

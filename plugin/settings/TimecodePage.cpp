@@ -117,7 +117,6 @@ void CTimecodePage::OnOptionClicked(int id) {
 }
 
 void CTimecodePage::OnStartChanged(int id) {
-    if (!dialog_.hostRecordRef) return;
     StoreSignedByte(window_, dialog_.workingSettings, kStartParts, id);
     dialog_.RefreshPreview();
 }
