@@ -92,7 +92,7 @@ void CDateTimePage::OnAdjustmentChanged(int id) {
     dialog_.RefreshPreview();
 }
 
-void CDateTimePage::OnCommand(int id, int code) {
+void CDateTimePage::OnControl(int id, int code) {
     switch (id) {
         case IDC_DATE_FORMAT:
             if (code == CBN_SELCHANGE) OnFormatChosen(PictureList::Date);

@@ -161,7 +161,7 @@ void CFormatPage::OnSwitchClicked(int id) {
     dialog_.RefreshPreview();
 }
 
-void CFormatPage::OnCommand(int id, int code) {
+void CFormatPage::OnControl(int id, int code) {
     switch (id) {
         case IDC_SWATCH_TEXT:
         case IDC_SWATCH_OUTLINE:

@@ -112,7 +112,7 @@ void CPositionPage::OnSingleLineClicked() {
     dialog_.RefreshPreview();
 }
 
-void CPositionPage::OnCommand(int id, int code) {
+void CPositionPage::OnControl(int id, int code) {
     switch (id) {
         case IDC_POS_X:
         case IDC_POS_Y:

@@ -1,7 +1,7 @@
 // What the settings dialog shares with its pages and its preview: the working
 // copy and what the preview draws from, and the two things pages ask of the
 // dialog (a place on the tab control and a repaint of the preview). Pages and
-// the preview know the dialog only through this.
+// the preview know the dialog only through this; its window is the dialog's.
 #pragma once
 
 #include <windows.h>
@@ -9,16 +9,13 @@
 #include <memory>
 
 #include "plugin/dv/DvAviReader.h"
+#include "plugin/settings/DialogBase.h"
 #include "plugin/settings/ScopedHandles.h"
 #include "plugin/shared/FilterSettings.h"
 #include "plugin/shared/HostInterface.h"
 
-class CSettingsState {
+class CSettingsState : public CDialogBase {
 public:
-    CSettingsState() = default;
-    CSettingsState(const CSettingsState&) = delete;
-    CSettingsState& operator=(const CSettingsState&) = delete;
-
     // Moves a page onto the tab control's display area and shows it.
     void PlacePage(HWND page) const;
     // After each change of workingSettings: repaints the preview now, or, while
@@ -64,8 +61,6 @@ public:
     HCURSOR previewCursor = nullptr;
 
 protected:
-    // The dialog window; null before it is initialised and after it is destroyed.
-    HWND window_ = nullptr;
     // Where pages go: the tab control's display area, in dialog client coordinates.
     RECT pageRect_ = {};
 

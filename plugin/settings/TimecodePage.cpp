@@ -121,7 +121,7 @@ void CTimecodePage::OnStartChanged(int id) {
     dialog_.RefreshPreview();
 }
 
-void CTimecodePage::OnCommand(int id, int code) {
+void CTimecodePage::OnControl(int id, int code) {
     switch (id) {
         case IDC_TITLE:
             if (code == EN_CHANGE) OnTitleChanged();
