@@ -26,9 +26,9 @@ void AdjustRecordingTime(const FilterSettings& settings, SYSTEMTIME* time) {
     const int32_t timeAdjust = PackedValue(settings.timeadjust);
     const int32_t dateAdjust = PackedValue(settings.dateadjust);
     if (timeAdjust == 0 && dateAdjust == 0) return;
-    const int16_t years = static_cast<int16_t>(static_cast<uint32_t>(dateAdjust) >> 16);
-    ApplyAdjustment(time, years, settings.dateadjust[1], settings.dateadjust[0], settings.timeadjust[2],
-                    settings.timeadjust[1], settings.timeadjust[0]);
+    const DateAdjustment date = DateAdjustment::Of(settings);
+    const TimeAdjustment clock = TimeAdjustment::Of(settings);
+    ApplyAdjustment(time, date.years, date.months, date.days, clock.hours, clock.minutes, clock.seconds);
 }
 
 // Prints the minute count of one token: two digits or plain, "90+" and the

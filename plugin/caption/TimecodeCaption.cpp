@@ -57,8 +57,8 @@ void ComposeTapeTimecodeCaption(FilterSettings* settings, const CTimecode* tapeR
 
     // The initial timecode as a frame count at the project rate. Counts wrap in
     // 32 bits: a block from a project may hold any start and frame numbers.
-    const int8_t* start = settings->timecodestart;
-    project.SetPacked(start[0], start[1], start[2], start[3]);
+    const TimecodeStart start = TimecodeStart::Of(*settings);
+    project.SetPacked(start.frames, start.seconds, start.minutes, start.hours);
     const uint32_t initial = static_cast<uint32_t>(project.framecount);
     const uint32_t clipstart = static_cast<uint32_t>(settings->location.clipstart);
     const uint32_t sourcestart = static_cast<uint32_t>(settings->location.sourcestart);

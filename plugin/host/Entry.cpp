@@ -12,14 +12,6 @@
 
 namespace {
 
-enum Selector : int16_t {
-    kSelectorExecute = 0,
-    kSelectorSetup = 1,
-    kSelectorCapabilities = 4,
-    kSelectorPixelFormat = 6,
-    kSelectorAcknowledge = 8,
-};
-
 constexpr int32_t kCapabilityFlags = 0x4000;
 constexpr uint32_t kPixelFormatBgra = 0x61726762;  // bytes "b", "g", "r", "a" in memory
 constexpr INT_PTR kDialogOk = 1;

@@ -6,18 +6,13 @@
 
 #include "plugin/caption/FormatLists.h"
 #include "plugin/settings/RegistryStore.h"
+#include "plugin/settings/StoredFields.h"
 #include "plugin/shared/FilterSettings.h"
 
 namespace {
 
-constexpr COLORREF kDefaultTextColor = 0x00E0E0E0;
-constexpr double kDefaultAnchorX = 0.08;
-constexpr double kDefaultAnchorY = 0.75;
-constexpr int32_t kDefaultTimecodeMode = kTimecodeTimeline | kTimecodeClip | kTimecodeTape;
-constexpr int32_t kDefaultFlags = kFlagShowFrames | kFlagShowHours | kFlagShowPrefix;
-
-// Both return values rather than fill a reference: the block's fields are packed
-// and a reference to one may be misaligned.
+// Returns a value rather than fill a reference: the block's fields are packed and
+// a reference to one may be misaligned.
 LOGFONTA DefaultFont() {
     LOGFONTA font;
     std::memset(&font, 0, sizeof(font));
@@ -30,10 +25,33 @@ LOGFONTA DefaultFont() {
     return font;
 }
 
-double ReadAnchor(const char* name, double defaultValue) {
-    double value = 0.0;
-    DWORD size = sizeof(value);
-    return ReadBinary(name, &value, &size) ? value : defaultValue;
+// The stored default of one field, or the field's own default while the value is missing.
+void ReadStoredField(const StoredField& field, FilterSettings* block) {
+    char* place = StoredPlace(*block, field);
+    switch (field.type) {
+        case StoredType::Dword: {
+            const int32_t value = ReadDword(field.name, field.dwordDefault);
+            std::memcpy(place, &value, sizeof(value));
+            return;
+        }
+        case StoredType::Fraction: {
+            double value = 0.0;
+            DWORD size = sizeof(value);
+            if (!ReadBinary(field.name, &value, &size)) value = field.fractionDefault;
+            std::memcpy(place, &value, sizeof(value));
+            return;
+        }
+        case StoredType::Font: {
+            DWORD size = sizeof(LOGFONTA);
+            if (ReadBinary(field.name, place, &size)) return;
+            const LOGFONTA font = DefaultFont();
+            std::memcpy(place, &font, sizeof(font));
+            return;
+        }
+        case StoredType::Text:
+            ReadString(field.name, place, kTitleSize, "");
+            return;
+    }
 }
 
 }  // namespace
@@ -62,37 +80,14 @@ int32_t createSettings(HostRecordHandle record) {
     ProjectSettingFn projectSetting = services->utility->projectSetting;
     s.framerect = {0, 0, projectSetting(kProjectFrameWidth), projectSetting(kProjectFrameHeight)};
 
-    DWORD fontSize = sizeof(s.font);
-    if (!ReadBinary("font", &s.font, &fontSize)) s.font = DefaultFont();
-
-    s.mode = ReadDword("mode", kModeDateTime);
-    s.color = static_cast<COLORREF>(ReadDword("color", static_cast<int32_t>(kDefaultTextColor)));
-    s.align = ReadDword("align", 0);
-    s.outlinecolor = static_cast<COLORREF>(ReadDword("outlinecolor", 0));
-    s.drawoutline = ReadDword("drawoutline", 1);
-    s.drawshadow = ReadDword("drawshadow", 1);
-    s.colorshadow = static_cast<COLORREF>(ReadDword("colorshadow", 0));
-    s.transp = static_cast<uint32_t>(ReadDword("transp", 0));
-    s.x = ReadAnchor("x", kDefaultAnchorX);
-    s.y = ReadAnchor("y", kDefaultAnchorY);
-    s.timeformat = ClampFormatIndex(static_cast<uint32_t>(ReadDword("timeformat", 1)), timeFormatCount);
-    s.dateformat = ClampFormatIndex(static_cast<uint32_t>(ReadDword("dateformat", 1)), dateFormatCount);
-    s.timeup = ReadDword("timeup", 1);
-    s.lines = ReadDword("lines", 2) == 1 ? 1 : 2;
-    s.bkground = ReadDword("bkground", 0);
-    s.colorbkground = static_cast<COLORREF>(ReadDword("colorbkground", 0));
-    s.timecodemode = static_cast<uint32_t>(ReadDword("timecodemode", kDefaultTimecodeMode));
-    SetPackedValue(s.timecodestart, ReadDword("timecodestart", 0));
+    for (const StoredField& field : kStoredFields) ReadStoredField(field, &s);
+    s.timeformat = ClampFormatIndex(s.timeformat, timeFormatCount);
+    s.dateformat = ClampFormatIndex(s.dateformat, dateFormatCount);
+    s.lines = s.lines == 1 ? 1 : 2;
     s.sourceisdv = 0;
     s.ratescale = projectSetting(kProjectRateNumerator);
     s.ratesamplesize = projectSetting(kProjectRateDenominator);
     s.fontrefheight = static_cast<uint32_t>(projectSetting(kProjectFrameHeight));
-    ReadString("title", s.title, sizeof(s.title), "");
-    s.angle = ReadDword("angle", 0);
-    s.showduration = ReadDword("showduration", 0);
-    s.flags = static_cast<uint32_t>(ReadDword("flags", kDefaultFlags));
-    SetPackedValue(s.timeadjust, ReadDword("timeadjust", 0));
-    SetPackedValue(s.dateadjust, ReadDword("dateadjust", 0));
 
     if (!*handle) return kFilterNoSettings;
     std::memcpy(*handle, &s, sizeof(s));

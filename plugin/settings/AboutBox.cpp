@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "plugin/resources/resource.h"
+#include "plugin/settings/DialogBase.h"
 #include "plugin/shared/ModuleState.h"
 
 namespace {
@@ -13,27 +14,26 @@ constexpr size_t kVersionSize = 30;
 constexpr size_t kVersionLineSize = 100;
 constexpr const char* kVersionEntry = "\\StringFileInfo\\040904b0\\ProductVersion";
 
-INT_PTR CALLBACK AboutBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM /*lParam*/) {
-    switch (message) {
-        case WM_INITDIALOG: {
-            char version[kVersionSize];
-            ReadProductVersion(version, sizeof(version));
-            char line[kVersionLineSize];
-            std::snprintf(line, sizeof(line), "Kronex Video Filter Version %s", version);
-            SetDlgItemTextA(box, IDC_VERSION_LINE, line);
-            return TRUE;
-        }
-        case WM_COMMAND:
-            // Only OK ends the box; Escape (IDCANCEL) is not handled.
-            if (LOWORD(wParam) == IDOK) {
-                EndDialog(box, IDOK);
-                return TRUE;
-            }
-            return FALSE;
-        default:
-            return FALSE;
+class CAboutBox : public CDialogBase {
+public:
+    void Run(HWND owner) { RunModal(owner, IDD_ABOUT); }
+
+private:
+    BOOL OnInitDialog() override {
+        char version[kVersionSize];
+        ReadProductVersion(version, sizeof(version));
+        char line[kVersionLineSize];
+        std::snprintf(line, sizeof(line), "Kronex Video Filter Version %s", version);
+        SetDlgItemTextA(window_, IDC_VERSION_LINE, line);
+        return TRUE;
     }
-}
+    // Only OK ends the box; Escape (IDCANCEL) is not handled.
+    bool OnCommand(int id, int) override {
+        if (id != IDOK) return false;
+        EndDialog(window_, IDOK);
+        return true;
+    }
+};
 
 }  // namespace
 
@@ -61,5 +61,6 @@ void ReadProductVersion(char* version, size_t capacity) {
 }
 
 void AboutBox(HWND owner) {
-    DialogBoxParamA(ModuleHandle(), MAKEINTRESOURCEA(IDD_ABOUT), owner, AboutBoxProc, 0);
+    CAboutBox box;
+    box.Run(owner);
 }

@@ -8,17 +8,18 @@
 
 namespace {
 
-// Years are signed 16 bits at bytes 2-3 of dateadjust and take 5 characters ("-9999").
-constexpr SettingsField<int16_t> kYears{offsetof(FilterSettings, dateadjust) + 2};
+// Years are signed 16 bits and take 5 characters ("-9999").
 constexpr int kYearChars = 5;
 
 // The five one-byte adjustments, left to right after the years.
-constexpr SignedByteEdit kByteAdjustments[] = {
-    {IDC_ADJUST_MONTHS, {offsetof(FilterSettings, dateadjust) + 1}},
-    {IDC_ADJUST_DAYS, {offsetof(FilterSettings, dateadjust) + 0}},
-    {IDC_ADJUST_HOURS, {offsetof(FilterSettings, timeadjust) + 2}},
-    {IDC_ADJUST_MINUTES, {offsetof(FilterSettings, timeadjust) + 1}},
-    {IDC_ADJUST_SECONDS, {offsetof(FilterSettings, timeadjust) + 0}},
+constexpr SignedByteEdit<DateAdjustment> kDateParts[] = {
+    {IDC_ADJUST_MONTHS, &DateAdjustment::months},
+    {IDC_ADJUST_DAYS, &DateAdjustment::days},
+};
+constexpr SignedByteEdit<TimeAdjustment> kTimeParts[] = {
+    {IDC_ADJUST_HOURS, &TimeAdjustment::hours},
+    {IDC_ADJUST_MINUTES, &TimeAdjustment::minutes},
+    {IDC_ADJUST_SECONDS, &TimeAdjustment::seconds},
 };
 
 SettingsField<uint32_t> SelectedIndex(PictureList list) {
@@ -36,7 +37,6 @@ CDateTimePage::CDateTimePage(CSettingsState& dialog) : CSettingsPage(dialog, IDD
 // Every entry shows what the caption would show for the sample time; the chosen
 // index is brought back into the list when the list has become shorter.
 void CDateTimePage::FillFormatCombo(PictureList list) {
-    if (!dialog_.hostRecordRef) return;
     HWND combo = GetDlgItem(window_, ComboOf(list));
     SendMessageA(combo, CB_RESETCONTENT, 0, 0);
     const PictureListRef pictures = ListOf(list);
@@ -53,8 +53,9 @@ void CDateTimePage::FillFormatCombo(PictureList list) {
 
 void CDateTimePage::OnInit() {
     ShowTitle(window_, dialog_.workingSettings);
-    ShowNumber(window_, IDC_ADJUST_YEARS, kYears.Get(dialog_.workingSettings));
-    for (const SignedByteEdit& edit : kByteAdjustments) ShowSignedByte(window_, dialog_.workingSettings, edit);
+    ShowNumber(window_, IDC_ADJUST_YEARS, DateAdjustment::Of(dialog_.workingSettings).years);
+    for (const auto& edit : kDateParts) ShowSignedByte(window_, dialog_.workingSettings, edit);
+    for (const auto& edit : kTimeParts) ShowSignedByte(window_, dialog_.workingSettings, edit);
     FillFormatCombo(PictureList::Date);
     FillFormatCombo(PictureList::Time);
 }
@@ -79,18 +80,19 @@ void CDateTimePage::OnTitleChanged() {
 }
 
 void CDateTimePage::OnYearsChanged() {
-    if (!dialog_.hostRecordRef) return;
-    kYears.Set(dialog_.workingSettings, LowWord(ReadDecimal(window_, IDC_ADJUST_YEARS, kYearChars)));
+    DateAdjustment date = DateAdjustment::Of(dialog_.workingSettings);
+    date.years = LowWord(ReadDecimal(window_, IDC_ADJUST_YEARS, kYearChars));
+    date.StoreIn(dialog_.workingSettings);
     dialog_.RefreshPreview();
 }
 
 void CDateTimePage::OnAdjustmentChanged(int id) {
-    if (!dialog_.hostRecordRef) return;
-    StoreSignedByte(window_, dialog_.workingSettings, kByteAdjustments, id);
+    StoreSignedByte(window_, dialog_.workingSettings, kDateParts, id);
+    StoreSignedByte(window_, dialog_.workingSettings, kTimeParts, id);
     dialog_.RefreshPreview();
 }
 
-void CDateTimePage::OnCommand(int id, int code) {
+void CDateTimePage::OnControl(int id, int code) {
     switch (id) {
         case IDC_DATE_FORMAT:
             if (code == CBN_SELCHANGE) OnFormatChosen(PictureList::Date);

@@ -11,7 +11,7 @@ public:
 
 protected:
     void OnInit() override;
-    void OnCommand(int id, int code) override;
+    void OnControl(int id, int code) override;
 
 private:
     void FillFormatCombo(PictureList list);

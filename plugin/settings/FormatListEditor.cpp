@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "plugin/resources/resource.h"
+#include "plugin/settings/DialogBase.h"
 #include "plugin/settings/FormatListStore.h"
 #include "plugin/settings/HelpTopics.h"
-#include "plugin/shared/ModuleState.h"
 
 namespace {
 
@@ -17,10 +17,6 @@ struct EditorState {
     char slots[kFormatSlots][kFormatSize];
     uint32_t count;
 };
-
-EditorState* StateOf(HWND editor) {
-    return reinterpret_cast<EditorState*>(GetWindowLongPtrA(editor, DWLP_USER));
-}
 
 void ReadPicture(HWND editor, char (&picture)[kPictureChars + 1]) {
     picture[0] = '\0';
@@ -84,7 +80,6 @@ void FillListBox(HWND editor, const EditorState& state) {
 }
 
 void InitEditor(HWND editor, EditorState* state) {
-    SetWindowLongPtrA(editor, DWLP_USER, reinterpret_cast<LONG_PTR>(state));
     SetWindowTextA(editor, state->list == PictureList::Time ? "Time Format" : "Date Format");
     const PictureListRef source = ListOf(state->list);
     std::memcpy(state->slots, source.slots, sizeof(state->slots));
@@ -159,54 +154,60 @@ void Accept(HWND editor, const EditorState& state) {
     EndDialog(editor, IDOK);
 }
 
-}  // namespace
+class CFormatListEditor : public CDialogBase {
+public:
+    explicit CFormatListEditor(PictureList list) { state_.list = list; }
 
-INT_PTR RunFormatListEditor(HWND owner, PictureList list) {
-    EditorState state{};
-    state.list = list;
-    return DialogBoxParamA(ModuleHandle(), MAKEINTRESOURCEA(IDD_FORMAT_EDITOR), owner, FormatListEditorProc,
-                           reinterpret_cast<LPARAM>(&state));
-}
+    INT_PTR Run(HWND owner) { return RunModal(owner, IDD_FORMAT_EDITOR); }
 
-INT_PTR CALLBACK FormatListEditorProc(HWND editor, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_INITDIALOG) {
-        InitEditor(editor, reinterpret_cast<EditorState*>(lParam));
+private:
+    BOOL OnInitDialog() override {
+        InitEditor(window_, &state_);
         return TRUE;  // let the system set the focus
     }
-    EditorState* state = StateOf(editor);
-    if (message != WM_COMMAND || !state) return FALSE;
-    const int id = LOWORD(wParam);
-    const int code = HIWORD(wParam);
+    bool OnCommand(int id, int code) override;
+
+    EditorState state_{};
+};
+
+bool CFormatListEditor::OnCommand(int id, int code) {
     switch (id) {
         case IDC_ADD:
-            Add(editor, *state);
-            return TRUE;
+            Add(window_, state_);
+            return true;
         case IDC_UPDATE:
-            Update(editor, *state);
-            return TRUE;
+            Update(window_, state_);
+            return true;
         case IDC_REMOVE:
-            Remove(editor, *state);
-            return TRUE;
+            Remove(window_, state_);
+            return true;
         case IDC_FORMAT_HELP:
-            ShowHelpTopic(editor, "Format.htm");
-            return TRUE;
+            ShowHelpTopic(window_, "Format.htm");
+            return true;
         case IDC_PICTURE:
             if (code == EN_CHANGE) {
                 char picture[kPictureChars + 1];
-                ReadPicture(editor, picture);
-                ShowExample(editor, *state, picture);
+                ReadPicture(window_, picture);
+                ShowExample(window_, state_, picture);
             }
-            return TRUE;
+            return true;
         case IDC_PICTURE_LIST:
-            if (code == LBN_SELCHANGE) ShowSelection(editor, *state);
-            return TRUE;
+            if (code == LBN_SELCHANGE) ShowSelection(window_, state_);
+            return true;
         case IDOK:
-            Accept(editor, *state);
-            return TRUE;
+            Accept(window_, state_);
+            return true;
         case IDCANCEL:
-            EndDialog(editor, IDCANCEL);
-            return TRUE;
+            EndDialog(window_, IDCANCEL);
+            return true;
         default:
-            return FALSE;
+            return false;
     }
+}
+
+}  // namespace
+
+INT_PTR RunFormatListEditor(HWND owner, PictureList list) {
+    CFormatListEditor editor(list);
+    return editor.Run(owner);
 }

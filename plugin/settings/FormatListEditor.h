@@ -9,5 +9,3 @@
 
 // Runs the editor modally, owned by owner. Returns 1 for OK, 2 for Cancel.
 INT_PTR RunFormatListEditor(HWND owner, PictureList list);
-
-INT_PTR CALLBACK FormatListEditorProc(HWND editor, UINT message, WPARAM wParam, LPARAM lParam);

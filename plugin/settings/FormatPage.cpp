@@ -85,7 +85,6 @@ CFormatPage::CFormatPage(CSettingsState& dialog) : CSettingsPage(dialog, IDD_FOR
 // previous button font is deleted only once the button has the new one; when no
 // new one can be made, the button keeps its text and font.
 void CFormatPage::BuildFontButton() {
-    if (!dialog_.hostRecordRef) return;
     const int perInch = PixelsPerInch(window_);
     const LOGFONTA font = StoredFont(dialog_.workingSettings);
     LOGFONTA small = font;
@@ -113,7 +112,6 @@ void CFormatPage::OnInit() {
 }
 
 void CFormatPage::OnFontButton() {
-    if (!dialog_.hostRecordRef) return;
     LOGFONTA font = StoredFont(dialog_.workingSettings);
     CHOOSEFONTA choice{};
     choice.lStructSize = sizeof(choice);
@@ -128,7 +126,7 @@ void CFormatPage::OnFontButton() {
 
 void CFormatPage::OnSwatchClicked(int id) {
     const Swatch* swatch = SwatchOf(id);
-    if (!dialog_.hostRecordRef || !swatch) return;
+    if (!swatch) return;
     CHOOSECOLORA choice{};
     choice.lStructSize = sizeof(choice);
     choice.hwndOwner = window_;
@@ -144,7 +142,6 @@ void CFormatPage::OnSwatchClicked(int id) {
 }
 
 void CFormatPage::OnAlignmentChosen() {
-    if (!dialog_.hostRecordRef) return;
     const LRESULT selected = SendDlgItemMessageA(window_, IDC_ALIGNMENT, CB_GETCURSEL, 0, 0);
     if (selected == CB_ERR) return;
     dialog_.workingSettings.align = static_cast<int32_t>(selected);
@@ -152,20 +149,19 @@ void CFormatPage::OnAlignmentChosen() {
 }
 
 void CFormatPage::OnTransparencyChanged() {
-    if (!Ready() || !dialog_.hostRecordRef) return;
+    if (!Ready()) return;
     dialog_.workingSettings.transp = static_cast<uint32_t>(ReadDecimal(window_, IDC_TRANSPARENCY, kTransparencyChars));
     dialog_.RefreshPreview();
 }
 
 void CFormatPage::OnSwitchClicked(int id) {
-    if (!dialog_.hostRecordRef) return;
     for (const Switch& box : kSwitches) {
         if (box.id == id) box.field.Set(dialog_.workingSettings, IsChecked(window_, id) ? 1 : 0);
     }
     dialog_.RefreshPreview();
 }
 
-void CFormatPage::OnCommand(int id, int code) {
+void CFormatPage::OnControl(int id, int code) {
     switch (id) {
         case IDC_SWATCH_TEXT:
         case IDC_SWATCH_OUTLINE:
@@ -195,7 +191,7 @@ void CFormatPage::OnCommand(int id, int code) {
 // A swatch is a rectangle whose border and interior both have the field's colour.
 bool CFormatPage::OnDrawItem(const DRAWITEMSTRUCT& item) {
     const Swatch* swatch = SwatchOf(static_cast<int>(item.CtlID));
-    if (!dialog_.hostRecordRef || !swatch) return true;
+    if (!swatch) return true;
     const COLORREF color = swatch->field.Get(dialog_.workingSettings);
     ScopedGdiObj<HPEN> pen(CreatePen(PS_SOLID, 1, color));
     ScopedGdiObj<HBRUSH> brush(CreateSolidBrush(color));

@@ -10,7 +10,7 @@ public:
 
 protected:
     void OnInit() override;
-    void OnCommand(int id, int code) override;
+    void OnControl(int id, int code) override;
     bool OnDrawItem(const DRAWITEMSTRUCT& item) override;
     bool OnSetCursor(HWND control) override;
 

@@ -15,6 +15,8 @@ struct PictureListRef {
 };
 PictureListRef ListOf(PictureList list);
 
-// Saturday, 7 May 2002, 09:03:07: the sample of the editor and of a dialog
-// whose clip has no readable recording time.
+// 7 May 2002, 09:03:07, a Tuesday: the sample of the editor and of a dialog
+// whose clip has no readable recording time. Its weekday field says Saturday, as
+// the editor's label does, but the system names the day from the date: ddd and
+// dddd give Tue and Tuesday.
 SYSTEMTIME FixedSampleTime();

@@ -41,14 +41,8 @@ int16_t LowWord(int32_t value) {
     return static_cast<int16_t>(static_cast<uint16_t>(value & 0xFFFF));
 }
 
-void ShowSignedByte(HWND page, const FilterSettings& block, const SignedByteEdit& edit) {
-    ShowNumber(page, edit.id, edit.field.Get(block));
-}
-
-void StoreSignedByte(HWND page, FilterSettings& block, const SignedByteEdit* edits, size_t count, int id) {
-    for (size_t i = 0; i < count; ++i) {
-        if (edits[i].id == id) edits[i].field.Set(block, LowByte(ReadDecimal(page, id, kSignedByteChars)));
-    }
+int8_t ReadSignedByte(HWND page, int id) {
+    return LowByte(ReadDecimal(page, id, kSignedByteChars));
 }
 
 bool IsChecked(HWND page, int id) {

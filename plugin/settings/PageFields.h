@@ -37,18 +37,30 @@ void ShowNumber(HWND page, int id, int32_t value);
 int8_t LowByte(int32_t value);
 int16_t LowWord(int32_t value);
 
-// An edit that shows one signed byte of the block and stores what is typed into
-// it: its first 3 characters ("-99"), parsed and kept in 8 bits.
+// What is typed into an edit of one signed byte: its first 3 characters ("-99"),
+// parsed and kept in 8 bits.
+int8_t ReadSignedByte(HWND page, int id);
+
+// An edit that shows one signed byte of a packed field (TimecodeStart,
+// TimeAdjustment, DateAdjustment) and stores what is typed into it.
+template <typename Packed>
 struct SignedByteEdit {
     int id;
-    SettingsField<int8_t> field;
+    int8_t Packed::*part;
 };
-void ShowSignedByte(HWND page, const FilterSettings& block, const SignedByteEdit& edit);
-// Stores what is typed into edit id, one of edits.
-void StoreSignedByte(HWND page, FilterSettings& block, const SignedByteEdit* edits, size_t count, int id);
-template <size_t N>
-void StoreSignedByte(HWND page, FilterSettings& block, const SignedByteEdit (&edits)[N], int id) {
-    StoreSignedByte(page, block, edits, N, id);
+template <typename Packed>
+void ShowSignedByte(HWND page, const FilterSettings& block, const SignedByteEdit<Packed>& edit) {
+    ShowNumber(page, edit.id, Packed::Of(block).*edit.part);
+}
+// Stores what is typed into edit id when it is one of edits.
+template <typename Packed, size_t N>
+void StoreSignedByte(HWND page, FilterSettings& block, const SignedByteEdit<Packed> (&edits)[N], int id) {
+    for (const SignedByteEdit<Packed>& edit : edits) {
+        if (edit.id != id) continue;
+        Packed value = Packed::Of(block);
+        value.*edit.part = ReadSignedByte(page, id);
+        value.StoreIn(block);
+    }
 }
 
 // A check box or radio button counts as checked only in the checked state.

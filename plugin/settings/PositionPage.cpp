@@ -61,15 +61,13 @@ void CPositionPage::PutBack(int id, int32_t value) {
 
 void CPositionPage::OnInit() {
     const FilterSettings& settings = dialog_.workingSettings;
-    if (dialog_.hostRecordRef) {
-        for (const Axis& axis : kAxes) {
-            const int32_t size = axis.high.Get(settings);
-            SendDlgItemMessageA(window_, axis.spin, UDM_SETRANGE32, 0, size > 0 ? size - 1 : 0);
-            ShowNumber(window_, axis.edit, PixelOf(settings, axis));
-        }
-        SendDlgItemMessageA(window_, IDC_ANGLE_SPIN, UDM_SETRANGE32, static_cast<WPARAM>(-kMaxAngle), kMaxAngle);
-        ShowNumber(window_, IDC_ANGLE, settings.angle);
+    for (const Axis& axis : kAxes) {
+        const int32_t size = axis.high.Get(settings);
+        SendDlgItemMessageA(window_, axis.spin, UDM_SETRANGE32, 0, size > 0 ? size - 1 : 0);
+        ShowNumber(window_, axis.edit, PixelOf(settings, axis));
     }
+    SendDlgItemMessageA(window_, IDC_ANGLE_SPIN, UDM_SETRANGE32, static_cast<WPARAM>(-kMaxAngle), kMaxAngle);
+    ShowNumber(window_, IDC_ANGLE, settings.angle);
     SetChecked(window_, IDC_TIME_ABOVE, settings.timeup != 0);
     SetChecked(window_, IDC_DATE_ABOVE, settings.timeup == 0);
     SetChecked(window_, IDC_SINGLE_LINE, settings.lines == 1);
@@ -114,8 +112,7 @@ void CPositionPage::OnSingleLineClicked() {
     dialog_.RefreshPreview();
 }
 
-void CPositionPage::OnCommand(int id, int code) {
-    if (!dialog_.hostRecordRef) return;
+void CPositionPage::OnControl(int id, int code) {
     switch (id) {
         case IDC_POS_X:
         case IDC_POS_Y:

@@ -12,7 +12,7 @@ public:
 
 protected:
     void OnInit() override;
-    void OnCommand(int id, int code) override;
+    void OnControl(int id, int code) override;
 
 private:
     void PutBack(int id, int32_t value);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "plugin/settings/ScopedKey.h"
+#include "plugin/settings/StoredFields.h"
 #include "plugin/shared/FilterSettings.h"
 
 HKEY OpenSettingsKey() {
@@ -84,32 +85,25 @@ void TrimSpaces(char* text) {
 void SaveDefaults(FilterSettings* settings, int32_t saveAsDefault) {
     WriteDword("sad", saveAsDefault);
     if (saveAsDefault != 1) return;
-    WriteDword("mode", settings->mode);
-    WriteBinary("font", &settings->font, sizeof(settings->font));
-    WriteDword("color", static_cast<int32_t>(settings->color));
-    WriteDword("align", settings->align);
-    WriteDword("outlinecolor", static_cast<int32_t>(settings->outlinecolor));
-    WriteDword("drawoutline", settings->drawoutline);
-    WriteDword("drawshadow", settings->drawshadow);
-    WriteDword("colorshadow", static_cast<int32_t>(settings->colorshadow));
-    WriteBinary("x", &settings->x, sizeof(settings->x));
-    WriteBinary("y", &settings->y, sizeof(settings->y));
-    WriteDword("timeformat", static_cast<int32_t>(settings->timeformat));
-    WriteDword("dateformat", static_cast<int32_t>(settings->dateformat));
-    WriteDword("timeup", settings->timeup);
-    WriteDword("lines", settings->lines);
-    WriteDword("transp", static_cast<int32_t>(settings->transp));
-    WriteDword("bkground", settings->bkground);
-    WriteDword("colorbkground", static_cast<int32_t>(settings->colorbkground));
-    WriteDword("timecodemode", static_cast<int32_t>(settings->timecodemode));
-    WriteDword("timecodestart", PackedValue(settings->timecodestart));
     // The title field may come from a project without its terminator.
     settings->title[kTitleSize - 1] = '\0';
     TrimSpaces(settings->title);
-    WriteString("title", settings->title);
-    WriteDword("angle", settings->angle);
-    WriteDword("showduration", settings->showduration);
-    WriteDword("flags", static_cast<int32_t>(settings->flags));
-    WriteDword("timeadjust", PackedValue(settings->timeadjust));
-    WriteDword("dateadjust", PackedValue(settings->dateadjust));
+    for (const StoredField& field : kStoredFields) {
+        const char* place = StoredPlace(*settings, field);
+        switch (field.type) {
+            case StoredType::Dword: {
+                int32_t value;
+                std::memcpy(&value, place, sizeof(value));
+                WriteDword(field.name, value);
+                break;
+            }
+            case StoredType::Fraction:
+            case StoredType::Font:
+                WriteBinary(field.name, place, static_cast<DWORD>(StoredSize(field.type)));
+                break;
+            case StoredType::Text:
+                WriteString(field.name, place);
+                break;
+        }
+    }
 }

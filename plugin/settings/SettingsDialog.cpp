@@ -40,8 +40,7 @@ INT_PTR CSettingsDialog::Run(HWND owner, HostRecordHandle record) {
     InitCommonControlsEx(&classes);
     hostRecordRef = nullptr;  // set again once the dialog is initialised
     record_ = record;
-    return DialogBoxParamA(ModuleHandle(), MAKEINTRESOURCEA(IDD_SETTINGS), owner, DialogProc,
-                           reinterpret_cast<LPARAM>(this));
+    return RunModal(owner, IDD_SETTINGS);
 }
 
 int CSettingsDialog::SelectedTab() const {
@@ -128,7 +127,7 @@ void CSettingsDialog::SizePreview() const {
                  SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void CSettingsDialog::OnInitDialog() {
+BOOL CSettingsDialog::OnInitDialog() {
     hostRecordRef = record_;
     previewCursor = static_cast<HCURSOR>(LoadImageA(ModuleHandle(), MAKEINTRESOURCEA(IDC_PREVIEW_CURSOR),
                                                     IMAGE_CURSOR, 0, 0, LR_DEFAULTSIZE | LR_SHARED));
@@ -146,6 +145,7 @@ void CSettingsDialog::OnInitDialog() {
     CheckDlgButton(window_, IDC_SAVE_AS_DEFAULT, ReadDword("sad", 1) != 0 ? BST_CHECKED : BST_UNCHECKED);
     SizePreview();
     MakeOwnerDrawn(GetDlgItem(window_, IDC_PREVIEW));
+    return TRUE;  // let the system set the focus
 }
 
 void CSettingsDialog::OnModeChanged() {
@@ -214,48 +214,22 @@ void CSettingsDialog::OnDestroy() {
     hostRecordRef = nullptr;
 }
 
-INT_PTR CALLBACK CSettingsDialog::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_INITDIALOG) {
-        auto* dialog = reinterpret_cast<CSettingsDialog*>(lParam);
-        SetWindowLongPtrA(window, DWLP_USER, lParam);
-        dialog->window_ = window;
-        dialog->OnInitDialog();
-        return TRUE;  // let the system set the focus
-    }
-    auto* dialog = reinterpret_cast<CSettingsDialog*>(GetWindowLongPtrA(window, DWLP_USER));
-    if (!dialog) return FALSE;  // messages before WM_INITDIALOG
-    switch (message) {
-        case WM_COMMAND:
-            return dialog->OnCommand(LOWORD(wParam), HIWORD(wParam)) ? TRUE : FALSE;
-        case WM_NOTIFY: {
-            const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-            if (header->idFrom != IDC_PAGE_TABS || header->code != TCN_SELCHANGE) return FALSE;
-            dialog->ShowSelectedPage();
-            return TRUE;
-        }
-        case WM_DRAWITEM: {
-            const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-            if (wParam != IDC_PREVIEW) return FALSE;
-            DrawPreview(*dialog, item->hDC, item->rcItem);
-            return TRUE;
-        }
-        case WM_SETCURSOR:
-            if (!dialog->previewCursor || reinterpret_cast<HWND>(wParam) != GetDlgItem(window, IDC_PREVIEW)) {
-                return FALSE;
-            }
-            SetCursor(dialog->previewCursor);
-            SetWindowLongPtrA(window, DWLP_MSGRESULT, TRUE);
-            return TRUE;
-        case WM_DESTROY:
-            dialog->OnDestroy();
-            return FALSE;
-        case WM_NCDESTROY:
-            SetWindowLongPtrA(window, DWLP_USER, 0);
-            dialog->window_ = nullptr;
-            return FALSE;
-        default:
-            return FALSE;
-    }
+bool CSettingsDialog::OnNotify(const NMHDR& header) {
+    if (header.idFrom != IDC_PAGE_TABS || header.code != TCN_SELCHANGE) return false;
+    ShowSelectedPage();
+    return true;
+}
+
+bool CSettingsDialog::OnDrawItem(const DRAWITEMSTRUCT& item) {
+    if (item.CtlID != IDC_PREVIEW) return false;
+    DrawPreview(*this, item.hDC, item.rcItem);
+    return true;
+}
+
+bool CSettingsDialog::OnSetCursor(HWND control) {
+    if (!previewCursor || control != GetDlgItem(window_, IDC_PREVIEW)) return false;
+    SetCursor(previewCursor);
+    return true;
 }
 
 INT_PTR RunSettingsDialog(HWND owner, HostRecordHandle record) {

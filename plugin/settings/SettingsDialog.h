@@ -13,19 +13,17 @@
 
 class CSettingsDialog : public CSettingsState {
 public:
-    CSettingsDialog() = default;
-    CSettingsDialog(const CSettingsDialog&) = delete;
-    CSettingsDialog& operator=(const CSettingsDialog&) = delete;
-
     // Runs the dialog modally, owned by owner: 1 for OK, 2 for Cancel, -1 when
     // it cannot be created.
     INT_PTR Run(HWND owner, HostRecordHandle record);
 
 private:
-    static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    void OnInitDialog();
-    bool OnCommand(int id, int code);
-    void OnDestroy();
+    BOOL OnInitDialog() override;
+    bool OnCommand(int id, int code) override;
+    bool OnNotify(const NMHDR& header) override;
+    bool OnDrawItem(const DRAWITEMSTRUCT& item) override;
+    bool OnSetCursor(HWND control) override;
+    void OnDestroy() override;
 
     void OpenPreviewReader();
     SYSTEMTIME FirstFrameTime() const;

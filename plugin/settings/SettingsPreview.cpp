@@ -174,7 +174,6 @@ void DrawPreview(CSettingsState& dialog, HDC dc, const RECT& client) {
 }
 
 void PlaceCaptionAtCursor(CSettingsState& dialog, HWND control, HWND positionPage) {
-    if (!dialog.hostRecordRef) return;
     POINT cursor = {};
     RECT window = {};
     GetCursorPos(&cursor);

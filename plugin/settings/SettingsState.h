@@ -1,7 +1,7 @@
 // What the settings dialog shares with its pages and its preview: the working
 // copy and what the preview draws from, and the two things pages ask of the
 // dialog (a place on the tab control and a repaint of the preview). Pages and
-// the preview know the dialog only through this.
+// the preview know the dialog only through this; its window is the dialog's.
 #pragma once
 
 #include <windows.h>
@@ -9,16 +9,13 @@
 #include <memory>
 
 #include "plugin/dv/DvAviReader.h"
+#include "plugin/settings/DialogBase.h"
 #include "plugin/settings/ScopedHandles.h"
 #include "plugin/shared/FilterSettings.h"
 #include "plugin/shared/HostInterface.h"
 
-class CSettingsState {
+class CSettingsState : public CDialogBase {
 public:
-    CSettingsState() = default;
-    CSettingsState(const CSettingsState&) = delete;
-    CSettingsState& operator=(const CSettingsState&) = delete;
-
     // Moves a page onto the tab control's display area and shows it.
     void PlacePage(HWND page) const;
     // After each change of workingSettings: repaints the preview now, or, while
@@ -48,12 +45,14 @@ public:
 
     // The 506-byte copy every page and the preview edit; OK copies it back.
     FilterSettings workingSettings = {};
-    // Recording time of the clip's first frame, or the fixed sample Saturday 7 May 2002 09:03:07.
+    // Recording time of the clip's first frame, or the fixed sample 7 May 2002 09:03:07
+    // (captions name the day Tuesday; see FixedSampleTime).
     SYSTEMTIME sampleTime = {};
     // Reader on sourcepath while the dialog lives (only for DV sources); may be unopened.
     std::unique_ptr<CDvAviReader> previewReader;
     // The host record handle; null until the dialog is initialised and after it is
-    // destroyed. Page handlers and the preview do nothing while it is null.
+    // destroyed. Pages live only while it is set; the preview, drawn whenever the
+    // dialog's control asks, draws nothing while it is null.
     HostRecordHandle hostRecordRef = nullptr;
     // The format page's button font, replaced whenever that page builds its button.
     ScopedGdiObj<HFONT> buttonFont;
@@ -62,8 +61,6 @@ public:
     HCURSOR previewCursor = nullptr;
 
 protected:
-    // The dialog window; null before it is initialised and after it is destroyed.
-    HWND window_ = nullptr;
     // Where pages go: the tab control's display area, in dialog client coordinates.
     RECT pageRect_ = {};
 

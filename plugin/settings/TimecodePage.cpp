@@ -24,12 +24,12 @@ constexpr Bit kOptionBits[] = {
     {IDC_SHOW_FRAMES, kFlagShowFrames},
 };
 
-// The initial value's edits and their bytes of timecodestart, left to right.
-constexpr SignedByteEdit kStartParts[] = {
-    {IDC_START_HOURS, {offsetof(FilterSettings, timecodestart) + 3}},
-    {IDC_START_MINUTES, {offsetof(FilterSettings, timecodestart) + 2}},
-    {IDC_START_SECONDS, {offsetof(FilterSettings, timecodestart) + 1}},
-    {IDC_START_FRAMES, {offsetof(FilterSettings, timecodestart) + 0}},
+// The initial value's edits, left to right.
+constexpr SignedByteEdit<TimecodeStart> kStartParts[] = {
+    {IDC_START_HOURS, &TimecodeStart::hours},
+    {IDC_START_MINUTES, &TimecodeStart::minutes},
+    {IDC_START_SECONDS, &TimecodeStart::seconds},
+    {IDC_START_FRAMES, &TimecodeStart::frames},
 };
 
 // The field with the bit of the box id set as the box is checked.
@@ -66,7 +66,7 @@ void CTimecodePage::ApplyInitialValueLabel() {
         SetDlgItemTextA(window_, IDC_INITIAL_LABEL, "Initial value of timecode (clip)");
     }
     const BOOL enabled = (mode & (kTimecodeTimeline | kTimecodeClip)) != 0;
-    for (const SignedByteEdit& part : kStartParts) EnableWindow(GetDlgItem(window_, part.id), enabled);
+    for (const SignedByteEdit<TimecodeStart>& part : kStartParts) EnableWindow(GetDlgItem(window_, part.id), enabled);
 }
 
 void CTimecodePage::OnInit() {
@@ -79,7 +79,7 @@ void CTimecodePage::OnInit() {
     SetChecked(window_, IDC_FORM_FRAMES, form == kTimecodeFormFrames);
     ApplyDisplayForm();
     EnableWindow(GetDlgItem(window_, IDC_TIMECODE_TAPE), settings.sourceisdv != 0);
-    for (const SignedByteEdit& part : kStartParts) ShowSignedByte(window_, settings, part);
+    for (const SignedByteEdit<TimecodeStart>& part : kStartParts) ShowSignedByte(window_, settings, part);
     for (const Bit& bit : kOptionBits) SetChecked(window_, bit.id, (settings.flags & bit.mask) != 0);
     ApplyInitialValueLabel();
 }
@@ -117,12 +117,11 @@ void CTimecodePage::OnOptionClicked(int id) {
 }
 
 void CTimecodePage::OnStartChanged(int id) {
-    if (!dialog_.hostRecordRef) return;
     StoreSignedByte(window_, dialog_.workingSettings, kStartParts, id);
     dialog_.RefreshPreview();
 }
 
-void CTimecodePage::OnCommand(int id, int code) {
+void CTimecodePage::OnControl(int id, int code) {
     switch (id) {
         case IDC_TITLE:
             if (code == EN_CHANGE) OnTitleChanged();

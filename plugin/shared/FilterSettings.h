@@ -123,6 +123,42 @@ static_assert(offsetof(FilterSettings, reserved498) == 498);
 // The block behind the record's settings handle, or null when there is none.
 FilterSettings* SettingsOf(HostRecordHandle record);
 
-// Packed adjustment fields read as the host stores them.
+// A packed field as one 32-bit value, as the registry stores it.
 int32_t PackedValue(const int8_t bytes[4]);
-void SetPackedValue(int8_t bytes[4], int32_t value);
+
+// The packed fields part by part, the one place that knows where each part lies.
+// A field is copied out whole and stored back whole, so that a change of one part
+// keeps the others as they were.
+
+// timecodestart: frames, seconds, minutes, hours, one signed byte each.
+struct TimecodeStart {
+    int8_t hours;
+    int8_t minutes;
+    int8_t seconds;
+    int8_t frames;
+
+    static TimecodeStart Of(const FilterSettings& settings);
+    void StoreIn(FilterSettings& settings) const;
+};
+
+// timeadjust: seconds, minutes, hours, one signed byte each, then a byte that
+// nothing reads on its own but that counts in the whole value.
+struct TimeAdjustment {
+    int8_t hours;
+    int8_t minutes;
+    int8_t seconds;
+    int8_t unused;
+
+    static TimeAdjustment Of(const FilterSettings& settings);
+    void StoreIn(FilterSettings& settings) const;
+};
+
+// dateadjust: days and months, one signed byte each, then years, signed 16 bits.
+struct DateAdjustment {
+    int16_t years;
+    int8_t months;
+    int8_t days;
+
+    static DateAdjustment Of(const FilterSettings& settings);
+    void StoreIn(FilterSettings& settings) const;
+};

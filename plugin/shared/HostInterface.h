@@ -219,6 +219,15 @@ constexpr uint16_t kFieldOrderSwap = 0x1000;
 // 2 when the host hands one field per call (its times then count fields), else 1.
 inline int32_t FieldFactor(uint16_t fieldFlags) { return (fieldFlags & (kFieldUpper | kFieldLower)) != 0 ? 2 : 1; }
 
+// What the host asks of xFilter; every other selector is not handled.
+enum Selector : int16_t {
+    kSelectorExecute = 0,       // render the current frame
+    kSelectorSetup = 1,         // create the settings block, or locate the clip and run the dialog
+    kSelectorCapabilities = 4,  // the capability flags
+    kSelectorPixelFormat = 6,   // the pixel format at the record's index
+    kSelectorAcknowledge = 8,
+};
+
 // xFilter's results. The host knows a single failure value; each name says which
 // failure a path reports with it.
 constexpr int32_t kFilterOk = 0;

@@ -8,6 +8,7 @@
 
 #include "plugin/caption/FormatLists.h"
 #include "plugin/settings/FormatListStore.h"
+#include "plugin/settings/RegistryStore.h"
 #include "plugin/shared/FilterSettings.h"
 #include "tests/support/RegistryFixture.h"
 #include "tools/hostsim/HostSim.h"
@@ -215,6 +216,53 @@ TEST_F(SettingsRecordTest, FormatIndexOfAnUnloadedListStaysValid) {
     timeFormatCount = 0;
     EXPECT_EQ(Create().timeformat, 0u);
     timeFormatCount = savedCount;
+}
+
+// Every default that OK saves with "Save as default" comes back, byte for byte,
+// in the next instance's block; the fields of the project come from the host.
+TEST_F(SettingsRecordTest, SavedDefaultsComeBackInTheNextBlock) {
+    FilterSettings saved = Create();
+    saved.mode = kModeTimecode;
+    saved.font.lfHeight = -40;
+    saved.font.lfItalic = 1;
+    std::strcpy(saved.font.lfFaceName, "Courier New");
+    saved.color = 0x112233;
+    saved.align = 2;
+    saved.outlinecolor = 0x445566;
+    saved.drawoutline = 0;
+    saved.drawshadow = 0;
+    saved.colorshadow = 0x778899;
+    saved.x = 0.5;
+    saved.y = 0.3;
+    saved.timeformat = 0;
+    saved.dateformat = 0;
+    saved.timeup = 0;
+    saved.lines = 1;
+    saved.transp = 40;
+    saved.bkground = 1;
+    saved.colorbkground = 0xABCDEF;
+    saved.timecodemode = 0x27;
+    const int8_t packed[4] = {-1, 2, -3, 4};
+    std::memcpy(saved.timecodestart, packed, 4);
+    std::memcpy(saved.timeadjust, packed, 4);
+    std::memcpy(saved.dateadjust, packed, 4);
+    std::strcpy(saved.title, "Tape 1");
+    saved.angle = -90;
+    saved.showduration = 5;
+    saved.flags = kFlagShowPrefix;
+    FilterSettings written = saved;
+    SaveDefaults(&written, 1);
+
+    HostSim next;
+    next.SetProject(720, 576, 25, 1);
+    next.Host().startValue = 250;
+    next.Host().startDivisor = 2;
+    ASSERT_EQ(createSettings(next.Record()), 0);
+    const FilterSettings& read = *next.Settings();
+    for (size_t offset = 0; offset < sizeof(saved); ++offset) {
+        EXPECT_EQ(reinterpret_cast<const uint8_t*>(&read)[offset], reinterpret_cast<const uint8_t*>(&saved)[offset])
+            << "offset " << offset;
+    }
 }
 
 TEST_F(SettingsRecordTest, ExistingSettingsAreKept) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "plugin/resources/resource.h"
@@ -137,6 +138,42 @@ TEST_F(FormatListEditorTest, AddUpdateRemoveAndOkSaveBothLists) {
     EXPECT_EQ(StringValue("df02"), "yy");
     EXPECT_EQ(StringValue("df03"), "MM/dd");
     for (const char* gone : {"df04", "df05", "df06", "tf02"}) EXPECT_FALSE(ValueExists(gone)) << gone;
+}
+
+// The examples of the help's page on pictures, as the editor shows them: the
+// system names the sample's day from its date, a Tuesday.
+TEST_F(FormatListEditorTest, ExamplesAreTheOnesTheHelpGives) {
+    StartHost(kMissingClip);
+    OpenDialog([](HWND dialog) {
+        const struct {
+            int button;
+            const char* caption;
+            std::vector<std::pair<const char*, const char*>> examples;
+        } editors[] = {
+            {IDC_EDIT_DATE_FORMATS,
+             "Date Format",
+             {{"ddd", "Tue"},
+              {"dddd", "Tuesday"},
+              {"MMM", "May"},
+              {"dd.MM.yy", "07.05.02"},
+              {"dddd, d MMMM yyyy", "Tuesday, 7 May 2002"},
+              {"yyyy-MM-dd", "2002-05-07"}}},
+            {IDC_EDIT_TIME_FORMATS,
+             "Time Format",
+             {{"HH':'mm':'ss", "09:03:07"}, {"h':'mm tt", "9:03 AM"}, {"HH'h'mm", "09h03"}}},
+        };
+        for (const auto& list : editors) {
+            HWND editor = OpenEditor(dialog, list.button, list.caption);
+            ASSERT_NE(editor, nullptr) << list.caption;
+            for (const auto& [picture, shown] : list.examples) {
+                SCOPED_TRACE(picture);
+                Type(editor, picture);
+                EXPECT_EQ(Example(editor), shown);
+            }
+            Close(dialog, editor, IDCANCEL);
+        }
+        Click(GetDlgItem(dialog, IDCANCEL));
+    });
 }
 
 // The editor opens on its first line, with that picture and its example shown.

@@ -131,12 +131,13 @@ FilterSettings SampleSettings() {
     s.bkground = 1;
     s.colorbkground = 0xABCDEF;
     s.timecodemode = 0x27;
-    SetPackedValue(s.timecodestart, 0x01020304);  // 1:02:03:04
+    const int8_t start[4] = {4, 3, 2, 1};  // 1:02:03:04, frames first
+    std::memcpy(s.timecodestart, start, sizeof(start));
     std::strcpy(s.title, "  Tape 1  ");
     s.angle = -90;
     s.showduration = 5;
     s.flags = 3;
-    SetPackedValue(s.timeadjust, 0x00020000);
+    s.timeadjust[2] = 2;  // hours
     s.dateadjust[0] = 2;  // days
     s.dateadjust[2] = -1;  // years as i16: -1
     s.dateadjust[3] = -1;

@@ -84,7 +84,7 @@ public:
         for (size_t i = 0; i < static_cast<size_t>(kWidth) * kHeight * 4; ++i) pixels[i] = static_cast<uint8_t>(i);
         host_.SetFrames(source, host_.NewFrame(kWidth, kHeight));
         host_.PlaceClip(path, 0);
-        return host_.Call(1) == 0 && host_.Settings() != nullptr;
+        return host_.Call(kSelectorSetup) == 0 && host_.Settings() != nullptr;
     }
 
     HostSim& host() { return host_; }
@@ -94,7 +94,7 @@ public:
         const FrameTimer timer;
         for (int32_t frame : frames) {
             host_.Host().frameTime = frame;
-            if (host_.Call(0) != 0) ++*failures;
+            if (host_.Call(kSelectorExecute) != 0) ++*failures;
         }
         return timer.PerFrameOf(frames.size());
     }

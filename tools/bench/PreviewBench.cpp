@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
     host.SetProject(kWidth, kHeight, 25, 1);
     const std::vector<uint32_t> picture = Picture();
     host.SetFirstFrame(kWidth, kHeight, picture.data());
-    if (host.Call(1) != 0 || !host.Settings()) {
+    if (host.Call(kSelectorSetup) != 0 || !host.Settings()) {
         std::fprintf(stderr, "no settings block\n");
         return 1;
     }

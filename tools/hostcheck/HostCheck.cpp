@@ -143,7 +143,7 @@ void CheckSelectorsWithoutWork(HostSim& host) {
 void CheckPixelFormats(HostSim& host) {
     host.Host().pixelFormatIndex = 0;
     host.Host().pixelFormatOut = 0;
-    int32_t result = host.Call(6);
+    int32_t result = host.Call(kSelectorPixelFormat);
     char format[5] = {};
     std::memcpy(format, &host.Host().pixelFormatOut, 4);
     Check(result == 0 && std::strcmp(format, "bgra") == 0, "selector 6, format 0: returns %d, format \"%s\"", result,
@@ -151,7 +151,7 @@ void CheckPixelFormats(HostSim& host) {
 
     host.Host().pixelFormatIndex = 1;
     host.Host().pixelFormatOut = 0x12345678;
-    result = host.Call(6);
+    result = host.Call(kSelectorPixelFormat);
     Check(result == 1 && host.Host().pixelFormatOut == 0x12345678u, "selector 6, format 1: returns %d, format untouched",
           result);
 }
@@ -159,7 +159,7 @@ void CheckPixelFormats(HostSim& host) {
 // The block the setup selector builds on an empty registry: key fields, then all
 // bytes in hexadecimal.
 bool CheckNewSettings(HostSim& host) {
-    const int32_t result = host.Call(1);
+    const int32_t result = host.Call(kSelectorSetup);
     const uint8_t* block = host.Host().settingsHandle ? reinterpret_cast<const uint8_t*>(*host.Host().settingsHandle)
                                                       : nullptr;
     Check(result == 0 && block, "selector 1 (first setup): returns %d, settings block %s", result,
@@ -204,7 +204,7 @@ void CheckExecute(HostSim& host, const char* clipPath) {
     host.SetFrames(source, destination);
     host.Host().frameTime = 0;
 
-    const int32_t result = host.Call(0);
+    const int32_t result = host.Call(kSelectorExecute);
     Check(result == 0, "selector 0 (execute) returns %d", result);
     const uint8_t* block = reinterpret_cast<const uint8_t*>(*host.Host().settingsHandle);
     Check(I32At(block, kAtSourceIsDv) == 1 && I32At(block, kAtClipStart) == kClipStart &&
@@ -340,7 +340,7 @@ void CheckPositionPage(HostSim& host) {
         Check(false, "position page: no thread to drive the dialog");
         return;
     }
-    const int32_t result = host.Call(1);
+    const int32_t result = host.Call(kSelectorSetup);
     WaitForSingleObject(driver, INFINITE);
     CloseHandle(driver);
     Check(result == 0 && dialogDriven, "selector 1 (settings dialog): returns %d, %s", result,

@@ -342,10 +342,9 @@ bool ApplyTimecodeStart(const std::string& value, FilterSettings* settings, std:
     std::vector<long> parts;
     if (!ParseFields(value, {99, 59, 59, 99}, false, &parts, error)) return false;
     if (settings) {
-        settings->timecodestart[0] = static_cast<int8_t>(parts[3]);
-        settings->timecodestart[1] = static_cast<int8_t>(parts[2]);
-        settings->timecodestart[2] = static_cast<int8_t>(parts[1]);
-        settings->timecodestart[3] = static_cast<int8_t>(parts[0]);
+        const TimecodeStart start{static_cast<int8_t>(parts[0]), static_cast<int8_t>(parts[1]),
+                                  static_cast<int8_t>(parts[2]), static_cast<int8_t>(parts[3])};
+        start.StoreIn(*settings);
     }
     return true;
 }
@@ -354,10 +353,9 @@ bool ApplyAdjustTime(const std::string& value, FilterSettings* settings, std::st
     std::vector<long> parts;
     if (!ParseFields(value, {127, 127, 127}, true, &parts, error)) return false;
     if (settings) {
-        settings->timeadjust[0] = static_cast<int8_t>(parts[2]);
-        settings->timeadjust[1] = static_cast<int8_t>(parts[1]);
-        settings->timeadjust[2] = static_cast<int8_t>(parts[0]);
-        settings->timeadjust[3] = 0;
+        const TimeAdjustment adjustment{static_cast<int8_t>(parts[0]), static_cast<int8_t>(parts[1]),
+                                        static_cast<int8_t>(parts[2]), 0};
+        adjustment.StoreIn(*settings);
     }
     return true;
 }
@@ -366,10 +364,9 @@ bool ApplyAdjustDate(const std::string& value, FilterSettings* settings, std::st
     std::vector<long> parts;
     if (!ParseFields(value, {999, 127, 127}, true, &parts, error)) return false;
     if (settings) {
-        const int16_t years = static_cast<int16_t>(parts[0]);
-        settings->dateadjust[0] = static_cast<int8_t>(parts[2]);
-        settings->dateadjust[1] = static_cast<int8_t>(parts[1]);
-        std::memcpy(&settings->dateadjust[2], &years, sizeof years);
+        const DateAdjustment adjustment{static_cast<int16_t>(parts[0]), static_cast<int8_t>(parts[1]),
+                                        static_cast<int8_t>(parts[2])};
+        adjustment.StoreIn(*settings);
     }
     return true;
 }

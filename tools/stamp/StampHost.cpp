@@ -52,7 +52,7 @@ bool CStampHost::PlaceClip(const ClipGeometry& clip, const std::string& utf8Path
     TimelineNode* effect = host_.AddEffect(kEffectMatchName, host_.Host().instanceId, 0, media);
     host_.AddSegment(0, static_cast<int32_t>(clipEndTime), ticksPerFrame * clip.frameCount, effect);
 
-    const int32_t setup = host_.Call(1);
+    const int32_t setup = host_.Call(kSelectorSetup);
     if (setup != 0 || !host_.Settings()) {
         *error = "the plug-in's setup call failed (" + std::to_string(setup) + ")";
         return false;
@@ -72,7 +72,7 @@ bool CStampHost::EditSettings(std::string* error) {
                  std::to_string(GetLastError()) + ")";
         return false;
     }
-    const int32_t setup = host_.Call(1);
+    const int32_t setup = host_.Call(kSelectorSetup);
     if (setup != 0) {
         *error = "the plug-in's settings dialog failed (" + std::to_string(setup) + ")";
         return false;
@@ -82,5 +82,5 @@ bool CStampHost::EditSettings(std::string* error) {
 
 int32_t CStampHost::RenderFrame(uint32_t frame) {
     host_.Host().frameTime = static_cast<int32_t>(frame) * clip_.rateDenominator;
-    return host_.Call(0);
+    return host_.Call(kSelectorExecute);
 }
