@@ -107,6 +107,15 @@ bool DecodeCameraSettings(const uint8_t* blocks, DvCameraSettings* out) {
     return camera1 != nullptr || camera2 != nullptr || shutter != nullptr;
 }
 
+bool ReadCameraSettings(CDvAviReader& reader, uint32_t frame, DvCameraSettings* out) {
+    const uint8_t* blocks = ReadPackBlocks(reader, frame);
+    if (blocks == nullptr) {
+        *out = DvCameraSettings();
+        return false;
+    }
+    return DecodeCameraSettings(blocks, out);
+}
+
 void FormatIris(const DvCameraSettings& camera, char (&text)[kCameraTextSize]) {
     text[0] = '\0';
     switch (camera.iris) {

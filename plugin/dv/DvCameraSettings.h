@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+class CDvAviReader;
+
 // A numeric field that the frame does not carry.
 constexpr int32_t kDvNotRecorded = -1;
 
@@ -51,6 +53,10 @@ struct DvCameraSettings {
 // takes them). Packs may stand anywhere in the VAUX; the first of each kind is
 // used. out is reset first; true when any camera pack was found.
 bool DecodeCameraSettings(const uint8_t* blocks, DvCameraSettings* out);
+
+// The same for a frame of an open DV AVI file; out is reset, and false also when
+// the frame cannot be read.
+bool ReadCameraSettings(CDvAviReader& reader, uint32_t frame, DvCameraSettings* out);
 
 // Short caption texts of the fields, empty when the frame does not carry the
 // field; at most kCameraTextSize - 1 characters.

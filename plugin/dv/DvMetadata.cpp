@@ -58,12 +58,6 @@ bool DecodeTimecodePack(const uint8_t* pack, CTimecode* tape) {
                          DecodeBcd(pack[1], 0x3));
 }
 
-// The frame's pack blocks as the reader holds them, or null when it cannot be read.
-const uint8_t* ReadPackBlocks(CDvAviReader& reader, uint32_t frame) {
-    if (!reader.IsOpen() || frame >= reader.framecount) return nullptr;
-    return reader.ReadSequence(frame, kMetadataSequence);
-}
-
 // The VAUX blocks (sequence blocks 3 to 5) and their 15 packs of 5 bytes.
 constexpr size_t kFirstVauxBlock = 3 * kDvBlockSize;
 constexpr int kVauxBlocks = 3;
@@ -76,6 +70,11 @@ bool IsLeapYear(int year) {
 }
 
 }  // namespace
+
+const uint8_t* ReadPackBlocks(CDvAviReader& reader, uint32_t frame) {
+    if (!reader.IsOpen() || frame >= reader.framecount) return nullptr;
+    return reader.ReadSequence(frame, kMetadataSequence);
+}
 
 const uint8_t* FindVauxPack(const uint8_t* blocks, uint8_t header) {
     for (int b = 0; b < kVauxBlocks; ++b) {

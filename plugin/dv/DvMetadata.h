@@ -56,6 +56,10 @@ bool ReadRecordingTm(CDvAviReader& reader, uint32_t frame, tm* out, CTimecode* t
 // The same as a SYSTEMTIME (wDayOfWeek 0xFFFF, wMilliseconds 0); untouched on failure.
 bool ReadRecordingTime(CDvAviReader& reader, uint32_t frame, SYSTEMTIME* out, CTimecode* tape);
 
+// DIF sequence 6 of the frame as the reader holds it (the pack blocks first), or
+// null when the frame cannot be read.
+const uint8_t* ReadPackBlocks(CDvAviReader& reader, uint32_t frame);
+
 // A binary-coded decimal pack byte; mask keeps the tens digit from the flag bits above it.
 int DecodeBcd(uint8_t value, uint8_t mask);
 // Exactly the dates of the Gregorian calendar from 1970-01-01 to 2222-12-31.

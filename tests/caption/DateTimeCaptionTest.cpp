@@ -48,7 +48,7 @@ protected:
     std::string Compose(const SYSTEMTIME& recorded = kRecorded) {
         char text[kRenderCapacity];
         memset(text, kCanary, sizeof text);
-        ComposeDateTimeCaption(&settings, recorded, text, sizeof text);
+        ComposeDateTimeCaption(&settings, recorded, nullptr, text, sizeof text);
         return text;
     }
 
@@ -119,7 +119,7 @@ TEST_F(DateTimeCaptionTest, TextIsCutAtTheCapacity) {
         SCOPED_TRACE(capacity);
         char text[kRenderCapacity + 16];
         memset(text, kCanary, sizeof text);
-        ComposeDateTimeCaption(&settings, kRecorded, text, capacity);
+        ComposeDateTimeCaption(&settings, kRecorded, nullptr, text, capacity);
         for (size_t i = capacity; i < sizeof text; ++i) ASSERT_EQ(kCanary, text[i]) << "written at " << i;
         if (capacity == 0) continue;
         EXPECT_EQ(full.substr(0, capacity - 1), std::string(text));
