@@ -49,7 +49,7 @@ void VisitFrame(CDvAviReader& reader, uint32_t frame, bool openDml) {
     DvCameraSettings camera;
     ReadCameraSettings(reader, frame, &camera);
     char fields[8 * kCameraTextSize];
-    ExpandCameraCodes("%a%s%g%x%w%o%z%i", fields, sizeof fields, &camera);
+    ExpandCameraCodes("%a%s%g%e%w%o%z%i", fields, sizeof fields, &camera);
     Check(strlen(fields) < sizeof fields);
     const uint8_t* sequence = ReadPackBlocks(reader, frame);
     DvRecordingMarks marks;

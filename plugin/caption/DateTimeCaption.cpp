@@ -81,7 +81,7 @@ void ExpandCameraCodes(const char* text, char* buffer, size_t capacity, const Dv
         char code;
         Formatter format;
     } kCodes[] = {{'a', FormatIris},         {'s', FormatShutter},    {'g', FormatGain},
-                  {'x', FormatExposureMode}, {'w', FormatWhiteBalance}, {'o', FormatFocus},
+                  {'e', FormatExposureMode}, {'w', FormatWhiteBalance}, {'o', FormatFocus},
                   {'z', FormatZoom},         {'i', FormatStabiliser}};
     CBoundedText out = CBoundedText::Start(buffer, capacity);
     for (const char* c = text; *c != '\0'; ++c) {

@@ -23,7 +23,7 @@ void ComposeDateTimeCaption(FilterSettings* settings, const SYSTEMTIME& recorded
 void ExpandTitle(const FilterSettings& settings, const DvCameraSettings* camera, char* text, size_t capacity);
 
 // Copies text, replacing each camera code by its field of camera: %a the iris
-// (F-number), %s the shutter speed, %g the gain, %x the exposure mode, %w the
+// (F-number), %s the shutter speed, %g the gain, %e the exposure mode, %w the
 // white balance, %o the focus, %z the focal length and electronic zoom, %i the
 // image stabiliser. The result is cut at capacity - 1 characters.
 void ExpandCameraCodes(const char* text, char* buffer, size_t capacity, const DvCameraSettings* camera);
