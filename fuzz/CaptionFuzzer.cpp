@@ -96,7 +96,7 @@ void ComposeCaptions(FilterSettings* settings, FuzzedDataProvider& in) {
     const uint32_t frame = in.ConsumeIntegral<uint32_t>();
     {
         ExactBuffer text(capacity);
-        ComposeDateTimeCaption(settings, recorded, text.data, text.size);
+        ComposeDateTimeCaption(settings, recorded, nullptr, text.data, text.size);
         Check(text.Terminated());
         Check(settings->timeformat < timeFormatCount && settings->dateformat < dateFormatCount);
     }

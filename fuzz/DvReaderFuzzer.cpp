@@ -8,8 +8,11 @@
 #include <ctime>
 
 #include "fuzz/SparseImage.h"
+#include "plugin/caption/DateTimeCaption.h"
 #include "plugin/dv/DvAviReader.h"
+#include "plugin/dv/DvCameraSettings.h"
 #include "plugin/dv/DvMetadata.h"
+#include "plugin/dv/DvRecordingMarks.h"
 #include "plugin/shared/Timecode.h"
 
 namespace {
@@ -42,6 +45,15 @@ void VisitFrame(CDvAviReader& reader, uint32_t frame, bool openDml) {
     }
     char label[32];
     tape.Format(label, sizeof label, kTimecodeSmpte);
+    // Every camera code of any pack values, into a buffer that holds them all.
+    DvCameraSettings camera;
+    ReadCameraSettings(reader, frame, &camera);
+    char fields[8 * kCameraTextSize];
+    ExpandCameraCodes("%a%s%g%e%w%o%z%i", fields, sizeof fields, &camera);
+    Check(strlen(fields) < sizeof fields);
+    const uint8_t* sequence = ReadPackBlocks(reader, frame);
+    DvRecordingMarks marks;
+    if (sequence != nullptr) Check(DecodeRecordingMarks(sequence, &marks) == (marks.videoControl || marks.audioControl));
     // A sequence past the frame's end and a repeat of the cached one.
     reader.ReadSequence(frame, 11);
     reader.ReadSequence(frame, 11);

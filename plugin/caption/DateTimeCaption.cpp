@@ -17,6 +17,10 @@ constexpr size_t kPictureSize = kFormattedSize + 1;
 // Minutes since midnight up to which the minute count is printed as it is.
 constexpr int kMinuteCountLimit = 90;
 
+// The title with its camera codes expanded: every code of the 31 characters may
+// stand for a field of the longest text.
+constexpr size_t kExpandedTitleSize = kTitleSize / 2 * kCameraTextSize + 1;
+
 // Hosts above this interface version do not run the clip locator, so the
 // settings hold no source file to name.
 constexpr int32_t kLastLocatingHost = 8;
@@ -71,6 +75,35 @@ void ExpandFileName(const char* text, char* buffer, size_t capacity, const char*
     }
 }
 
+void ExpandCameraCodes(const char* text, char* buffer, size_t capacity, const DvCameraSettings* camera) {
+    typedef void (*Formatter)(const DvCameraSettings&, char (&)[kCameraTextSize]);
+    static const struct {
+        char code;
+        Formatter format;
+    } kCodes[] = {{'a', FormatIris},         {'s', FormatShutter},    {'g', FormatGain},
+                  {'e', FormatExposureMode}, {'w', FormatWhiteBalance}, {'o', FormatFocus},
+                  {'z', FormatZoom},         {'i', FormatStabiliser}};
+    CBoundedText out = CBoundedText::Start(buffer, capacity);
+    for (const char* c = text; *c != '\0'; ++c) {
+        Formatter format = nullptr;
+        if (c[0] == '%') {
+            for (const auto& code : kCodes) {
+                if (c[1] == code.code) format = code.format;
+            }
+        }
+        if (format == nullptr) {
+            out.Put(*c);
+            continue;
+        }
+        if (camera != nullptr) {
+            char field[kCameraTextSize];
+            format(*camera, field);
+            out.Put(field);
+        }
+        ++c;
+    }
+}
+
 void ExpandMinuteCount(const char* picture, char* buffer, size_t capacity, const SYSTEMTIME& time) {
     const int minutes = time.wHour * 60 + time.wMinute;
     CBoundedText out = CBoundedText::Start(buffer, capacity);
@@ -101,28 +134,31 @@ bool FormatWithPicture(PictureList list, const char* picture, const SYSTEMTIME& 
     return length != 0;
 }
 
-void ExpandTitle(const FilterSettings& settings, char* text, size_t capacity) {
+void ExpandTitle(const FilterSettings& settings, const DvCameraSettings* camera, char* text, size_t capacity) {
     CBoundedText out = CBoundedText::Start(text, capacity);
     if (settings.title[0] == '\0') return;
     char title[kTitleSize];
     ExpandLineBreaks(settings.title, title, sizeof title);
+    // The camera's fields first: a file name may hold what reads as a code.
+    char withCamera[kExpandedTitleSize];
+    ExpandCameraCodes(title, withCamera, sizeof withCamera, camera);
     if (hostVersion > kLastLocatingHost) {
-        out.Put(title);
+        out.Put(withCamera);
         return;
     }
     // A path from a stored project need not be terminated inside its field.
     char path[sizeof settings.location.sourcepath + 1];
     memcpy(path, settings.location.sourcepath, sizeof settings.location.sourcepath);
     path[sizeof path - 1] = '\0';
-    ExpandFileName(title, text, capacity, path);
+    ExpandFileName(withCamera, text, capacity, path);
 }
 
-void ComposeDateTimeCaption(FilterSettings* settings, const SYSTEMTIME& recorded, char* text,
-                            size_t capacity) {
+void ComposeDateTimeCaption(FilterSettings* settings, const SYSTEMTIME& recorded, const DvCameraSettings* camera,
+                            char* text, size_t capacity) {
     SYSTEMTIME local = recorded;
     AdjustRecordingTime(*settings, &local);
 
-    ExpandTitle(*settings, text, capacity);
+    ExpandTitle(*settings, camera, text, capacity);
 
     settings->timeformat = ClampFormatIndex(settings->timeformat, timeFormatCount);
     settings->dateformat = ClampFormatIndex(settings->dateformat, dateFormatCount);

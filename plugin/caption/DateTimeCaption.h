@@ -6,18 +6,27 @@
 
 #include <cstddef>
 
+#include "plugin/dv/DvCameraSettings.h"
 #include "plugin/shared/FilterSettings.h"
 
 // Writes the caption for a recording time into text (at most capacity - 1
-// characters and a zero). recorded is not changed; timeformat and dateformat of
-// the settings are clamped in place to their lists.
-void ComposeDateTimeCaption(FilterSettings* settings, const SYSTEMTIME& recorded, char* text,
-                            size_t capacity);
+// characters and a zero). recorded is not changed; camera (may be null) holds the
+// frame's camera settings for the title's codes. timeformat and dateformat of the
+// settings are clamped in place to their lists.
+void ComposeDateTimeCaption(FilterSettings* settings, const SYSTEMTIME& recorded, const DvCameraSettings* camera,
+                            char* text, size_t capacity);
 
-// The title template of either caption mode: line breaks expanded and, on hosts
-// whose clip locator runs (interface 8 and below), "%f" replaced by the source
-// file's name. Replaces text.
-void ExpandTitle(const FilterSettings& settings, char* text, size_t capacity);
+// The title template of either caption mode: line breaks expanded, the camera
+// codes replaced by the frame's settings (nothing for a field it does not carry, or
+// when camera is null) and, on hosts whose clip locator runs (interface 8 and
+// below), "%f" replaced by the source file's name. Replaces text.
+void ExpandTitle(const FilterSettings& settings, const DvCameraSettings* camera, char* text, size_t capacity);
+
+// Copies text, replacing each camera code by its field of camera: %a the iris
+// (F-number), %s the shutter speed, %g the gain, %e the exposure mode, %w the
+// white balance, %o the focus, %z the focal length and electronic zoom, %i the
+// image stabiliser. The result is cut at capacity - 1 characters.
+void ExpandCameraCodes(const char* text, char* buffer, size_t capacity, const DvCameraSettings* camera);
 
 // Which picture list a picture belongs to: dates and times are formatted by
 // different system calls.

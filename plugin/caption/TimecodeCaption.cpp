@@ -7,6 +7,7 @@
 #include "plugin/caption/BoundedText.h"
 #include "plugin/caption/DateTimeCaption.h"
 #include "plugin/dv/DvAviReader.h"
+#include "plugin/dv/DvCameraSettings.h"
 #include "plugin/dv/DvMetadata.h"
 #include "plugin/shared/Timecode.h"
 
@@ -26,23 +27,25 @@ void PutLabel(const char* prefix, const char* label, bool showPrefix, CBoundedTe
 void ComposeTimecodeCaption(FilterSettings* settings, CDvAviReader* reader, uint32_t frame, char* text,
                             size_t capacity) {
     CTimecode tape;
+    DvCameraSettings camera;
     if (settings->sourceisdv != 0) {
         // The source was a DV file but cannot be read now: the template alone.
         if (reader == nullptr || reader->opened == 0) {
-            ComposeTapeTimecodeCaption(settings, nullptr, frame, text, capacity);
+            ComposeTapeTimecodeCaption(settings, nullptr, nullptr, frame, text, capacity);
             return;
         }
         // Without a readable time code the tape value stays zero; the other
         // timecodes do not depend on it.
         SYSTEMTIME recorded;
         ReadRecordingTime(*reader, frame, &recorded, &tape);
+        ReadCameraSettings(*reader, frame, &camera);
     }
-    ComposeTapeTimecodeCaption(settings, &tape, frame, text, capacity);
+    ComposeTapeTimecodeCaption(settings, &tape, &camera, frame, text, capacity);
 }
 
-void ComposeTapeTimecodeCaption(FilterSettings* settings, const CTimecode* tapeRead, uint32_t frame, char* text,
-                                size_t capacity) {
-    ExpandTitle(*settings, text, capacity);
+void ComposeTapeTimecodeCaption(FilterSettings* settings, const CTimecode* tapeRead, const DvCameraSettings* camera,
+                                uint32_t frame, char* text, size_t capacity) {
+    ExpandTitle(*settings, camera, text, capacity);
     if (tapeRead == nullptr) return;
     CTimecode project;
     CTimecode tape = *tapeRead;

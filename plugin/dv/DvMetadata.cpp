@@ -58,17 +58,41 @@ bool DecodeTimecodePack(const uint8_t* pack, CTimecode* tape) {
                          DecodeBcd(pack[1], 0x3));
 }
 
-// The frame's pack blocks as the reader holds them, or null when it cannot be read.
-const uint8_t* ReadPackBlocks(CDvAviReader& reader, uint32_t frame) {
-    if (!reader.IsOpen() || frame >= reader.framecount) return nullptr;
-    return reader.ReadSequence(frame, kMetadataSequence);
-}
+// The VAUX blocks (sequence blocks 3 to 5) and their 15 packs of 5 bytes.
+constexpr size_t kFirstVauxBlock = 3 * kDvBlockSize;
+constexpr int kVauxBlocks = 3;
+constexpr int kPacksPerVauxBlock = 15;
+constexpr size_t kPackSize = 5;
+static_assert(kFirstVauxBlock + kVauxBlocks * kDvBlockSize <= kPackBlocksSize, "the VAUX lies in the pack blocks");
 
 bool IsLeapYear(int year) {
     return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
 }
 
 }  // namespace
+
+const uint8_t* ReadPackBlocks(CDvAviReader& reader, uint32_t frame) {
+    if (!reader.IsOpen() || frame >= reader.framecount) return nullptr;
+    return reader.ReadSequence(frame, kMetadataSequence);
+}
+
+const uint8_t* FindVauxPack(const uint8_t* blocks, uint8_t header) {
+    for (int b = 0; b < kVauxBlocks; ++b) {
+        const uint8_t* pack = blocks + kFirstVauxBlock + b * kDvBlockSize + 3;
+        for (int k = 0; k < kPacksPerVauxBlock; ++k, pack += kPackSize) {
+            if (pack[0] == header) return pack;
+        }
+    }
+    return nullptr;
+}
+
+const uint8_t* FindAudioPack(const uint8_t* sequence, uint8_t header) {
+    for (int k = 0; k < kAudioBlocksPerSequence; ++k) {
+        const uint8_t* pack = AudioBlock(sequence, k) + kAudioPackOffset;
+        if (pack[0] == header) return pack;
+    }
+    return nullptr;
+}
 
 int DecodeBcd(uint8_t value, uint8_t mask) {
     return ((value >> 4) & mask) * 10 + (value & 0x0F);

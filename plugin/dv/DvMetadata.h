@@ -17,6 +17,30 @@ class CTimecode;
 constexpr uint32_t kMetadataSequence = 6;
 constexpr size_t kPackBlocksSize = 6 * 80;
 
+// A DIF sequence: 150 blocks of 80 bytes. Blocks 0 to 5 are the header, two
+// subcode and three VAUX blocks; from block 6 each run of 16 starts with an audio
+// block followed by 15 video blocks.
+constexpr size_t kDvBlockSize = 80;
+constexpr int kBlocksPerSequence = 150;
+constexpr int kAudioBlocksPerSequence = 9;
+constexpr int kFirstAudioBlock = 6;
+constexpr int kAudioBlockStride = 16;
+// An audio block's AAUX pack and its samples: the pack from block byte 3, the
+// samples from byte 8 to the block's end.
+constexpr size_t kAudioPackOffset = 3;
+constexpr size_t kAudioDataOffset = 8;
+
+// The first pack with this header among the VAUX packs of the pack blocks (15 a
+// block, from block byte 3), or null.
+const uint8_t* FindVauxPack(const uint8_t* blocks, uint8_t header);
+// The same among the AAUX packs of the nine audio blocks of one DIF sequence
+// (kDifSequenceSize bytes).
+const uint8_t* FindAudioPack(const uint8_t* sequence, uint8_t header);
+// Audio block k (0 to 8) of a DIF sequence.
+inline const uint8_t* AudioBlock(const uint8_t* sequence, int k) {
+    return sequence + (kFirstAudioBlock + k * kAudioBlockStride) * kDvBlockSize;
+}
+
 // Decodes the packs of one frame's blocks (kPackBlocksSize bytes from the start of
 // DIF sequence 6); pal tells the source's rate for the tape timecode. The results as
 // ReadRecordingTm and ReadRecordingTime give them for a frame that can be read.
@@ -31,6 +55,10 @@ bool DecodeRecordingTime(const uint8_t* blocks, bool pal, SYSTEMTIME* out, CTime
 bool ReadRecordingTm(CDvAviReader& reader, uint32_t frame, tm* out, CTimecode* tape);
 // The same as a SYSTEMTIME (wDayOfWeek 0xFFFF, wMilliseconds 0); untouched on failure.
 bool ReadRecordingTime(CDvAviReader& reader, uint32_t frame, SYSTEMTIME* out, CTimecode* tape);
+
+// DIF sequence 6 of the frame as the reader holds it (the pack blocks first), or
+// null when the frame cannot be read.
+const uint8_t* ReadPackBlocks(CDvAviReader& reader, uint32_t frame);
 
 // A binary-coded decimal pack byte; mask keeps the tens digit from the flag bits above it.
 int DecodeBcd(uint8_t value, uint8_t mask);

@@ -1,6 +1,7 @@
 #include "plugin/host/ExecutePath.h"
 
 #include "plugin/dv/DvAviReader.h"
+#include "plugin/dv/DvCameraSettings.h"
 #include "plugin/dv/DvMetadata.h"
 #include "plugin/host/ClipLocator.h"
 #include "plugin/host/FrameCaption.h"
@@ -29,6 +30,7 @@ public:
         CDvAviReader reader;
         if (!reader.Open(path_)) return false;
         out->dated = ReadRecordingTime(reader, frame, &out->recorded, &out->tape);
+        ReadCameraSettings(reader, frame, &out->camera);
         return true;
     }
 

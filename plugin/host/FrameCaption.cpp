@@ -37,10 +37,10 @@ bool ComposeFrameCaption(FilterSettings* settings, const CaptionFramePosition& a
     }
     switch (settings->mode) {
         case kModeDateTime:
-            if (frame.dated) ComposeDateTimeCaption(settings, frame.recorded, caption, kComposerCapacity);
+            if (frame.dated) ComposeDateTimeCaption(settings, frame.recorded, &frame.camera, caption, kComposerCapacity);
             break;
         case kModeTimecode:
-            ComposeTapeTimecodeCaption(settings, &frame.tape, sourceFrame, caption, kComposerCapacity);
+            ComposeTapeTimecodeCaption(settings, &frame.tape, &frame.camera, sourceFrame, caption, kComposerCapacity);
             break;
         default:
             break;

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "plugin/dv/DvCameraSettings.h"
 #include "plugin/shared/FilterSettings.h"
 #include "plugin/shared/Timecode.h"
 
@@ -26,6 +27,7 @@ struct SourceFrame {
     bool dated = false;       // recorded holds the frame's recording date and time
     SYSTEMTIME recorded = {};
     CTimecode tape;           // as ReadRecordingTime leaves it
+    DvCameraSettings camera;  // as DecodeCameraSettings leaves it
 };
 
 // The DV source file behind the clip, as the caption reads it.

@@ -28,7 +28,7 @@ void ComposePreviewCaption(CSettingsState& dialog, char* caption) {
     FilterSettings& settings = dialog.workingSettings;
     switch (settings.mode) {
         case kModeDateTime:
-            ComposeDateTimeCaption(&settings, dialog.sampleTime, caption, kCaptionBufferSize);
+            ComposeDateTimeCaption(&settings, dialog.sampleTime, nullptr, caption, kCaptionBufferSize);
             break;
         case kModeTimecode:
             ComposeTimecodeCaption(&settings, dialog.previewReader.get(),

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "plugin/caption/FormatLists.h"
 #include "plugin/shared/ModuleState.h"
@@ -45,10 +46,10 @@ protected:
 
     void SetSourcePath(const char* path) { strcpy(settings.location.sourcepath, path); }
 
-    std::string Compose(const SYSTEMTIME& recorded = kRecorded) {
+    std::string Compose(const SYSTEMTIME& recorded = kRecorded, const DvCameraSettings* camera = nullptr) {
         char text[kRenderCapacity];
         memset(text, kCanary, sizeof text);
-        ComposeDateTimeCaption(&settings, recorded, text, sizeof text);
+        ComposeDateTimeCaption(&settings, recorded, camera, text, sizeof text);
         return text;
     }
 
@@ -119,7 +120,7 @@ TEST_F(DateTimeCaptionTest, TextIsCutAtTheCapacity) {
         SCOPED_TRACE(capacity);
         char text[kRenderCapacity + 16];
         memset(text, kCanary, sizeof text);
-        ComposeDateTimeCaption(&settings, kRecorded, text, capacity);
+        ComposeDateTimeCaption(&settings, kRecorded, nullptr, text, capacity);
         for (size_t i = capacity; i < sizeof text; ++i) ASSERT_EQ(kCanary, text[i]) << "written at " << i;
         if (capacity == 0) continue;
         EXPECT_EQ(full.substr(0, capacity - 1), std::string(text));
@@ -239,6 +240,76 @@ TEST_F(DateTimeCaptionTest, LocaleNamesComeFromThePlatform) {
     settings.dateformat = 2;
     settings.timeformat = 0;
     EXPECT_EQ("Tuesday, May 7 2002", Compose());
+}
+
+// The settings of a camcorder's frame, as DecodeCameraSettings gives them.
+DvCameraSettings Camcorder() {
+    DvCameraSettings camera;
+    camera.iris = DvIris::FNumber;
+    camera.fnumberTenths = 15;
+    camera.exposure = DvExposureMode::FullAuto;
+    camera.gain = 0;
+    camera.whiteBalanceMode = DvWhiteBalanceMode::Auto;
+    camera.focus = DvFocusMode::Manual;
+    camera.stabiliser = DvSwitch::On;
+    camera.shutterDenominator = 50;
+    return camera;
+}
+
+TEST_F(DateTimeCaptionTest, CameraCodesShowTheFrameSettingsOrNothing) {
+    const DvCameraSettings camcorder = Camcorder();
+    const DvCameraSettings none;
+    const struct {
+        const char* title;
+        const DvCameraSettings* camera;
+        const char* expected;
+    } cases[] = {
+        {"%a %s %g|", &camcorder, "F1.5 1/50 gain 0|09:03:07"},
+        {"%e %w %o %i|", &camcorder, "AE auto WB auto MF IS on|09:03:07"},
+        // The focal length and zoom are not recorded by this camera.
+        {"[%z]", &camcorder, "[]09:03:07"},
+        {"%a%s%g%e%w%o%z%i|", &none, "|09:03:07"},
+        {"%a%s%g%e%w%o%z%i|", nullptr, "|09:03:07"},
+        // Other codes, a lone percent sign and one at the end stay as they are.
+        {"%q 5% %%a %", &camcorder, "%q 5% %F1.5 %09:03:07"},
+    };
+    settings.dateformat = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        SetTitle(c.title);
+        EXPECT_EQ(c.expected, Compose(kRecorded, c.camera));
+    }
+}
+
+TEST_F(DateTimeCaptionTest, CameraCodesAndTheFileNameTogether) {
+    const DvCameraSettings camcorder = Camcorder();
+    // A file name is not read for codes.
+    SetSourcePath("D:\\Capture\\%a.avi");
+    SetTitle("%f %a\\n");
+    settings.dateformat = 0;
+    EXPECT_EQ("%a.avi F1.5\n09:03:07", Compose(kRecorded, &camcorder));
+    hostVersion = 9;
+    EXPECT_EQ("%f F1.5\n09:03:07", Compose(kRecorded, &camcorder));
+}
+
+// Thirty-one characters of codes, each giving the longest text, are cut at the
+// caption's capacity with nothing written beyond it.
+TEST_F(DateTimeCaptionTest, ExpandedCodesAreCutAtTheCapacity) {
+    DvCameraSettings camera;
+    camera.iris = DvIris::Closed;
+    SetTitle("%a%a%a%a%a%a%a%a%a%a%a%a%a%a%a");
+    settings.timeformat = 0;
+    settings.dateformat = 0;
+    std::string all;
+    for (int i = 0; i < 15; ++i) all += "iris closed";
+    EXPECT_EQ(all, Compose(kRecorded, &camera));
+    for (size_t capacity : {size_t(1), size_t(12), size_t(100)}) {
+        SCOPED_TRACE(capacity);
+        std::vector<char> text(capacity + 1, kCanary);
+        ComposeDateTimeCaption(&settings, kRecorded, &camera, text.data(), capacity);
+        EXPECT_EQ(all.substr(0, capacity - 1), text.data());
+        EXPECT_EQ(text[capacity], kCanary);
+    }
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include "plugin/host/ClipLocator.h"
 #include "plugin/host/PluginModule.h"
 #include "plugin/render/FrameCompositing.h"
+#include "tests/support/DvAviWriter.h"
+#include "tests/support/DvFrameBuilder.h"
 #include "tests/support/MessageBoxWatcher.h"
 #include "tests/support/RegistryFixture.h"
 #include "tests/support/SampleClips.h"
@@ -83,6 +85,28 @@ TEST_F(ExecutePathTest, FramesCarryTheRecordingTimeOfTheirSourceFrame) {
         EXPECT_TRUE(rendered == Expected(c.caption));
         EXPECT_FALSE(rendered == Expected("09:03:09\n07.05.02"));
     }
+}
+
+// The title's camera codes show what the source frame's camera packs say: the
+// second frame of the file carries none, and its codes give nothing.
+TEST_F(ExecutePathTest, CameraCodesShowTheSourceFrameSettings) {
+    DvFrameBuilder camcorder(true);
+    camcorder.SetRecording(2003, 8, 15, 14, 0, 0)
+        .SetVauxPack(0, 4, 0x70, 0xC5, 0x03, 0x1F, 0x80 | 25 << 2 | 1)
+        .SetVauxPack(2, 14, 0x7F, 0xFF, 0xFF, 100, 0x80);
+    DvFrameBuilder plain(true);
+    plain.SetRecording(2003, 8, 15, 14, 0, 0);
+    TempFile dv(".avi");
+    DvAviLayout layout;
+    ASSERT_TRUE(WriteDvAvi(dv.path(), DvAviOptions(), {camcorder, plain}, 4, &layout));
+    host.PlaceClip(dv.path(), 0);
+    ASSERT_EQ(host.Call(1), 0);
+    strcpy(host.Settings()->title, "%a %s %o|");
+    const std::vector<uint8_t> withCamera = Render(0);
+    EXPECT_TRUE(withCamera == Expected("F1.5 1/100 MF 2.5m|14:00:00\n15.08.03"));
+    EXPECT_FALSE(withCamera == Expected("  |14:00:00\n15.08.03"));
+    EXPECT_TRUE(Render(1) == Expected("  |14:00:00\n15.08.03"));
+    EXPECT_TRUE(Render(2) == Expected("F1.5 1/100 MF 2.5m|14:00:00\n15.08.03"));
 }
 
 TEST_F(ExecutePathTest, NonDvSourceShowsTimecodesAndSwitchesTheMode) {

@@ -31,6 +31,8 @@ public:
     DvFrameBuilder& SetRecording(int year, int month, int day, int hours, int minutes, int seconds);
     // Subcode pack k as a 0x13 time code pack in BCD.
     DvFrameBuilder& SetTimecode(int k, int hours, int minutes, int seconds, int frames);
+    // Pack k (0 to 14) of VAUX block b (0 to 2) of sequence 6.
+    DvFrameBuilder& SetVauxPack(int b, int k, uint8_t pc0, uint8_t pc1, uint8_t pc2, uint8_t pc3, uint8_t pc4);
 
     bool pal() const { return pal_; }
     uint32_t size() const { return pal_ ? kPalFrameSize : kNtscFrameSize; }
@@ -43,7 +45,39 @@ public:
     std::vector<uint8_t> Bytes() const;
 
 private:
+    friend class DvFrameBlocks;
     bool pal_;
     std::vector<uint8_t> header_;
     std::vector<uint8_t> sequence6_;
+};
+
+// Whole frames as a deck delivers them, for the code that reads every block: each
+// DIF sequence with its audio source pack, every video block good. Statuses,
+// packs and samples are then written where a test wants them.
+class DvFrameBlocks {
+public:
+    // sequence 6 (its header, subcode and VAUX blocks) from the builder.
+    explicit DvFrameBlocks(const DvFrameBuilder& builder);
+
+    // The status nibble of video block v (0 to 134) of a sequence.
+    DvFrameBlocks& SetVideoStatus(int sequence, int v, uint8_t status);
+    // The AAUX pack of audio block k (0 to 8) of a sequence.
+    DvFrameBlocks& SetAudioPack(int sequence, int k, uint8_t pc0, uint8_t pc1, uint8_t pc2, uint8_t pc3,
+                                uint8_t pc4);
+    // Audio sample data byte i (0 to 71) of audio block k.
+    DvFrameBlocks& SetAudioByte(int sequence, int k, int i, uint8_t value);
+    // Removes the audio source pack from a sequence.
+    DvFrameBlocks& DropAudioSource(int sequence);
+    // The audio source packs' sample format: QU 0 (16-bit) or 1 (12-bit).
+    DvFrameBlocks& SetQuantisation(uint8_t qu);
+
+    const std::vector<uint8_t>& bytes() const { return bytes_; }
+    // Where the builder puts the audio source pack of a sequence: audio block 3
+    // in even sequences and 0 in odd ones, as camcorders record it.
+    static int AudioSourceBlock(int sequence) { return sequence % 2 == 0 ? 3 : 0; }
+
+private:
+    uint8_t* AudioBlock(int sequence, int k);
+    int sequences_;
+    std::vector<uint8_t> bytes_;
 };
