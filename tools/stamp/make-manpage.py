@@ -74,11 +74,11 @@ def is_option_line(line):
 
 def help_column(lines):
     """The column at which the tool's option lines start their descriptions: where
-    the padding after most option names ends."""
+    the padding (two spaces or more) after most option names ends."""
     columns = collections.Counter()
     for line in lines:
         if is_option_line(line):
-            found = re.match(r"^  \S.*?\S( +)\S", line)
+            found = re.match(r"^  \S.*?\S( {2,})\S", line)
             if found:
                 columns[found.end(1)] += 1
     if not columns:
@@ -106,7 +106,7 @@ def option_list(block, column):
     while i < len(block):
         line = block[i]
         if not is_option_line(line):
-            raise PageError("the help text has a line inside its options that is no option: " + line.strip())
+            raise PageError("the help text has a line inside its options that is no option: " + " ".join(line.split()))
         if len(line) > column and line[column - 1] == " " and line[column] != " ":
             head, text = line[:column].strip(), line[column:].strip()
         else:
