@@ -56,9 +56,11 @@ class InstalledToolTest(unittest.TestCase):
 
     def run_installed(self, *args, prefix=None, **env):
         """The installed command by its name, from another folder, in a home of its
-        own; with the checkout hidden where this machine allows it."""
+        own (a variable given as None is left out); with the checkout hidden where
+        this machine allows it."""
         environment = {"HOME": self.home, "PATH": os.path.join(prefix or self.prefix, "bin") + ":/usr/bin:/bin"}
         environment.update(env)
+        environment = {name: value for name, value in environment.items() if value is not None}
         command = ["kronex-stamp"] + list(args)
         if can_hide_folders():
             command = ["unshare", "--mount", "--propagation", "private", "/bin/bash", "-c",
@@ -123,17 +125,29 @@ class InstalledToolTest(unittest.TestCase):
             with self.subTest(option=option):
                 self.assertRegex(shown.stdout, r"(?m)^ +(-\w, )?%s\b" % re.escape(option))
 
-    def test_a_prefix_that_kronex_did_not_make_is_left_alone(self):
-        other = os.path.join(self.work, "someone-elses-prefix")
-        os.makedirs(other)
-        kept = os.path.join(other, "system.reg")
-        with open(kept, "w") as f:
-            f.write("WINE REGISTRY Version 2\n")
-        result = self.run_installed("--dump", "pal.avi", KRONEX_WINEPREFIX=other)
+    def test_where_the_wine_prefix_goes_and_a_foreign_one_is_left_alone(self):
+        """Each place is given a folder that Kronex did not make: the tool names the
+        place it chose in its refusal and leaves the folder as it was."""
+        other_home = os.path.join(self.work, "other-home")
+        cases = [
+            ({"KRONEX_WINEPREFIX": os.path.join(self.work, "named")}, os.path.join(self.work, "named")),
+            ({"XDG_DATA_HOME": os.path.join(self.work, "xdg")}, os.path.join(self.work, "xdg", "kronex", "wine")),
+            # A relative XDG_DATA_HOME counts as unset.
+            ({"XDG_DATA_HOME": "xdg", "HOME": other_home},
+             os.path.join(other_home, ".local", "share", "kronex", "wine")),
+        ]
+        for env, place in cases:
+            with self.subTest(env=env):
+                os.makedirs(place)
+                with open(os.path.join(place, "system.reg"), "w") as f:
+                    f.write("WINE REGISTRY Version 2\n")
+                result = self.run_installed("--dump", "pal.avi", **env)
+                self.assertEqual(result.returncode, 1)
+                self.assertIn("%s is not a Wine prefix that Kronex made" % place, result.stderr)
+                self.assertEqual(os.listdir(place), ["system.reg"])
+        result = self.run_installed("--dump", "pal.avi", HOME=None)
         self.assertEqual(result.returncode, 1)
-        self.assertIn("%s is not a Wine prefix that Kronex made" % other, result.stderr)
-        self.assertEqual(os.listdir(other), ["system.reg"])
-
+        self.assertIn("neither HOME nor XDG_DATA_HOME is set", result.stderr)
 
 if __name__ == "__main__":
     unittest.main(argv=sys.argv[:1], verbosity=2)
