@@ -1,6 +1,9 @@
 # make test: set up (once), build both targets, check the 32-bit deliverable,
 #            run every test under Wine.
 # make demo: stamp sample DV footage (see README).
+# make install PREFIX=dir: kronex-stamp with all it runs with under dir
+#            (/usr/local by default; see docs/kronex-stamp.md); make uninstall
+#            PREFIX=dir removes it again.
 # make fuzz SECONDS=n: run every fuzz target for n seconds (default 600), keeping
 #            the corpus in build/fuzz/corpus; make test runs a short check of each.
 SHELL := /bin/bash
@@ -12,8 +15,10 @@ WIN32_DIR := build/win32
 WIN64_DIR := build/win64
 FUZZ_DIR := build/fuzz
 SECONDS ?= 600
+PREFIX ?= /usr/local
 
-.PHONY: all setup configure build build32 build64 build-fuzz check-deliverable samples test fuzz-check fuzz demo clean
+.PHONY: all setup configure build build32 build64 build-fuzz check-deliverable samples test fuzz-check fuzz demo install \
+	uninstall clean
 
 all: build
 
@@ -81,6 +86,25 @@ test: build check-deliverable samples fuzz-check
 
 demo: setup
 	@bash scripts/demo.sh
+
+# Only what the installed tool runs with is built: no test programs.
+INSTALL_TARGETS := kronex-stamp kronex_help kronex-stamp-manpage
+
+install: configure
+	cmake --build $(WIN64_DIR) -j$(JOBS) --target $(INSTALL_TARGETS)
+	cmake --install $(WIN64_DIR) --prefix "$(abspath $(PREFIX))" --component kronex-stamp
+
+# What an install would put into PREFIX is found by installing into a scratch
+# folder, so that the list of files is the install rules' alone; of the
+# folders only the tool's own go, once empty.
+uninstall: configure
+	cmake --build $(WIN64_DIR) -j$(JOBS) --target $(INSTALL_TARGETS)
+	@scratch="$$(mktemp -d)" && prefix="$(abspath $(PREFIX))" && \
+	  DESTDIR="$$scratch" cmake --install $(WIN64_DIR) --prefix "$$prefix" --component kronex-stamp >/dev/null && \
+	  (cd "$$scratch$$prefix" && find . ! -type d -printf "%P\n") | while read -r file; do rm -fv "$$prefix/$$file"; done && \
+	  (cd "$$scratch$$prefix" && find . -type d -name kronex) | while read -r dir; do \
+	    rmdir "$$prefix/$$dir" 2>/dev/null || true; done; \
+	  rm -rf "$$scratch"
 
 clean:
 	rm -rf build

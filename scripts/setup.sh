@@ -51,39 +51,6 @@ if ! compgen -G "$zlib_dir/zlib-*/contrib/minizip/unzip.c" >/dev/null; then
   zlib_job=$!
 fi
 
-source scripts/wine-env.sh
-# The marker is written only once the prefix is complete, so an interrupted
-# set-up starts over. A program that crashes prints its backtrace and ends
-# instead of waiting for someone to close the crash dialog.
-if [ ! -f "$WINEPREFIX/.kronex-ready" ]; then
-  echo "setup: creating the Wine prefix in $WINEPREFIX (about two minutes, once)"
-  rm -rf "$WINEPREFIX"
-  wine64 wineboot --init >/dev/null 2>&1 || true
-  wine64 reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
-  wineserver -w
-  touch "$WINEPREFIX/.kronex-ready"
-fi
-# A registry value that prefixes made before it was added get once, the marker
-# file recording that it is there; the server writes the registry out as it
-# ends, so the markers are made once it has ended.
-#   add_to_prefix_once MARKER KEY NAME TYPE DATA
-added_markers=()
-add_to_prefix_once() {
-  local marker="$WINEPREFIX/.kronex-$1"
-  [ -f "$marker" ] && return 0
-  wine64 reg add "$2" /v "$3" /t "$4" /d "$5" /f >/dev/null 2>&1
-  added_markers+=("$marker")
-}
-# Without a window manager on the virtual display, Wine waits two seconds for
-# every managed window it hides (each dialog that closes). Unmanaged windows
-# close at once.
-add_to_prefix_once unmanaged 'HKCU\Software\Wine\X11 Driver' Managed REG_SZ N
-# Wine's HID bus driver polls SDL for game controllers, about 3 % of a core for
-# as long as the Wine server runs; nothing here uses a controller.
-add_to_prefix_once no-sdl 'HKLM\System\CurrentControlSet\Services\winebus' 'Enable SDL' REG_DWORD 0
-if [ ${#added_markers[@]} -gt 0 ]; then
-  wineserver -w
-  touch "${added_markers[@]}"
-fi
+bash scripts/wine-prefix.sh setup
 # A failed download ends the set-up here.
 if [ -n "$zlib_job" ]; then wait "$zlib_job"; fi

@@ -1,7 +1,11 @@
-# Environment for every Wine process of the project; sourced by the scripts.
-KRONEX_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+# Environment for every Wine process of the project; sourced by the scripts,
+# which sit beside it in the checkout's scripts/ and in an installed tool's
+# lib/kronex/.
+KRONEX_SCRIPTS="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+KRONEX_ROOT="$(dirname "$KRONEX_SCRIPTS")"
 # A test that must not share the registry with the others names a prefix of its
-# own (a copy of this one) in KRONEX_WINEPREFIX.
+# own (a copy of this one) in KRONEX_WINEPREFIX, as the installed tool names the
+# user's own.
 export WINEPREFIX="${KRONEX_WINEPREFIX:-$KRONEX_ROOT/.wine}"
 export WINEARCH=win64
 export WINEDEBUG=-all
@@ -16,7 +20,7 @@ export PATH="/usr/lib/wine:$PATH"
 # found no resource file it looks for ~/.Xdefaults and its host's twin again each
 # time (16 failed opens a frame); with one found, even one without resources, it
 # reads it once per display. A resource file of the user's own serves as well.
-export XENVIRONMENT="${XENVIRONMENT:-$KRONEX_ROOT/scripts/x-resources}"
+export XENVIRONMENT="${XENVIRONMENT:-$KRONEX_SCRIPTS/x-resources}"
 # msvcrt misreads Linux zone names, so a test that wants a zone asks for it with
 # KRONEX_TZ: Wine takes it from TZ, and the program clears TZ inside itself.
 if [ -n "${KRONEX_TZ:-}" ]; then export TZ="$KRONEX_TZ"; else unset TZ; fi
