@@ -123,6 +123,7 @@ std::vector<std::string> AviVideoArguments(const MediaInfo& media) {
 std::vector<std::string> WrapArguments(const std::string& input, const MediaInfo& media, uint32_t frames,
                                        const std::string& output) {
     std::vector<std::string> arguments = Ffmpeg("ffmpeg");
+    if (input == kRawDvFromInput) arguments.insert(arguments.end(), {"-f", "dv"});
     arguments.insert(arguments.end(), {"-i", input, "-map", "0:v:0", "-map", "0:a?", "-c", "copy"});
     const std::vector<std::string> avi = AviVideoArguments(media);
     arguments.insert(arguments.end(), avi.begin(), avi.end());

@@ -41,6 +41,8 @@ std::string OutputTypesTaking(VideoRoute route);
 std::string RouteProblem(const OutputFormat& format, VideoRoute route);
 
 std::vector<std::string> ProbeArguments(const std::string& input);
+// The input of WrapArguments that is a raw DV stream on ffmpeg's standard input.
+constexpr const char kRawDvFromInput[] = "-";
 // Copies the first DV video stream and all audio, without re-encoding, into an
 // AVI file that the plug-in's reader opens: the first `frames` frames and their
 // audio, or everything when frames is 0.

@@ -80,14 +80,15 @@ int RunListing(const StampOptions& options) {
     std::unique_ptr<CProcessLauncher> launcher = MakeLauncher(options.bridgeDir, &error);
     if (!launcher) return ReportFailure(error);
     // A list on standard output has no folder of its own for an AVI copy.
-    const std::wstring wrapFolder = outputPath.empty() ? launcher->TemporaryFolder() : FolderOf(outputPath);
+    const std::wstring wrapFolder =
+        TemporaryCopyFolder(options.tempFolder, outputPath.empty() ? launcher->TemporaryFolder() : FolderOf(outputPath));
     CWrappedInput wrap;
     DvAviInput input;
     CDvPackReader reader;
     if (!OpenPackInput(*launcher, options.inputs[0], wrapFolder, &wrap, &input, &reader, &error)) {
         return ReportFailure(error);
     }
-    if (input.incompleteLastFrame) ReportWarning(IncompleteFrameNote(input));
+    ReportStretches(input, std::string());
     CTempOutput output;
     HANDLE stream = GetStdHandle(STD_OUTPUT_HANDLE);
     HANDLE file = INVALID_HANDLE_VALUE;

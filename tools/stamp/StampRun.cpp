@@ -196,7 +196,7 @@ JobResult StampInput(const RunContext& run, const StampJob& job, const std::stri
     CWrappedInput wrap;
     DvAviInput input;
     CDvPackReader reader;
-    const std::wstring wrapFolder = FolderOf(job.outputPath);
+    const std::wstring wrapFolder = TemporaryCopyFolder(options.tempFolder, FolderOf(job.outputPath));
     // A copy reads raw DV and DV AVI files straight; stamping has ffmpeg decode
     // the AVI file that the plug-in reads.
     if (options.copy) {
@@ -209,8 +209,9 @@ JobResult StampInput(const RunContext& run, const StampJob& job, const std::stri
         }
     }
     FrameRange whole;
-    if (input.incompleteLastFrame) {
-        ReportWarning(IncompleteFrameNote(input) + "; it is left out");
+    if (input.incompleteLastFrame || !input.stretches.empty()) {
+        const bool rawCopy = options.copy && std::string(OutputFormatFor(job.outputPath)->muxer) == "dv";
+        ReportStretches(input, rawCopy && reader.IsRaw() ? "; the raw DV copy keeps it as it is" : "; it is left out");
         whole.count = input.frameCount;
     }
     std::vector<OutputPiece> pieces;

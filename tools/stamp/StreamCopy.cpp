@@ -108,14 +108,16 @@ void FollowProgress(CChildProcess& copier, const std::vector<std::unique_ptr<CTe
     }
 }
 
-bool CutIntoFile(const DvAviInput& input, bool raw, const OutputPiece& piece, const std::wstring& path,
+bool CutIntoFile(const DvAviInput& input, CDvPackReader& reader, const OutputPiece& piece, const std::wstring& path,
                  CProgressLine& progress, uint32_t* frames, std::string* error) {
     HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         *error = "cannot write " + piece.shown + ": " + SystemMessage(GetLastError());
         return false;
     }
-    const bool ok = CutDvFrames(input, raw, piece.range, file, piece.shown, progress, frames, error);
+    // A raw DV copy keeps a raw stream's stretches without a whole frame, so that
+    // its pieces still join into the source.
+    const bool ok = CutDvFrames(input, reader, piece.range, true, file, piece.shown, progress, frames, error);
     if (!CloseHandle(file) && ok) {
         *error = "cannot write " + piece.shown + ": " + SystemMessage(GetLastError());
         return false;
@@ -249,7 +251,7 @@ bool CopyPieces(CProcessLauncher& launcher, const StampOptions& options, const D
         if (!output.Begin(piece.path, piece.shown, error, &launcher)) return false;
         {
             CProgressLine progress(FramesOf(input, piece), !options.quiet && ErrIsTerminal(), label + about);
-            if (!CutIntoFile(input, reader.IsRaw(), piece, output.TempPath(), progress, &copied, error)) {
+            if (!CutIntoFile(input, reader, piece, output.TempPath(), progress, &copied, error)) {
                 *error = about + *error;
                 return false;
             }
