@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "tools/stamp/Interruption.h"
+#include "tools/stamp/ProgressLine.h"
 #include "tools/stamp/TextConvert.h"
 
 namespace {
@@ -59,7 +60,7 @@ bool ReadAt(HANDLE file, uint64_t position, uint8_t* buffer, DWORD count) {
 }  // namespace
 
 uint32_t FramesThatFit(uint64_t fileSize, bool pal) {
-    const uint64_t frames = fileSize / DvFrameBytes(pal);
+    const uint64_t frames = fileSize / DvFrameBytes(pal) + 1;
     return frames < UINT32_MAX ? static_cast<uint32_t>(frames) : UINT32_MAX;
 }
 
@@ -91,7 +92,7 @@ void CDvPackReader::Close() {
     offsetsCount_ = 0;
 }
 
-bool CDvPackReader::Open(const std::wstring& path) {
+bool CDvPackReader::Open(const std::wstring& path, const std::string* progressLabel) {
     Close();
     // Delete sharing: a list or a copy that reads the input never keeps others
     // from moving or removing it.
@@ -106,7 +107,7 @@ bool CDvPackReader::Open(const std::wstring& path) {
     }
     fileSize_ = static_cast<uint64_t>(size.QuadPart);
     if (std::memcmp(header, "RIFF", 4) != 0 || std::memcmp(header + 8, "AVI ", 4) != 0) {
-        if (OpenRaw(header)) return true;
+        if (OpenRaw(header, progressLabel)) return true;
         Close();
         return false;
     }
@@ -183,15 +184,19 @@ void CDvPackReader::AddFrame(uint64_t position) {
     ++frameCount_;
 }
 
-bool CDvPackReader::OpenRaw(const uint8_t* header) {
+bool CDvPackReader::OpenRaw(const uint8_t* header, const std::string* progressLabel) {
     const int tapeSystem = SystemOf(header);
     if (tapeSystem == 0 || !DvVariantProblem(header).empty()) return false;
     pal_ = tapeSystem == 1;
     raw_ = true;
+    const uint32_t frameSize = DvFrameBytes(pal_);
+    CProgressLine progress(FramesThatFit(fileSize_, pal_), progressLabel != nullptr,
+                           progressLabel ? *progressLabel + "finding the frames: " : std::string());
     bool inStretch = false;
     DvStretch stretch;
     uint64_t position = 0;
-    while (position < fileSize_) {
+    while (position < fileSize_ && !Interrupted()) {
+        progress.Update(static_cast<uint32_t>(position / frameSize));
         const int system = FrameSystemAt(position);
         const uint32_t bytes = system != 0 ? DvFrameBytes(system == 1) : 0;
         if (system != 0 && WholeFrameAt(position, bytes)) {
@@ -226,7 +231,7 @@ bool CDvPackReader::OpenRaw(const uint8_t* header) {
     if (inStretch) {
         stretch.bytes = fileSize_ - stretch.offset;
         stretches_.push_back(stretch);
-        if (stretch.cutFrame && stretch.otherSystemFrames == 0 && stretch.bytes < DvFrameBytes(pal_)) {
+        if (stretch.cutFrame && stretch.otherSystemFrames == 0 && stretch.bytes < frameSize) {
             tailBytes_ = static_cast<uint32_t>(stretch.bytes);
         }
     }

@@ -17,8 +17,9 @@
 // A DV frame holds 10 DIF sequences (525/60) or 12 (625/50).
 constexpr uint32_t DvFrameBytes(bool pal) { return (pal ? 12u : 10u) * kDifSequenceSize; }
 
-// The most frames of one system that a file of `fileSize` bytes can hold: a count
-// that a header claims is never believed beyond it.
+// The most frames of one system that a file of `fileSize` bytes can hold, one cut
+// short at its end among them: a count that a header claims is never believed
+// beyond it.
 uint32_t FramesThatFit(uint64_t fileSize, bool pal);
 
 // Why the frame (its first six DIF blocks at least) is DV that the plug-in does not
@@ -47,8 +48,9 @@ public:
     // False when the file is neither a raw DV stream nor a DV AVI file that the
     // plug-in's reader reads (with its path in the system's ANSI code page), or
     // when it holds DV of a kind the plug-in does not read. A reader opened
-    // again lets go of the file before.
-    bool Open(const std::wstring& path);
+    // again lets go of the file before. progressLabel, when given: a raw
+    // stream's frames are found under a progress line with that label.
+    bool Open(const std::wstring& path, const std::string* progressLabel = nullptr);
 
     bool IsRaw() const { return raw_; }
     uint32_t FrameCount() const { return frameCount_; }
@@ -77,7 +79,7 @@ private:
 
     void Close();
     // header: the file's first six DIF blocks.
-    bool OpenRaw(const uint8_t* header);
+    bool OpenRaw(const uint8_t* header, const std::string* progressLabel);
     // 0 when no frame begins at position, 1 for a 625/50 frame, 2 for 525/60.
     int FrameSystemAt(uint64_t position);
     // Whether a frame of `bytes` at position ends where the file does or where a

@@ -113,7 +113,7 @@ void TakeRawFrames(const CDvPackReader& reader, DvAviInput* input) {
 
 // Opens the reader on an input that ffprobe calls a raw DV stream.
 bool OpenRawDv(CDvPackReader* reader, DvAviInput* input, std::string* error) {
-    if (reader->Open(input->fullPath) && reader->IsRaw()) {
+    if (reader->Open(input->fullPath, input->progress ? &input->progressLabel : nullptr) && reader->IsRaw()) {
         TakeRawFrames(*reader, input);
         return true;
     }
@@ -148,18 +148,21 @@ uint64_t CopyBytes(const DvAviInput& input, uint64_t inputBytes) {
 
 // Fails, naming the folder as the children name it, when the folder cannot hold
 // the copy.
-bool RoomForCopy(CProcessLauncher& launcher, const std::wstring& folder, uint64_t bytes, const std::string& shown,
-                 std::string* error) {
+bool RoomForCopy(CProcessLauncher& launcher, const std::wstring& folder, uint64_t bytes, std::string* error) {
+    std::string shownFolder;
+    if (!launcher.ChildPath(folder, &shownFolder)) shownFolder = Utf8FromWide(folder);
+    if (!IsFolder(folder)) {
+        *error = "there is no folder " + shownFolder + " for the temporary AVI copy";
+        return false;
+    }
     ULARGE_INTEGER available;
     // A folder whose free space cannot be had is left to the copy itself.
     if (!GetDiskFreeSpaceExW((folder + L"\\").c_str(), &available, nullptr, nullptr) ||
         available.QuadPart >= bytes) {
         return true;
     }
-    std::string shownFolder;
-    if (!launcher.ChildPath(folder, &shownFolder)) shownFolder = Utf8FromWide(folder);
-    *error = "no space left on " + shownFolder + " for the temporary AVI copy of " + shown + ": it needs about " +
-             SizeText(bytes) + ", and " + SizeText(available.QuadPart) + " are free; --temp DIR puts it elsewhere";
+    *error = "no space left on " + shownFolder + " for the temporary AVI copy: it needs about " + SizeText(bytes) +
+             ", and " + SizeText(available.QuadPart) + " are free; --temp DIR puts it elsewhere";
     return false;
 }
 
@@ -232,7 +235,7 @@ CWrappedInput::~CWrappedInput() {
 }
 
 bool CWrappedInput::Make(CProcessLauncher& launcher, const std::wstring& parentFolder, const DvAviInput& input,
-                         CDvPackReader* raw, uint32_t frames, std::string* error) {
+                         CDvPackReader* raw, std::string* error) {
     const std::wstring folder = parentFolder + L"\\kronex-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
                                 std::to_wstring(++wrapCount) + L".tmp";
     const bool registered = launcher.RegisterTemporary(folder, TemporaryKind::kFolder);
@@ -255,15 +258,15 @@ bool CWrappedInput::Make(CProcessLauncher& launcher, const std::wstring& parentF
     file_ = file;
     const std::string copyFrom = raw ? std::string(kRawDvFromInput) : input.childPath;
     std::unique_ptr<CChildProcess> copier =
-        launcher.Start(WrapArguments(copyFrom, input.media, frames, fileForChild),
+        launcher.Start(WrapArguments(copyFrom, input.media, fileForChild),
                        raw ? ChildStream::kWriteInput : ChildStream::kReadOutput, error);
     if (!copier) return false;
     bool fed = true;
     if (raw) {
-        CProgressLine quiet(input.frameCount, false);
+        CProgressLine progress(input.frameCount, input.progress, input.progressLabel + "the AVI copy: ");
         uint32_t copied = 0;
         std::string why;
-        fed = CutDvFrames(input, *raw, FrameRange(), false, copier->Stream(), "ffmpeg", quiet, &copied, &why);
+        fed = CutDvFrames(input, *raw, FrameRange(), false, copier->Stream(), "ffmpeg", progress, &copied, &why);
         if (!fed && why == "interrupted") copier->Kill();
     }
     const int32_t code = raw ? copier->Wait() : RunToEnd(*copier);
@@ -295,22 +298,15 @@ bool OpenDvInput(CProcessLauncher& launcher, const std::wstring& path, const std
     input->childPath = inputForChild;
     input->wrapped = !IsAviContainer(input->media);
     // ffmpeg reads a raw DV stream as frames of the first one's size from the
-    // first byte on: a stream with a stretch that makes no whole frame goes to
-    // it from this process, frame by frame, and of one cut off inside its last
-    // frame (which ffmpeg would fill up with the frame before it) only the whole
-    // frames are copied.
+    // first byte on, and fills a cut last frame up with the frame before it: a
+    // raw stream goes to it from this process instead, its whole frames one
+    // after another, as fast as ffmpeg reads the file itself.
     CDvPackReader raw;
-    bool feedRaw = false;
-    uint32_t framesToCopy = 0;
-    if (IsRawDv(input->media)) {
-        if (!OpenRawDv(&raw, input, error)) return false;
-        const bool onlyCutTail = input->stretches.size() == 1 && input->incompleteLastFrame;
-        feedRaw = !input->stretches.empty() && !onlyCutTail;
-        if (onlyCutTail) framesToCopy = input->frameCount;
-    }
+    const bool feedRaw = IsRawDv(input->media);
+    if (feedRaw && !OpenRawDv(&raw, input, error)) return false;
     if (input->wrapped) {
-        if (!RoomForCopy(launcher, wrapFolder, CopyBytes(*input, FileSizeOf(input->fullPath)), shown, error) ||
-            !wrap->Make(launcher, wrapFolder, *input, feedRaw ? &raw : nullptr, framesToCopy, error)) {
+        if (!RoomForCopy(launcher, wrapFolder, CopyBytes(*input, FileSizeOf(input->fullPath)), error) ||
+            !wrap->Make(launcher, wrapFolder, *input, feedRaw ? &raw : nullptr, error)) {
             *error = shown + ": " + *error;
             return false;
         }
@@ -342,7 +338,7 @@ bool OpenDvInput(CProcessLauncher& launcher, const std::wstring& path, const std
 bool OpenPackInput(CProcessLauncher& launcher, const std::wstring& path, const std::wstring& wrapFolder,
                    CWrappedInput* wrap, DvAviInput* input, CDvPackReader* reader, std::string* error) {
     if (!FindInput(path, input, error)) return false;
-    if (!reader->Open(input->fullPath)) {
+    if (!reader->Open(input->fullPath, input->progress ? &input->progressLabel : nullptr)) {
         if (!OpenDvInput(launcher, path, wrapFolder, wrap, input, error)) return false;
         if (!reader->Open(input->readerPath)) {
             *error = "the plug-in's DV reader cannot read " + input->shownName;

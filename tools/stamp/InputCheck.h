@@ -30,6 +30,10 @@ struct DvAviInput {
     // Raw DV streams: every stretch without a whole frame of the tape's system,
     // in file order (a cut last frame among them).
     std::vector<DvStretch> stretches;
+    // Set by the caller: a step of the opening that takes long (finding a raw
+    // stream's frames, its AVI copy) shows a progress line with this label.
+    bool progress = false;
+    std::string progressLabel;
 };
 
 // The temporary AVI copy of an input: a private folder holding one file with
@@ -43,13 +47,12 @@ public:
     CWrappedInput& operator=(const CWrappedInput&) = delete;
 
     // Copies the DV video and audio of the input (its media and childPath) into
-    // the file, the first `frames` frames only when that is not 0; the folder is
-    // made inside parentFolder. raw, when given, is open on the input's raw DV
-    // stream: ffmpeg then takes its whole frames, one after another, from this
-    // process, so that a stretch without a whole frame cannot put the frames
-    // after it out of step.
+    // the file; the folder is made inside parentFolder. raw, when given, is open
+    // on the input's raw DV stream: ffmpeg then takes its whole frames, one after
+    // another, from this process, so that a stretch without a whole frame cannot
+    // put the frames after it out of step.
     bool Make(CProcessLauncher& launcher, const std::wstring& parentFolder, const DvAviInput& input,
-              CDvPackReader* raw, uint32_t frames, std::string* error);
+              CDvPackReader* raw, std::string* error);
     const std::wstring& FilePath() const { return file_; }
 
 private:

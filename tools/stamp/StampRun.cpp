@@ -195,6 +195,8 @@ JobResult StampInput(const RunContext& run, const StampJob& job, const std::stri
     // Declared before everything that reads the copy, so that it goes last.
     CWrappedInput wrap;
     DvAviInput input;
+    input.progress = !options.quiet && ErrIsTerminal();
+    input.progressLabel = label;
     CDvPackReader reader;
     const std::wstring wrapFolder = TemporaryCopyFolder(options.tempFolder, FolderOf(job.outputPath));
     // A copy reads raw DV and DV AVI files straight; stamping has ffmpeg decode

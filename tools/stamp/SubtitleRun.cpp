@@ -67,6 +67,7 @@ int RunSubtitles(const StampOptions& options) {
     // Declared before everything that reads the copy, so that it goes last.
     CWrappedInput wrap;
     DvAviInput input;
+    input.progress = !options.quiet && ErrIsTerminal();
     CDvPackReader reader;
     const std::wstring wrapFolder = TemporaryCopyFolder(options.tempFolder, FolderOf(FullPathOf(options.subtitles)));
     if (!OpenPackInput(*launcher, options.inputs[0], wrapFolder, &wrap, &input, &reader, &error)) {
