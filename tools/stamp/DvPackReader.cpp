@@ -262,3 +262,10 @@ const uint8_t* CDvPackReader::PackBlocks(uint32_t frame) {
     return ReadAt(file_, static_cast<uint64_t>(start) + kPackBlocksInFrame, blocks_, sizeof blocks_) ? blocks_
                                                                                                     : nullptr;
 }
+
+bool CDvPackReader::ReadFrame(uint32_t frame, uint8_t* buffer) {
+    const int64_t start = FrameOffset(frame);
+    const uint32_t bytes = DvFrameBytes(pal_);
+    return start >= 0 && fileSize_ - static_cast<uint64_t>(start) >= bytes &&
+           ReadAt(file_, static_cast<uint64_t>(start), buffer, bytes);
+}

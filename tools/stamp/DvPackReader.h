@@ -68,6 +68,9 @@ public:
     const uint8_t* PackBlocks(uint32_t frame);
     // Where the frame's data starts in the file, or -1.
     int64_t FrameOffset(uint32_t frame);
+    // The whole frame (DvFrameBytes(Pal()) bytes) into buffer; false when it
+    // cannot be read.
+    bool ReadFrame(uint32_t frame, uint8_t* buffer);
 
 private:
     // A run of whole frames one after another in a raw stream.

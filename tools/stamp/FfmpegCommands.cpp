@@ -146,6 +146,10 @@ std::string PipePixelFormat(const MediaInfo& media) {
 
 std::vector<std::string> DecoderArguments(const std::string& input, const MediaInfo& media, const FrameRange& range) {
     std::vector<std::string> arguments = Ffmpeg("ffmpeg");
+    // The DV decoder reports every damaged block of a tape as an error, line by
+    // line without frame numbers; the tool names the damaged frames itself
+    // (DvDamage.h), and a decoder that fails still says so by its exit code.
+    arguments.insert(arguments.end(), {"-loglevel", "fatal"});
     const std::string pixels = PipePixelFormat(media);
     const bool bgra = pixels == kBgra;
     if (bgra) arguments.insert(arguments.end(), std::begin(kDecoderScaling), std::end(kDecoderScaling));

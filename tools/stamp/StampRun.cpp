@@ -9,6 +9,7 @@
 
 #include "plugin/shared/FilterSettings.h"
 #include "tools/stamp/Console.h"
+#include "tools/stamp/DvDamage.h"
 #include "tools/stamp/DvPackReader.h"
 #include "tools/stamp/FfmpegCommands.h"
 #include "tools/stamp/FramePump.h"
@@ -249,6 +250,12 @@ JobResult StampInput(const RunContext& run, const StampJob& job, const std::stri
         }
         result.frames += frames;
         result.outputs.push_back(piece.shown);
+    }
+    {
+        CProgressLine progress(input.frameCount, !options.quiet && ErrIsTerminal(), label + "damaged frames: ");
+        const std::string damage = DamageNote(FindDamagedFrames(reader, whole, &progress), input.shownName);
+        progress.Finish();
+        if (!damage.empty()) ReportWarning(damage);
     }
     // The caption as timed text too, for the input as one clip with the settings it was stamped with.
     if (!options.subtitles.empty() && !WriteInputSubtitles(options, run.launcher, input, reader, settings, &error)) {

@@ -843,6 +843,27 @@ class StampToolTest(unittest.TestCase):
                                  far_from_caption(frame_bytes(os.path.join(SAMPLES, "pal.dv"), 49, last),
                                                   720, 576, 2, 2))
 
+    def test_damaged_frames_are_named_in_the_tools_words(self):
+        data = bytearray(open(os.path.join(SAMPLES, "pal.dv"), "rb").read())
+        frame = 144000
+        noise = bytes((i * 73 + 11) % 256 for i in range(76))
+        for number in (10, 11, 12, 30):
+            for sequence in range(12):
+                for block in range(6, 150):
+                    at = number * frame + sequence * 12000 + block * 80
+                    if data[at] >> 5 == 4:  # video blocks: concealed status, data lost
+                        data[at + 3] = 0x70 | (data[at + 3] & 0x0F)
+                        data[at + 4:at + 80] = noise
+        source = self.path("dropouts.dv")
+        with open(source, "wb") as f:
+            f.write(data)
+        result = stamp(source, self.path("dropouts.mkv"), quiet=False)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(result.stderr.splitlines(), [
+            "stamped 50 frames into %s" % self.path("dropouts.mkv"),
+            "kronex-stamp: warning: frames 10 to 12 and 30 of %s (4 frames) hold damaged picture blocks, "
+            "which the decoder conceals" % source])
+
     def test_dump_lists_no_timecode_where_a_frame_has_none(self):
         data = bytearray(open(os.path.join(SAMPLES, "pal.dv"), "rb").read())
         frame = 144000
