@@ -362,6 +362,25 @@ bool OpenPackInput(CProcessLauncher& launcher, const std::wstring& path, const s
     return true;
 }
 
+bool UseAviCopyForStreamCopies(CProcessLauncher& launcher, const std::wstring& wrapFolder, CWrappedInput* wrap,
+                               DvAviInput* input, CDvPackReader* reader, std::string* error) {
+    const bool inside = std::any_of(input->stretches.begin(), input->stretches.end(),
+                                    [input](const DvStretch& s) { return s.beforeFrame < input->frameCount; });
+    if (!reader->IsRaw() || !inside) return true;
+    if (!RoomForCopy(launcher, wrapFolder, CopyBytes(*input, reader->FileSize()), error) ||
+        !wrap->Make(launcher, wrapFolder, *input, reader, error)) {
+        *error = input->shownName + ": " + *error;
+        return false;
+    }
+    if (!reader->Open(wrap->FilePath()) || reader->FrameCount() != input->frameCount) {
+        *error = "the plug-in's DV reader cannot read the AVI copy of " + input->shownName;
+        return false;
+    }
+    input->copySource = wrap->FilePath();
+    input->media.formatName = "avi";
+    return true;
+}
+
 std::string IncompleteFrameNote(const DvAviInput& input) {
     return "the last frame of " + input.shownName + " is incomplete (" + std::to_string(input.incompleteBytes) +
            " of " + std::to_string(input.frameBytes) + " bytes)";

@@ -30,6 +30,9 @@ struct DvAviInput {
     // Raw DV streams: every stretch without a whole frame of the tape's system,
     // in file order (a cut last frame among them).
     std::vector<DvStretch> stretches;
+    // Where ffmpeg's stream copies read the frames (its Windows path): empty for
+    // the input itself.
+    std::wstring copySource;
     // Set by the caller: a step of the opening that takes long (finding a raw
     // stream's frames, its AVI copy) shows a progress line with this label.
     bool progress = false;
@@ -72,6 +75,14 @@ bool OpenDvInput(CProcessLauncher& launcher, const std::wstring& path, const std
 // goes through OpenDvInput. reader is left open on the frames.
 bool OpenPackInput(CProcessLauncher& launcher, const std::wstring& path, const std::wstring& wrapFolder,
                    CWrappedInput* wrap, DvAviInput* input, CDvPackReader* reader, std::string* error);
+
+// ffmpeg reads a raw DV stream in step only up to its first stretch without a
+// whole frame: with one before the last frame, a stream copy into a container
+// reads the stream's AVI copy instead, which holds its whole frames. Makes the
+// copy (in wrapFolder) when the input, open in reader, needs one; reader is then
+// open on the copy.
+bool UseAviCopyForStreamCopies(CProcessLauncher& launcher, const std::wstring& wrapFolder, CWrappedInput* wrap,
+                               DvAviInput* input, CDvPackReader* reader, std::string* error);
 
 // "the last frame of NAME is incomplete (72000 of 144000 bytes)".
 std::string IncompleteFrameNote(const DvAviInput& input);

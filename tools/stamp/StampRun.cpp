@@ -202,8 +202,12 @@ JobResult StampInput(const RunContext& run, const StampJob& job, const std::stri
     const std::wstring wrapFolder = TemporaryCopyFolder(options.tempFolder, FolderOf(job.outputPath));
     // A copy reads raw DV and DV AVI files straight; stamping has ffmpeg decode
     // the AVI file that the plug-in reads.
+    const bool rawCopy = options.copy && std::string(OutputFormatFor(job.outputPath)->muxer) == "dv";
     if (options.copy) {
-        if (!OpenPackInput(run.launcher, job.input, wrapFolder, &wrap, &input, &reader, &error)) return result;
+        if (!OpenPackInput(run.launcher, job.input, wrapFolder, &wrap, &input, &reader, &error) ||
+            (!rawCopy && !UseAviCopyForStreamCopies(run.launcher, wrapFolder, &wrap, &input, &reader, &error))) {
+            return result;
+        }
     } else {
         if (!OpenDvInput(run.launcher, job.input, wrapFolder, &wrap, &input, &error)) return result;
         if (!reader.Open(input.readerPath)) {
@@ -213,7 +217,6 @@ JobResult StampInput(const RunContext& run, const StampJob& job, const std::stri
     }
     FrameRange whole;
     if (input.incompleteLastFrame || !input.stretches.empty()) {
-        const bool rawCopy = options.copy && std::string(OutputFormatFor(job.outputPath)->muxer) == "dv";
         ReportStretches(input, rawCopy && reader.IsRaw() ? "; the raw DV copy keeps it as it is" : "; it is left out");
         whole.count = input.frameCount;
     }

@@ -149,7 +149,7 @@ bool CopyWithFfmpeg(CProcessLauncher& launcher, const StampOptions& options, con
                     size_t first, size_t end, const std::string& label, std::vector<std::string>* shown,
                     uint32_t* frames, std::string* error) {
     std::string inputForChild;
-    if (!launcher.ChildPath(input.fullPath, &inputForChild)) {
+    if (!launcher.ChildPath(input.copySource.empty() ? input.fullPath : input.copySource, &inputForChild)) {
         *error = "cannot name " + input.shownName + " for ffmpeg";
         return false;
     }

@@ -4,6 +4,7 @@ through its Linux wrapper, on two small generated tapes that every case shares.
 
 usage: stamp-copy-test.py BUILD_DIR   (ctest passes the 64-bit build folder)
 """
+import hashlib
 import importlib.util
 import json
 import os
@@ -174,12 +175,20 @@ class StampCopyTest(unittest.TestCase):
         # Each piece starts with its own first frame: shot 2 with the source's frame 50.
         with open(os.path.join(out, "broken-002.dv"), "rb") as f:
             self.assertTrue(f.read(PAL_FRAME) == tape[50 * PAL_FRAME:51 * PAL_FRAME])
-        # Into a container the stretches are left out, and every frame is whole.
-        mkv = os.path.join(self.work, "broken.mkv")
-        result = stamp("--copy", source, mkv)
-        self.assertEqual(result.returncode, 0, result.stderr)
-        self.assertIn("; it is left out\n", result.stderr)
-        self.assertEqual(len(video_packets(mkv)), 94)
+        # Into a container the stretches are left out, and every frame is a
+        # whole frame of the tape, in step: the source's frames but 60.
+        whole = [tape[n * PAL_FRAME:(n + 1) * PAL_FRAME] for n in range(95) if n != 60]
+        expected = [hashlib.md5(f).hexdigest() for f in whole]
+        for name, args in (("broken.mkv", ["--copy"]), ("broken-shots.avi", ["--copy", "--split-shots"])):
+            with self.subTest(output=name):
+                output = os.path.join(self.work, name)
+                result = stamp(*args, source, output)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertIn("between frames 59 and 60; it is left out\n", result.stderr)
+                pieces = sorted(n for n in os.listdir(self.work) if n.startswith(name[:-4]) and n.endswith(name[-4:]))
+                packets = [p for piece in pieces for p in video_packets(os.path.join(self.work, piece))]
+                self.assertEqual(packets, expected)
+        self.assertEqual(leftovers(self.work), [])
 
     def test_copies_hold_the_source_frames_and_audio(self):
         # The pieces' video packets, one after another, are the source's; each
