@@ -110,24 +110,27 @@ bool IsValidTime(int hours, int minutes, int seconds) {
            static_cast<unsigned>(seconds) <= 59;
 }
 
-bool DecodeRecordingTm(const uint8_t* blocks, bool pal, tm* out, CTimecode* tape) {
+bool DecodeTapeTimecode(const uint8_t* blocks, bool pal, CTimecode* tape) {
     // Until a time code pack is found the tape shows zero at the source's rate.
-    if (tape != nullptr) {
-        tape->SetStandard(pal ? 25.0 : 29.97);
-        tape->SetSeconds(0.0);
+    tape->SetStandard(pal ? 25.0 : 29.97);
+    tape->SetSeconds(0.0);
+    for (int k = 0; k < kSubcodePacks; ++k) {
+        const uint8_t* pack = blocks + kSubcodeFirstPack + k * kSubcodePackStride;
+        if (pack[0] == kPackTimecode && DecodeTimecodePack(pack, tape)) return true;
     }
+    return false;
+}
+
+bool DecodeRecordingTm(const uint8_t* blocks, bool pal, tm* out, CTimecode* tape) {
+    if (tape != nullptr) DecodeTapeTimecode(blocks, pal, tape);
     RecordedDate date;
     RecordedTime time;
     bool dateok = DecodeDatePack(blocks + kVauxDatePack, &date);
     bool timeok = DecodeTimePack(blocks + kVauxTimePack, &time);
-    bool timecodeok = false;
 
-    for (int k = 0; k < kSubcodePacks && !(timecodeok && dateok && timeok); ++k) {
+    for (int k = 0; k < kSubcodePacks && !(dateok && timeok); ++k) {
         const uint8_t* pack = blocks + kSubcodeFirstPack + k * kSubcodePackStride;
         switch (pack[0]) {
-        case kPackTimecode:
-            if (!timecodeok && tape != nullptr) timecodeok = DecodeTimecodePack(pack, tape);
-            break;
         case kPackRecordingDate:
             if (!dateok) dateok = DecodeDatePack(pack, &date);
             break;

@@ -45,6 +45,9 @@ inline const uint8_t* AudioBlock(const uint8_t* sequence, int k) {
 // DIF sequence 6); pal tells the source's rate for the tape timecode. The results as
 // ReadRecordingTm and ReadRecordingTime give them for a frame that can be read.
 bool DecodeRecordingTm(const uint8_t* blocks, bool pal, tm* out, CTimecode* tape);
+// The tape timecode of the same blocks at the source's rate: the first subcode time
+// code pack that holds one. False, with tape at zero, when there is none.
+bool DecodeTapeTimecode(const uint8_t* blocks, bool pal, CTimecode* tape);
 bool DecodeRecordingTime(const uint8_t* blocks, bool pal, SYSTEMTIME* out, CTimecode* tape);
 
 // Reads DIF sequence 6 of the frame; the VAUX date and time packs are used first, the

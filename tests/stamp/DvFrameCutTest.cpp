@@ -8,6 +8,7 @@
 #include "tests/support/DvAviWriter.h"
 #include "tests/support/DvFrameBuilder.h"
 #include "tests/support/TempFile.h"
+#include "tools/stamp/DvPackReader.h"
 #include "tools/stamp/TextConvert.h"
 
 namespace {
@@ -56,7 +57,8 @@ DvAviInput InputAt(const TempFile& file, bool pal) {
 }
 
 // Cuts the range into a file; its bytes, or the error after "error: ".
-std::string Cut(const DvAviInput& input, bool raw, uint32_t first, uint32_t count, std::vector<uint8_t>* bytes) {
+std::string Cut(const DvAviInput& input, bool raw, uint32_t first, uint32_t count, std::vector<uint8_t>* bytes,
+                bool keepStretches = false) {
     TempFile piece(".dv");
     HANDLE out = CreateFileA(piece.path(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (out == INVALID_HANDLE_VALUE) return "error: cannot make the piece";
@@ -66,7 +68,12 @@ std::string Cut(const DvAviInput& input, bool raw, uint32_t first, uint32_t coun
     CProgressLine progress(count, false);
     uint32_t frames = 0;
     std::string error;
-    const bool ok = CutDvFrames(input, raw, range, out, "piece.dv", progress, &frames, &error);
+    CDvPackReader reader;
+    if (!reader.Open(input.readerPath) || reader.IsRaw() != raw) {
+        CloseHandle(out);
+        return "error: the reader cannot open the source";
+    }
+    const bool ok = CutDvFrames(input, reader, range, keepStretches, out, "piece.dv", progress, &frames, &error);
     CloseHandle(out);
     if (!ok) return "error: " + error;
     *bytes = ReadFileBytes(piece.path());
@@ -119,6 +126,50 @@ TEST(DvFrameCutTest, PiecesAreTheSourceFrames) {
     }
 }
 
+TEST(DvFrameCutTest, RawStretchesAreLeftOutOrKeptSoThatPiecesJoin) {
+    // A capture that broke off inside frame 1 and went on, then bytes of no frame.
+    const std::vector<DvFrameBuilder> frames = Frames(true);
+    std::vector<uint8_t> cut = frames[1].Bytes();
+    cut.resize(72000);
+    std::vector<uint8_t> source = Joined(frames, 0, 1);
+    source.insert(source.end(), cut.begin(), cut.end());
+    const std::vector<uint8_t> rest = Joined(frames, 2, 4);
+    source.insert(source.end(), rest.begin(), rest.begin() + frames[0].size());
+    source.insert(source.end(), 3000, 'x');
+    source.insert(source.end(), rest.begin() + frames[0].size(), rest.end());
+    source.insert(source.end(), cut.begin(), cut.begin() + 500);  // and cut off at the end
+    TempFile file(".dv");
+    ASSERT_TRUE(WriteFileBytes(file.path(), source));
+    DvAviInput input = InputAt(file, true);
+    input.frameCount = 3;
+
+    // Whole frames only: frames 0, 2 and 3 of the tape, one after another.
+    std::vector<uint8_t> whole;
+    EXPECT_EQ(Cut(input, true, 0, 0, &whole), "3 frames");
+    std::vector<uint8_t> expected = Joined(frames, 0, 1);
+    expected.insert(expected.end(), rest.begin(), rest.end());
+    EXPECT_TRUE(whole == expected);
+
+    // Kept: the pieces of every split, joined, are the source byte for byte, and
+    // each piece after the first starts with its own first frame.
+    const std::vector<std::vector<uint32_t>> splits = {{0, 3}, {0, 1, 3}, {0, 2, 3}, {0, 1, 2, 3}};
+    for (const std::vector<uint32_t>& split : splits) {
+        SCOPED_TRACE(std::to_string(split.size() - 1) + " pieces");
+        std::vector<uint8_t> joined;
+        for (size_t i = 0; i + 1 < split.size(); ++i) {
+            std::vector<uint8_t> piece;
+            EXPECT_EQ(Cut(input, true, split[i], split[i + 1] - split[i], &piece, true),
+                      std::to_string(split[i + 1] - split[i]) + " frames");
+            if (i > 0) {
+                const std::vector<uint8_t> first = frames[split[i] + 1].Bytes();
+                EXPECT_TRUE(piece.size() >= first.size() && std::equal(first.begin(), first.end(), piece.begin()));
+            }
+            joined.insert(joined.end(), piece.begin(), piece.end());
+        }
+        EXPECT_TRUE(joined == source);
+    }
+}
+
 TEST(DvFrameCutTest, RefusesWhatIsNoWholeFrame) {
     const std::vector<DvFrameBuilder> frames = Frames(true);
     TempFile shortRaw(".dv");
@@ -137,8 +188,7 @@ TEST(DvFrameCutTest, RefusesWhatIsNoWholeFrame) {
         uint32_t first;
         const char* error;
     } cases[] = {
-        {"raw stream that ends inside its last frame", shortRaw, true, 2,
-         "error: cannot read frames 2 to 3 of tape"},
+        {"raw stream that ends inside its last frame", shortRaw, true, 2, "error: tape has no frame 3"},
         {"AVI chunks smaller than a frame", smallAvi, false, 1,
          "error: frame 1 of tape holds 100000 bytes, not a DV frame of 144000"},
         {"past the last frame", shortRaw, true, 5, "error: tape has no frame 5"},

@@ -1,7 +1,7 @@
-// Raw DV pieces cut straight from an input's bytes: a raw DV stream is a run of
-// fixed-size frames, and an AVI file's index points at the chunk of each frame.
-// The frames go out as they are, so that the pieces of a tape, joined, are its
-// frames byte for byte.
+// Raw DV pieces cut straight from an input's bytes: a raw DV stream's frames are
+// where its reader found their header blocks, and an AVI file's index points at
+// the chunk of each frame. The frames go out as they are, so that the pieces of a
+// tape, joined, are its frames byte for byte.
 #pragma once
 
 #include <windows.h>
@@ -13,8 +13,14 @@
 #include "tools/stamp/InputCheck.h"
 #include "tools/stamp/ProgressLine.h"
 
-// Writes the stretch's frames of the input to out (a file open for writing,
-// named shownOutput in messages). raw: input.readerPath is a raw DV stream;
-// otherwise it is an AVI file.
-bool CutDvFrames(const DvAviInput& input, bool raw, const FrameRange& range, HANDLE out,
-                 const std::string& shownOutput, CProgressLine& progress, uint32_t* frames, std::string* error);
+class CDvPackReader;
+
+// Writes the range's frames of the input to out (a file or pipe open for
+// writing, named shownOutput in messages); reader is open on input.readerPath, a
+// raw DV stream or an AVI file. keepStretches (raw streams): the bytes without a
+// whole frame after each of the range's frames go out too, and a range from frame
+// 0 starts at the file's first byte, so that the pieces of the whole stream join
+// into its bytes; otherwise only whole frames go out.
+bool CutDvFrames(const DvAviInput& input, CDvPackReader& reader, const FrameRange& range, bool keepStretches,
+                 HANDLE out, const std::string& shownOutput, CProgressLine& progress, uint32_t* frames,
+                 std::string* error);

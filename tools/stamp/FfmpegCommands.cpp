@@ -120,15 +120,12 @@ std::vector<std::string> AviVideoArguments(const MediaInfo& media) {
 
 }  // namespace
 
-std::vector<std::string> WrapArguments(const std::string& input, const MediaInfo& media, uint32_t frames,
-                                       const std::string& output) {
+std::vector<std::string> WrapArguments(const std::string& input, const MediaInfo& media, const std::string& output) {
     std::vector<std::string> arguments = Ffmpeg("ffmpeg");
+    if (input == kRawDvFromInput) arguments.insert(arguments.end(), {"-f", "dv"});
     arguments.insert(arguments.end(), {"-i", input, "-map", "0:v:0", "-map", "0:a?", "-c", "copy"});
     const std::vector<std::string> avi = AviVideoArguments(media);
     arguments.insert(arguments.end(), avi.begin(), avi.end());
-    // Half a frame short of the next frame's start: the packets of the last
-    // frame to keep, video and audio, start before it, rounding aside.
-    if (frames > 0) arguments.insert(arguments.end(), {"-t", SecondsText(frames - 0.5, media)});
     arguments.insert(arguments.end(), {"-f", "avi", "-y", output});
     return arguments;
 }
@@ -149,6 +146,10 @@ std::string PipePixelFormat(const MediaInfo& media) {
 
 std::vector<std::string> DecoderArguments(const std::string& input, const MediaInfo& media, const FrameRange& range) {
     std::vector<std::string> arguments = Ffmpeg("ffmpeg");
+    // The DV decoder reports every damaged block of a tape as an error, line by
+    // line without frame numbers; the tool names the damaged frames itself
+    // (DvDamage.h), and a decoder that fails still says so by its exit code.
+    arguments.insert(arguments.end(), {"-loglevel", "fatal"});
     const std::string pixels = PipePixelFormat(media);
     const bool bgra = pixels == kBgra;
     if (bgra) arguments.insert(arguments.end(), std::begin(kDecoderScaling), std::end(kDecoderScaling));

@@ -41,11 +41,11 @@ std::string OutputTypesTaking(VideoRoute route);
 std::string RouteProblem(const OutputFormat& format, VideoRoute route);
 
 std::vector<std::string> ProbeArguments(const std::string& input);
+// The input of WrapArguments that is a raw DV stream on ffmpeg's standard input.
+constexpr const char kRawDvFromInput[] = "-";
 // Copies the first DV video stream and all audio, without re-encoding, into an
-// AVI file that the plug-in's reader opens: the first `frames` frames and their
-// audio, or everything when frames is 0.
-std::vector<std::string> WrapArguments(const std::string& input, const MediaInfo& media, uint32_t frames,
-                                       const std::string& output);
+// AVI file that the plug-in's reader opens.
+std::vector<std::string> WrapArguments(const std::string& input, const MediaInfo& media, const std::string& output);
 
 // A stretch of the input's frames: first and count; count 0 means to the end.
 struct FrameRange {

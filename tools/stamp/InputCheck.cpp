@@ -2,10 +2,14 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 
 #include "plugin/dv/DvAviReader.h"
+#include "tools/stamp/Console.h"
+#include "tools/stamp/DvFrameCut.h"
 #include "tools/stamp/FfmpegCommands.h"
+#include "tools/stamp/StampJobs.h"
 #include "tools/stamp/TempOutput.h"
 #include "tools/stamp/TextConvert.h"
 
@@ -31,18 +35,24 @@ bool PeekFile(const std::wstring& fullPath, uint64_t position, uint8_t* buffer, 
     return ok;
 }
 
-// A raw DV stream is a row of whole frames, the first one's header block telling
-// their size; what follows the last whole frame is a frame cut short.
-bool MeasureRawDv(const std::wstring& fullPath, DvAviInput* input, uint64_t* wholeFrames) {
+// The size of a raw DV stream that holds no whole frame, against a frame of the
+// system its first header block tells.
+bool MeasureShortStream(const std::wstring& fullPath, DvAviInput* input) {
     uint8_t header[4];
     uint64_t size = 0;
     DWORD got = 0;
     if (!PeekFile(fullPath, 0, header, sizeof header, &size, &got) || got != sizeof header) return false;
     input->frameBytes = DvFrameBytes((header[3] & 0x80) != 0);  // the header block's 625/50 flag
-    *wholeFrames = size / input->frameBytes;
-    input->incompleteBytes = static_cast<uint32_t>(size % input->frameBytes);
-    input->incompleteLastFrame = input->incompleteBytes != 0;
+    if (size >= input->frameBytes) return false;
+    input->incompleteBytes = static_cast<uint32_t>(size);
+    input->incompleteLastFrame = true;
     return true;
+}
+
+uint64_t FileSizeOf(const std::wstring& fullPath) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExW(fullPath.c_str(), GetFileExInfoStandard, &data)) return 0;
+    return (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
 }
 
 // Whether the AVI file holds less than a frame for its last frame (whose data
@@ -75,6 +85,10 @@ std::string NoWholeFrame(const DvAviInput& input) {
 // An AVI file's last frame cut short is left out (lastOffset: where its data
 // begin); false when no whole frame is left.
 bool LeaveOutCutFrame(int64_t lastOffset, const std::wstring& fullPath, DvAviInput* input, std::string* error) {
+    if (input->frameCount == 0) {
+        *error = input->shownName + " holds no DV frame";
+        return false;
+    }
     if (!input->incompleteLastFrame && input->frameCount > 0) {
         input->frameBytes = DvFrameBytes(input->pal);
         input->incompleteLastFrame = LastFrameIsCut(lastOffset, fullPath, input->frameBytes, &input->incompleteBytes);
@@ -85,6 +99,71 @@ bool LeaveOutCutFrame(int64_t lastOffset, const std::wstring& fullPath, DvAviInp
         return false;
     }
     return true;
+}
+
+// The frames and stretches of a raw DV stream, as its reader found them.
+void TakeRawFrames(const CDvPackReader& reader, DvAviInput* input) {
+    input->frameCount = reader.FrameCount();
+    input->pal = reader.Pal();
+    input->frameBytes = DvFrameBytes(input->pal);
+    input->stretches = reader.Stretches();
+    input->incompleteBytes = reader.IncompleteTailBytes();
+    input->incompleteLastFrame = input->incompleteBytes != 0;
+}
+
+// Opens the reader on an input that ffprobe calls a raw DV stream.
+bool OpenRawDv(CDvPackReader* reader, DvAviInput* input, std::string* error) {
+    if (reader->Open(input->fullPath, input->progress ? &input->progressLabel : nullptr) && reader->IsRaw()) {
+        TakeRawFrames(*reader, input);
+        return true;
+    }
+    if (MeasureShortStream(input->fullPath, input)) {
+        *error = NoWholeFrame(*input);
+    } else {
+        *error = "no DV frame of " + input->shownName + " can be found by its header block";
+    }
+    return false;
+}
+
+// "1.4 GB", "20 MB", "512 KB": a size at a glance.
+std::string SizeText(uint64_t bytes) {
+    const char* units[] = {"bytes", "KB", "MB", "GB", "TB"};
+    size_t unit = 0;
+    uint64_t tenths = bytes * 10;
+    while (unit + 1 < sizeof units / sizeof units[0] && bytes >= 1000) {
+        tenths = bytes * 10 / 1000;
+        bytes /= 1000;
+        ++unit;
+    }
+    if (unit == 0 || bytes >= 10) return std::to_string(bytes) + " " + units[unit];
+    return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " " + units[unit];
+}
+
+// What the AVI copy of an input takes on the disk: its DV frames with their
+// audio, the chunk headers and the index, a twentieth more than the frames.
+uint64_t CopyBytes(const DvAviInput& input, uint64_t inputBytes) {
+    const uint64_t frames = input.frameCount != 0 ? uint64_t{input.frameCount} * DvFrameBytes(input.pal) : inputBytes;
+    return frames + frames / 20 + (1u << 20);
+}
+
+// Fails, naming the folder as the children name it, when the folder cannot hold
+// the copy.
+bool RoomForCopy(CProcessLauncher& launcher, const std::wstring& folder, uint64_t bytes, std::string* error) {
+    std::string shownFolder;
+    if (!launcher.ChildPath(folder, &shownFolder)) shownFolder = Utf8FromWide(folder);
+    if (!IsFolder(folder)) {
+        *error = "there is no folder " + shownFolder + " for the temporary AVI copy";
+        return false;
+    }
+    ULARGE_INTEGER available;
+    // A folder whose free space cannot be had is left to the copy itself.
+    if (!GetDiskFreeSpaceExW((folder + L"\\").c_str(), &available, nullptr, nullptr) ||
+        available.QuadPart >= bytes) {
+        return true;
+    }
+    *error = "no space left on " + shownFolder + " for the temporary AVI copy: it needs about " + SizeText(bytes) +
+             ", and " + SizeText(available.QuadPart) + " are free; --temp DIR puts it elsewhere";
+    return false;
 }
 
 // Reads a child's output stream to its end (ffmpeg writing a file says nothing
@@ -158,6 +237,10 @@ bool IsFolder(const std::wstring& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+std::wstring TemporaryCopyFolder(const std::wstring& tempOption, const std::wstring& besideOutput) {
+    return tempOption.empty() ? besideOutput : FullPathOf(tempOption);
+}
+
 std::wstring FileNameOf(const std::wstring& path) {
     const size_t separator = path.find_last_of(L"\\/");
     return separator == std::wstring::npos ? path : path.substr(separator + 1);
@@ -174,9 +257,8 @@ CWrappedInput::~CWrappedInput() {
     if (!folder_.empty()) RemoveDirectoryW(folder_.c_str());
 }
 
-bool CWrappedInput::Make(CProcessLauncher& launcher, const std::wstring& parentFolder, const std::wstring& fileName,
-                         const std::string& inputForChild, const MediaInfo& media, uint32_t frames,
-                         std::string* error) {
+bool CWrappedInput::Make(CProcessLauncher& launcher, const std::wstring& parentFolder, const DvAviInput& input,
+                         CDvPackReader* raw, std::string* error) {
     const std::wstring folder = parentFolder + L"\\kronex-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
                                 std::to_wstring(++wrapCount) + L".tmp";
     const bool registered = launcher.RegisterTemporary(folder, TemporaryKind::kFolder);
@@ -190,18 +272,28 @@ bool CWrappedInput::Make(CProcessLauncher& launcher, const std::wstring& parentF
         return false;
     }
     folder_ = folder;
-    const std::wstring file = folder + L"\\" + fileName;
+    const std::wstring file = folder + L"\\" + FileNameOf(input.fullPath);
     std::string fileForChild;
     if (!launcher.RegisterTemporary(file, TemporaryKind::kFile) || !launcher.ChildPath(file, &fileForChild)) {
         *error = "cannot name the temporary AVI copy for ffmpeg";
         return false;
     }
     file_ = file;
+    const std::string copyFrom = raw ? std::string(kRawDvFromInput) : input.childPath;
     std::unique_ptr<CChildProcess> copier =
-        launcher.Start(WrapArguments(inputForChild, media, frames, fileForChild), ChildStream::kReadOutput, error);
+        launcher.Start(WrapArguments(copyFrom, input.media, fileForChild),
+                       raw ? ChildStream::kWriteInput : ChildStream::kReadOutput, error);
     if (!copier) return false;
-    const int32_t code = RunToEnd(*copier);
-    if (code != 0) {
+    bool fed = true;
+    if (raw) {
+        CProgressLine progress(input.frameCount, input.progress, input.progressLabel + "the AVI copy: ");
+        uint32_t copied = 0;
+        std::string why;
+        fed = CutDvFrames(input, *raw, FrameRange(), false, copier->Stream(), "ffmpeg", progress, &copied, &why);
+        if (!fed && why == "interrupted") copier->Kill();
+    }
+    const int32_t code = raw ? copier->Wait() : RunToEnd(*copier);
+    if (code != 0 || !fed) {
         *error = "ffmpeg could not copy the DV video into an AVI file (exit code " + std::to_string(code) + ")";
         return false;
     }
@@ -228,20 +320,16 @@ bool OpenDvInput(CProcessLauncher& launcher, const std::wstring& path, const std
     readerPath = input->fullPath;
     input->childPath = inputForChild;
     input->wrapped = !IsAviContainer(input->media);
-    // ffmpeg's copy of a raw DV stream fills a cut last frame up with the frame
-    // before it, so only the whole frames are copied.
-    uint32_t framesToCopy = 0;
-    uint64_t wholeFrames = 0;
-    if (IsRawDv(input->media) && MeasureRawDv(input->fullPath, input, &wholeFrames) && input->incompleteLastFrame) {
-        if (wholeFrames == 0) {
-            *error = NoWholeFrame(*input);
-            return false;
-        }
-        framesToCopy = wholeFrames < UINT32_MAX ? static_cast<uint32_t>(wholeFrames) : 0;
-    }
+    // ffmpeg reads a raw DV stream as frames of the first one's size from the
+    // first byte on, and fills a cut last frame up with the frame before it: a
+    // raw stream goes to it from this process instead, its whole frames one
+    // after another, as fast as ffmpeg reads the file itself.
+    CDvPackReader raw;
+    const bool feedRaw = IsRawDv(input->media);
+    if (feedRaw && !OpenRawDv(&raw, input, error)) return false;
     if (input->wrapped) {
-        if (!wrap->Make(launcher, wrapFolder, FileNameOf(input->fullPath), inputForChild, input->media, framesToCopy,
-                        error)) {
+        if (!RoomForCopy(launcher, wrapFolder, CopyBytes(*input, FileSizeOf(input->fullPath)), error) ||
+            !wrap->Make(launcher, wrapFolder, *input, feedRaw ? &raw : nullptr, error)) {
             *error = shown + ": " + *error;
             return false;
         }
@@ -269,8 +357,11 @@ bool OpenDvInput(CProcessLauncher& launcher, const std::wstring& path, const std
                  " (reader error " + std::to_string(reader.lasterror) + ")";
         return false;
     }
-    input->frameCount = reader.framecount;
     input->pal = reader.ispal == 1;
+    // The copy of a raw stream holds exactly its whole frames; a count from an
+    // AVI file's own header is bounded by what the file can hold.
+    input->frameCount = std::min(reader.framecount, FramesThatFit(FileSizeOf(readerPath), input->pal));
+    if (input->wrapped && IsRawDv(input->media)) return true;
     const int64_t lastOffset = reader.framecount > 0 ? reader.FrameOffset(reader.framecount - 1) : -1;
     return LeaveOutCutFrame(lastOffset, readerPath, input, error);
 }
@@ -278,7 +369,7 @@ bool OpenDvInput(CProcessLauncher& launcher, const std::wstring& path, const std
 bool OpenPackInput(CProcessLauncher& launcher, const std::wstring& path, const std::wstring& wrapFolder,
                    CWrappedInput* wrap, DvAviInput* input, CDvPackReader* reader, std::string* error) {
     if (!FindInput(launcher, path, input, error)) return false;
-    if (!reader->Open(input->fullPath)) {
+    if (!reader->Open(input->fullPath, input->progress ? &input->progressLabel : nullptr)) {
         if (!OpenDvInput(launcher, path, wrapFolder, wrap, input, error)) return false;
         if (!reader->Open(input->readerPath)) {
             *error = "the plug-in's DV reader cannot read " + input->shownName;
@@ -298,14 +389,81 @@ bool OpenPackInput(CProcessLauncher& launcher, const std::wstring& path, const s
     if (!reader->IsRaw()) {
         return LeaveOutCutFrame(reader->FrameOffset(input->frameCount - 1), input->fullPath, input, error);
     }
-    // A raw stream's bytes after its last whole frame are a frame cut short.
-    input->frameBytes = DvFrameBytes(input->pal);
-    input->incompleteBytes = reader->IncompleteTailBytes();
-    input->incompleteLastFrame = input->incompleteBytes != 0;
+    TakeRawFrames(*reader, input);
+    return true;
+}
+
+bool UseAviCopyForStreamCopies(CProcessLauncher& launcher, const std::wstring& wrapFolder, CWrappedInput* wrap,
+                               DvAviInput* input, CDvPackReader* reader, std::string* error) {
+    const bool inside = std::any_of(input->stretches.begin(), input->stretches.end(),
+                                    [input](const DvStretch& s) { return s.beforeFrame < input->frameCount; });
+    if (!reader->IsRaw() || !inside) return true;
+    if (!RoomForCopy(launcher, wrapFolder, CopyBytes(*input, reader->FileSize()), error) ||
+        !wrap->Make(launcher, wrapFolder, *input, reader, error)) {
+        *error = input->shownName + ": " + *error;
+        return false;
+    }
+    if (!reader->Open(wrap->FilePath()) || reader->FrameCount() != input->frameCount) {
+        *error = "the plug-in's DV reader cannot read the AVI copy of " + input->shownName;
+        return false;
+    }
+    input->copySource = wrap->FilePath();
+    input->media.formatName = "avi";
     return true;
 }
 
 std::string IncompleteFrameNote(const DvAviInput& input) {
     return "the last frame of " + input.shownName + " is incomplete (" + std::to_string(input.incompleteBytes) +
            " of " + std::to_string(input.frameBytes) + " bytes)";
+}
+
+namespace {
+
+// Warnings beyond these are only counted: a stream of noise has a stretch at
+// every few frames.
+constexpr size_t kMaxStretchNotes = 10;
+
+std::string StretchNote(const DvAviInput& input, const DvStretch& stretch) {
+    const bool atEnd = stretch.beforeFrame == input.frameCount;
+    if (atEnd && stretch.cutFrame && stretch.otherSystemFrames == 0 && stretch.bytes < input.frameBytes) {
+        return IncompleteFrameNote(input);
+    }
+    const std::string where = "bytes " + std::to_string(stretch.offset) + " to " +
+                              std::to_string(stretch.offset + stretch.bytes - 1) + " of " + input.shownName;
+    std::string what;
+    if (stretch.otherSystemFrames != 0) {
+        what = " hold " + CountOf(stretch.otherSystemFrames, "frame") + " of " + (input.pal ? "525/60" : "625/50") +
+               " DV in a " + (input.pal ? "625/50" : "525/60") + " tape";
+    } else if (stretch.cutFrame && stretch.bytes < input.frameBytes) {
+        what = " hold a frame cut short (" + std::to_string(stretch.bytes) + " of " +
+               std::to_string(input.frameBytes) + " bytes)";
+    } else {
+        what = " (" + std::to_string(stretch.bytes) + " bytes) hold no whole DV frame";
+    }
+    std::string place;
+    if (stretch.beforeFrame == 0) {
+        place = ", before frame 0";
+    } else if (atEnd) {
+        place = ", after the last frame (" + std::to_string(stretch.beforeFrame - 1) + ")";
+    } else {
+        place = ", between frames " + std::to_string(stretch.beforeFrame - 1) + " and " +
+                std::to_string(stretch.beforeFrame);
+    }
+    return where + what + place;
+}
+
+}  // namespace
+
+void ReportStretches(const DvAviInput& input, const std::string& fate) {
+    if (input.stretches.empty()) {
+        if (input.incompleteLastFrame) ReportWarning(IncompleteFrameNote(input) + fate);
+        return;
+    }
+    for (size_t i = 0; i < input.stretches.size() && i < kMaxStretchNotes; ++i) {
+        ReportWarning(StretchNote(input, input.stretches[i]) + fate);
+    }
+    if (input.stretches.size() > kMaxStretchNotes) {
+        ReportWarning(input.shownName + " has " + std::to_string(input.stretches.size() - kMaxStretchNotes) +
+                      " more stretches without a whole frame");
+    }
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "tools/stamp/DvPackReader.h"
 #include "tools/stamp/MediaProbe.h"
@@ -26,6 +27,16 @@ struct DvAviInput {
     bool incompleteLastFrame = false;
     uint32_t incompleteBytes = 0;  // what the cut frame holds
     uint32_t frameBytes = 0;       // what a whole frame holds
+    // Raw DV streams: every stretch without a whole frame of the tape's system,
+    // in file order (a cut last frame among them).
+    std::vector<DvStretch> stretches;
+    // Where ffmpeg's stream copies read the frames (its Windows path): empty for
+    // the input itself.
+    std::wstring copySource;
+    // Set by the caller: a step of the opening that takes long (finding a raw
+    // stream's frames, its AVI copy) shows a progress line with this label.
+    bool progress = false;
+    std::string progressLabel;
 };
 
 // The temporary AVI copy of an input: a private folder holding one file with
@@ -38,11 +49,13 @@ public:
     CWrappedInput(const CWrappedInput&) = delete;
     CWrappedInput& operator=(const CWrappedInput&) = delete;
 
-    // Copies the DV video and audio of the input (as the children name it) into
-    // the file, the first `frames` frames only when that is not 0; the folder is
-    // made inside parentFolder.
-    bool Make(CProcessLauncher& launcher, const std::wstring& parentFolder, const std::wstring& fileName,
-              const std::string& inputForChild, const MediaInfo& media, uint32_t frames, std::string* error);
+    // Copies the DV video and audio of the input (its media and childPath) into
+    // the file; the folder is made inside parentFolder. raw, when given, is open
+    // on the input's raw DV stream: ffmpeg then takes its whole frames, one after
+    // another, from this process, so that a stretch without a whole frame cannot
+    // put the frames after it out of step.
+    bool Make(CProcessLauncher& launcher, const std::wstring& parentFolder, const DvAviInput& input,
+              CDvPackReader* raw, std::string* error);
     const std::wstring& FilePath() const { return file_; }
 
 private:
@@ -50,8 +63,9 @@ private:
     std::wstring file_;
 };
 
-// wrapFolder: where a temporary copy goes when one is needed (beside the output).
-// An input without a single whole frame fails.
+// wrapFolder: where a temporary copy goes when one is needed (beside the output,
+// or where --temp says); a folder without room for it fails before the copy
+// begins. An input without a single whole frame fails.
 bool OpenDvInput(CProcessLauncher& launcher, const std::wstring& path, const std::wstring& wrapFolder,
                  CWrappedInput* wrap, DvAviInput* input, std::string* error);
 
@@ -62,8 +76,21 @@ bool OpenDvInput(CProcessLauncher& launcher, const std::wstring& path, const std
 bool OpenPackInput(CProcessLauncher& launcher, const std::wstring& path, const std::wstring& wrapFolder,
                    CWrappedInput* wrap, DvAviInput* input, CDvPackReader* reader, std::string* error);
 
+// ffmpeg reads a raw DV stream in step only up to its first stretch without a
+// whole frame: with one before the last frame, a stream copy into a container
+// reads the stream's AVI copy instead, which holds its whole frames. Makes the
+// copy (in wrapFolder) when the input, open in reader, needs one; reader is then
+// open on the copy.
+bool UseAviCopyForStreamCopies(CProcessLauncher& launcher, const std::wstring& wrapFolder, CWrappedInput* wrap,
+                               DvAviInput* input, CDvPackReader* reader, std::string* error);
+
 // "the last frame of NAME is incomplete (72000 of 144000 bytes)".
 std::string IncompleteFrameNote(const DvAviInput& input);
+// A warning for each stretch of a raw DV stream without a whole frame ("bytes
+// 216000 to 287999 of NAME hold a frame cut short (72000 of 144000 bytes), between
+// frames 1 and 2"), or for an AVI file's cut last frame, each followed by what
+// becomes of it ("; it is left out"); a long row of them ends in a count.
+void ReportStretches(const DvAviInput& input, const std::string& fate);
 
 // The full path of a name given on the command line.
 std::wstring FullPathOf(const std::wstring& path);
@@ -79,3 +106,6 @@ std::string UnnameableNote(const std::wstring& path);
 // The name that Windows calls reach at fullPath when it is not the exact name
 // (Case.mp4 for case.mp4, where the file system ignores case); empty otherwise.
 std::wstring CaseTwinOf(const std::wstring& fullPath);
+// Where a temporary AVI copy goes: the folder that --temp names (tempOption, as
+// given), or else besideOutput.
+std::wstring TemporaryCopyFolder(const std::wstring& tempOption, const std::wstring& besideOutput);

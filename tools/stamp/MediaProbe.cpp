@@ -101,6 +101,14 @@ bool IsAviContainer(const MediaInfo& info) { return info.formatName == "avi"; }
 bool IsRawDv(const MediaInfo& info) { return info.formatName == "dv"; }
 
 std::string DescribeIfNotDv(const MediaInfo& info, const std::string& shownName) {
+    // ffmpeg calls the professional kinds of DV dvvideo too: 4:2:2 at 720 pixels
+    // is DVCPRO50, anything wider DVCPRO HD. The plug-in reads neither.
+    if (info.hasVideo && info.videoCodec == "dvvideo" && info.width > 720) {
+        return shownName + " holds DVCPRO HD video, which the plug-in does not read (only DV and DVCPRO)";
+    }
+    if (info.hasVideo && info.videoCodec == "dvvideo" && info.pixelFormat == "yuv422p") {
+        return shownName + " holds DVCPRO50 video, which the plug-in does not read (only DV and DVCPRO)";
+    }
     if (info.hasVideo && info.videoCodec == "dvvideo") return std::string();
     const std::string container = info.formatLongName.empty() ? info.formatName : info.formatLongName;
     if (!info.hasVideo) return shownName + " has no video (" + container + "), so it is not a DV file";

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "plugin/dv/DvMetadata.h"
+#include "plugin/shared/Timecode.h"
 #include "tools/stamp/DvPackReader.h"
 
 namespace {
@@ -15,8 +16,10 @@ FrameClock ReadFrameClock(CDvPackReader& reader, uint32_t frame, CTimecode* tape
     FrameClock clock;
     const uint8_t* blocks = reader.PackBlocks(frame);
     if (blocks == nullptr) return clock;
+    CTimecode scratch;
+    clock.timecode = DecodeTapeTimecode(blocks, reader.Pal(), tape ? tape : &scratch);
     FILETIME file;
-    if (!DecodeRecordingTime(blocks, reader.Pal(), &clock.time, tape) || !SystemTimeToFileTime(&clock.time, &file)) {
+    if (!DecodeRecordingTime(blocks, reader.Pal(), &clock.time, nullptr) || !SystemTimeToFileTime(&clock.time, &file)) {
         clock.state = FrameState::kUndated;
         return clock;
     }

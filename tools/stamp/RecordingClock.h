@@ -16,6 +16,7 @@ struct FrameClock {
     FrameState state = FrameState::kUnreadable;
     SYSTEMTIME time{};   // kDated only
     ULONGLONG stamp = 0; // kDated only: the time in 100-nanosecond units
+    bool timecode = false;  // the frame holds a tape timecode (readable frames only)
 };
 
 // tape, when given, receives the frame's tape timecode (zero when it has none).

@@ -57,15 +57,19 @@ std::string DumpRow(CDvPackReader& reader, uint32_t frame, ULONGLONG* previous) 
         *previous = kNoTime;
         return number + ",,,,unreadable frame\n";
     }
-    char timecode[32];
-    tape.Format(timecode, sizeof timecode, kTimecodeSmpte);
+    // A frame without a time code pack lists none: the zero that the caption
+    // shows for it is no time on the tape.
+    char timecode[32] = "";
+    if (clock.timecode) tape.Format(timecode, sizeof timecode, kTimecodeSmpte);
+    const std::string noTimecode = clock.timecode ? "" : "no time code";
     if (clock.state == FrameState::kUndated) {
         *previous = kNoTime;
-        return number + ",,," + timecode + ",no recording date\n";
+        return number + ",,," + timecode + ",no recording date" + (clock.timecode ? "" : "; " + noTimecode) + "\n";
     }
     const bool jump = *previous != kNoTime && !ClockContinues(*previous, clock.stamp, 1);
     *previous = clock.stamp;
-    return number + "," + DateTimeCsv(clock.time) + "," + timecode + "," + (jump ? "clock jump" : "") + "\n";
+    const std::string note = jump && !clock.timecode ? "clock jump; " + noTimecode : jump ? "clock jump" : noTimecode;
+    return number + "," + DateTimeCsv(clock.time) + "," + timecode + "," + note + "\n";
 }
 
 int RunListing(const StampOptions& options) {
@@ -80,14 +84,16 @@ int RunListing(const StampOptions& options) {
         if (rules.Check(outputPath, shownOutput, &error) != OutputCheck::kFree) return ReportFailure(error);
     }
     // A list on standard output has no folder of its own for an AVI copy.
-    const std::wstring wrapFolder = outputPath.empty() ? launcher->TemporaryFolder() : FolderOf(outputPath);
+    const std::wstring wrapFolder =
+        TemporaryCopyFolder(options.tempFolder, outputPath.empty() ? launcher->TemporaryFolder() : FolderOf(outputPath));
     CWrappedInput wrap;
     DvAviInput input;
+    input.progress = !options.quiet && ErrIsTerminal();
     CDvPackReader reader;
     if (!OpenPackInput(*launcher, options.inputs[0], wrapFolder, &wrap, &input, &reader, &error)) {
         return ReportFailure(error);
     }
-    if (input.incompleteLastFrame) ReportWarning(IncompleteFrameNote(input));
+    ReportStretches(input, std::string());
     CTempOutput output;
     HANDLE stream = GetStdHandle(STD_OUTPUT_HANDLE);
     HANDLE file = INVALID_HANDLE_VALUE;

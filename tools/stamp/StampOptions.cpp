@@ -28,6 +28,7 @@ enum class ToolOption {
     kSaveSettings,
     kBridge,
     kCodec,
+    kTemp,
 };
 
 struct ToolOptionInfo {
@@ -60,6 +61,8 @@ const ToolOptionInfo kToolOptions[] = {
      ToolOption::kEditSettings},
     {"save-settings", "FILE", "save the settings block used", ToolOption::kSaveSettings},
     {"codec", "NAME", "ffmpeg video encoder instead of the output type's default", ToolOption::kCodec},
+    {"temp", "DIR", "make temporary AVI copies (of raw DV and other containers) in DIR, not beside the output",
+     ToolOption::kTemp},
     {"plugin", "FILE", "the plug-in to run (fl-Kronex.prm beside this program)", ToolOption::kPlugin},
     {"quiet", nullptr, "no progress line", ToolOption::kQuiet},
     {"stats", nullptr, "print where the time went", ToolOption::kStats},
@@ -123,6 +126,7 @@ bool SetToolOption(ToolOption which, const std::wstring& value, StampOptions* op
         case ToolOption::kSaveSettings: options->settingsOut = value; break;
         case ToolOption::kBridge: options->bridgeDir = value; break;
         case ToolOption::kCodec: options->codec = Utf8FromWide(value); break;
+        case ToolOption::kTemp: options->tempFolder = value; break;
     }
     return true;
 }

@@ -41,6 +41,7 @@ struct StampOptions {
     std::wstring settingsOut;  // where to save the block used
     std::wstring bridgeDir;    // set by the Linux wrapper: children run through its process bridge
     std::string codec;         // ffmpeg video encoder; empty: chosen by the output's type
+    std::wstring tempFolder;   // --temp: where temporary AVI copies go; empty: beside the output
     std::vector<SettingsEdit> edits;
 };
 

@@ -9,6 +9,7 @@
 
 #include "plugin/shared/FilterSettings.h"
 #include "tools/stamp/Console.h"
+#include "tools/stamp/DvDamage.h"
 #include "tools/stamp/DvPackReader.h"
 #include "tools/stamp/FfmpegCommands.h"
 #include "tools/stamp/FramePump.h"
@@ -198,12 +199,18 @@ JobResult StampInput(const RunContext& run, const StampJob& job, const std::stri
     // Declared before everything that reads the copy, so that it goes last.
     CWrappedInput wrap;
     DvAviInput input;
+    input.progress = !options.quiet && ErrIsTerminal();
+    input.progressLabel = label;
     CDvPackReader reader;
-    const std::wstring wrapFolder = FolderOf(job.outputPath);
+    const std::wstring wrapFolder = TemporaryCopyFolder(options.tempFolder, FolderOf(job.outputPath));
     // A copy reads raw DV and DV AVI files straight; stamping has ffmpeg decode
     // the AVI file that the plug-in reads.
+    const bool rawCopy = options.copy && std::string(OutputFormatFor(job.outputPath)->muxer) == "dv";
     if (options.copy) {
-        if (!OpenPackInput(run.launcher, job.input, wrapFolder, &wrap, &input, &reader, &error)) return result;
+        if (!OpenPackInput(run.launcher, job.input, wrapFolder, &wrap, &input, &reader, &error) ||
+            (!rawCopy && !UseAviCopyForStreamCopies(run.launcher, wrapFolder, &wrap, &input, &reader, &error))) {
+            return result;
+        }
     } else {
         if (!OpenDvInput(run.launcher, job.input, wrapFolder, &wrap, &input, &error)) return result;
         if (!reader.Open(input.readerPath)) {
@@ -212,8 +219,8 @@ JobResult StampInput(const RunContext& run, const StampJob& job, const std::stri
         }
     }
     FrameRange whole;
-    if (input.incompleteLastFrame) {
-        ReportWarning(IncompleteFrameNote(input) + "; it is left out");
+    if (input.incompleteLastFrame || !input.stretches.empty()) {
+        ReportStretches(input, rawCopy && reader.IsRaw() ? "; the raw DV copy keeps it as it is" : "; it is left out");
         whole.count = input.frameCount;
     }
     std::vector<OutputPiece> pieces;
@@ -258,6 +265,12 @@ JobResult StampInput(const RunContext& run, const StampJob& job, const std::stri
         if (!options.quiet) WriteErr("stamped " + CountOf(stamped[i], "frame") + " into " + pieces[i].shown + "\n");
         result.frames += stamped[i];
         result.outputs.push_back(pieces[i].shown);
+    }
+    {
+        CProgressLine progress(input.frameCount, !options.quiet && ErrIsTerminal(), label + "damaged frames: ");
+        const std::string damage = DamageNote(FindDamagedFrames(reader, whole, &progress), input.shownName);
+        progress.Finish();
+        if (!damage.empty()) ReportWarning(damage);
     }
     // The caption as timed text too, for the input as one clip with the settings it was stamped with.
     if (!options.subtitles.empty() && !WriteInputSubtitles(options, run.launcher, input, reader, settings, &error)) {

@@ -108,14 +108,16 @@ void FollowProgress(CChildProcess& copier, const std::vector<CTempOutput*>& outp
     }
 }
 
-bool CutIntoFile(const DvAviInput& input, bool raw, const OutputPiece& piece, const std::wstring& path,
+bool CutIntoFile(const DvAviInput& input, CDvPackReader& reader, const OutputPiece& piece, const std::wstring& path,
                  CProgressLine& progress, uint32_t* frames, std::string* error) {
     HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         *error = WriteFailure(piece.shown, GetLastError());
         return false;
     }
-    const bool ok = CutDvFrames(input, raw, piece.range, file, piece.shown, progress, frames, error);
+    // A raw DV copy keeps a raw stream's stretches without a whole frame, so that
+    // its pieces still join into the source.
+    const bool ok = CutDvFrames(input, reader, piece.range, true, file, piece.shown, progress, frames, error);
     if (!CloseHandle(file) && ok) {
         *error = WriteFailure(piece.shown, GetLastError());
         return false;
@@ -146,7 +148,7 @@ bool CopyWithFfmpeg(CProcessLauncher& launcher, const StampOptions& options, con
                     CDvPackReader& reader, const FilterSettings* captions, const std::vector<OutputPiece>& pieces,
                     size_t first, size_t end, const std::string& label, COutputSet* set, std::string* error) {
     std::string inputForChild;
-    if (!launcher.ChildPath(input.fullPath, &inputForChild)) {
+    if (!launcher.ChildPath(input.copySource.empty() ? input.fullPath : input.copySource, &inputForChild)) {
         *error = "cannot name " + input.shownName + " for ffmpeg";
         return false;
     }
@@ -245,7 +247,7 @@ bool CopyPieces(CProcessLauncher& launcher, const StampOptions& options, const D
             CTempOutput& output = set.Add();
             if (!output.Begin(piece.path, piece.shown, error, &launcher)) return false;
             CProgressLine progress(FramesOf(input, piece), !options.quiet && ErrIsTerminal(), label + about);
-            if (!CutIntoFile(input, reader.IsRaw(), piece, output.TempPath(), progress, &copied[i], error)) {
+            if (!CutIntoFile(input, reader, piece, output.TempPath(), progress, &copied[i], error)) {
                 *error = about + *error;
                 return false;
             }

@@ -67,12 +67,13 @@ int RunSubtitles(const StampOptions& options) {
     // Declared before everything that reads the copy, so that it goes last.
     CWrappedInput wrap;
     DvAviInput input;
+    input.progress = !options.quiet && ErrIsTerminal();
     CDvPackReader reader;
-    const std::wstring wrapFolder = FolderOf(FullPathOf(options.subtitles));
+    const std::wstring wrapFolder = TemporaryCopyFolder(options.tempFolder, FolderOf(FullPathOf(options.subtitles)));
     if (!OpenPackInput(*launcher, options.inputs[0], wrapFolder, &wrap, &input, &reader, &error)) {
         return ReportFailure(error);
     }
-    if (input.incompleteLastFrame) ReportWarning(IncompleteFrameNote(input) + "; it is left out");
+    ReportStretches(input, "; it is left out");
     CStampHost host;
     const CStopwatch setUp;
     if (!SetUpPlugin(options, input, FrameRange(), &host, &error)) return ReportFailure(error);

@@ -4,6 +4,7 @@ through its Linux wrapper, on two small generated tapes that every case shares.
 
 usage: stamp-copy-test.py BUILD_DIR   (ctest passes the 64-bit build folder)
 """
+import hashlib
 import importlib.util
 import json
 import os
@@ -143,6 +144,51 @@ class StampCopyTest(unittest.TestCase):
                         joined += f.read()
                 with open(raw, "rb") as f:
                     self.assertTrue(joined == f.read(), "the pieces differ from the source")
+
+    def test_raw_dv_with_a_short_stretch_splits_in_step_and_joins(self):
+        # The three-shot tape, broken off inside frame 60 (in shot 2) and going
+        # on with frame 61, plus bytes of no frame and a cut last frame.
+        with open(self.pal, "rb") as f:
+            tape = f.read()
+        broken = (tape[:60 * PAL_FRAME + 70000] + tape[61 * PAL_FRAME:90 * PAL_FRAME] + b"x" * 4000 +
+                  tape[90 * PAL_FRAME:] + tape[:1000])
+        source = os.path.join(self.work, "broken.dv")
+        with open(source, "wb") as f:
+            f.write(broken)
+        out = self.folder("broken-pieces")
+        result = stamp("--split-shots", "--copy", source, "-o", out, "--format", "dv")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        for warning in ("bytes 8640000 to 8709999 of %s hold a frame cut short (70000 of 144000 bytes), "
+                        "between frames 59 and 60" % source,
+                        "bytes 12886000 to 12889999 of %s (4000 bytes) hold no whole DV frame, "
+                        "between frames 88 and 89" % source,
+                        "the last frame of %s is incomplete (1000 of 144000 bytes)" % source):
+            self.assertIn("kronex-stamp: warning: %s; the raw DV copy keeps it as it is\n" % warning, result.stderr)
+        # The shots fall where the tape's clock says: frame 60 of the source is no frame.
+        self.assertIn("  copied   %s -> %s/broken-001.dv .. %s/broken-003.dv (3 shots), 94 frames\n"
+                      % (source, out, out), result.stderr)
+        joined = b""
+        for name in sorted(os.listdir(out)):
+            with open(os.path.join(out, name), "rb") as f:
+                joined += f.read()
+        self.assertTrue(joined == broken, "the pieces differ from the source")
+        # Each piece starts with its own first frame: shot 2 with the source's frame 50.
+        with open(os.path.join(out, "broken-002.dv"), "rb") as f:
+            self.assertTrue(f.read(PAL_FRAME) == tape[50 * PAL_FRAME:51 * PAL_FRAME])
+        # Into a container the stretches are left out, and every frame is a
+        # whole frame of the tape, in step: the source's frames but 60.
+        whole = [tape[n * PAL_FRAME:(n + 1) * PAL_FRAME] for n in range(95) if n != 60]
+        expected = [hashlib.md5(f).hexdigest() for f in whole]
+        for name, args in (("broken.mkv", ["--copy"]), ("broken-shots.avi", ["--copy", "--split-shots"])):
+            with self.subTest(output=name):
+                output = os.path.join(self.work, name)
+                result = stamp(*args, source, output)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertIn("between frames 59 and 60; it is left out\n", result.stderr)
+                pieces = sorted(n for n in os.listdir(self.work) if n.startswith(name[:-4]) and n.endswith(name[-4:]))
+                packets = [p for piece in pieces for p in video_packets(os.path.join(self.work, piece))]
+                self.assertEqual(packets, expected)
+        self.assertEqual(leftovers(self.work), [])
 
     def test_copies_hold_the_source_frames_and_audio(self):
         # The pieces' video packets, one after another, are the source's; each

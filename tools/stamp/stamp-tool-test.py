@@ -11,6 +11,7 @@ import csv
 import io
 import json
 import os
+import re
 import shutil
 import struct
 import subprocess
@@ -973,6 +974,133 @@ class StampToolTest(unittest.TestCase):
         self.assertEqual(result.returncode, 1)
         self.assertIn("%s holds no whole DV frame (only 48000 of 144000 bytes)" % third, result.stderr)
         self.assertEqual(result.stdout, "")
+
+    def test_raw_dv_with_a_short_or_foreign_stretch_is_read_in_step(self):
+        with open(os.path.join(SAMPLES, "pal.dv"), "rb") as f:
+            pal = f.read()
+        with open(os.path.join(SAMPLES, "ntsc.dv"), "rb") as f:
+            ntsc = f.read()
+        frame = 144000
+        cases = [
+            # A capture that broke off inside its second frame, then a whole one.
+            ("broke-off.dv", pal[:frame * 3 // 2] + pal, 51,
+             "bytes 144000 to 215999 of %s hold a frame cut short (72000 of 144000 bytes), between frames 0 and 1"),
+            ("pal-then-ntsc.dv", pal + ntsc, 50,
+             "bytes 7200000 to 14279999 of %s hold 59 frames of 525/60 DV in a 625/50 tape, "
+             "after the last frame (49)"),
+        ]
+        for name, data, frames, warning in cases:
+            with self.subTest(source=name):
+                source = self.path(name)
+                with open(source, "wb") as f:
+                    f.write(data)
+                dump = stamp("--dump", source)
+                self.assertEqual(dump.returncode, 0, dump.stderr)
+                self.assertEqual(dump.stderr, "kronex-stamp: warning: " + warning % source + "\n")
+                rows = list(csv.DictReader(io.StringIO(dump.stdout)))
+                self.assertEqual(len(rows), frames)
+                # Every frame after the stretch is a frame of the tape, in step.
+                self.assertEqual([r["timecode"] for r in rows[-3:]], ["10:20:32:09", "10:20:32:10", "10:20:32:11"])
+                output = self.path(name + ".mkv")
+                result = stamp(source, output, quiet=False)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertIn("kronex-stamp: warning: " + warning % source + "; it is left out\n", result.stderr)
+                self.assertIn("stamped %d frames into %s\n" % (frames, output), result.stderr)
+                self.assertEqual(streams(probe(output), "video")[0]["nb_read_frames"], str(frames))
+                # The last frame's picture is the tape's last frame, not one rolled by half (lossless FFV1).
+                last = "yuv420p"
+                self.assertEqual(far_from_caption(frame_bytes(output, frames - 1, last), 720, 576, 2, 2),
+                                 far_from_caption(frame_bytes(os.path.join(SAMPLES, "pal.dv"), 49, last),
+                                                  720, 576, 2, 2))
+
+    def test_damaged_frames_are_named_in_the_tools_words(self):
+        data = bytearray(open(os.path.join(SAMPLES, "pal.dv"), "rb").read())
+        frame = 144000
+        noise = bytes((i * 73 + 11) % 256 for i in range(76))
+        for number in (10, 11, 12, 30):
+            for sequence in range(12):
+                for block in range(6, 150):
+                    at = number * frame + sequence * 12000 + block * 80
+                    if data[at] >> 5 == 4:  # video blocks: concealed status, data lost
+                        data[at + 3] = 0x70 | (data[at + 3] & 0x0F)
+                        data[at + 4:at + 80] = noise
+        source = self.path("dropouts.dv")
+        with open(source, "wb") as f:
+            f.write(data)
+        result = stamp(source, self.path("dropouts.mkv"), quiet=False)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(result.stderr.splitlines(), [
+            "stamped 50 frames into %s" % self.path("dropouts.mkv"),
+            "kronex-stamp: warning: frames 10 to 12 and 30 of %s (4 frames) hold damaged picture blocks, "
+            "which the decoder conceals" % source])
+
+    def test_dump_lists_no_timecode_where_a_frame_has_none(self):
+        data = bytearray(open(os.path.join(SAMPLES, "pal.dv"), "rb").read())
+        frame = 144000
+        for at in (frame * 1 + offset for offset in pack_offsets(frame)):
+            if data[at] == 0x13:
+                data[at:at + 5] = b"\xff" * 5  # frame 1 loses its time code packs
+        blank_recording_dates(data, [2], frame)
+        for at in (frame * 2 + offset for offset in pack_offsets(frame)):
+            if data[at] == 0x13:
+                data[at:at + 5] = b"\xff" * 5  # frame 2 is blank tape: neither
+        source = self.path("no-timecode.dv")
+        with open(source, "wb") as f:
+            f.write(data)
+        result = stamp("--dump", source)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        rows = list(csv.DictReader(io.StringIO(result.stdout)))
+        self.assertEqual(rows[0]["timecode"], "10:20:30:12")
+        self.assertEqual((rows[1]["date"], rows[1]["timecode"], rows[1]["note"]),
+                         ("2002-05-07", "", "no time code"))
+        self.assertEqual((rows[2]["date"], rows[2]["timecode"], rows[2]["note"]),
+                         ("", "", "no recording date; no time code"))
+        self.assertEqual((rows[3]["timecode"], rows[3]["note"]), ("10:20:30:15", ""))
+
+    def test_professional_dv_is_refused_by_name(self):
+        made = {}
+        for name, size, rate, pixels in (("dvcpro50", "720x576", "25", "yuv422p"),
+                                         ("dvcprohd", "1280x1080", "30000/1001", "yuv422p")):
+            made[name] = self.path(name + ".dv")
+            subprocess.run(["ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=%s:rate=%s" % (size, rate),
+                            "-t", "0.12", "-c:v", "dvvideo", "-pix_fmt", pixels, "-f", "dv", made[name]], check=True)
+        in_avi = self.path("dvcpro50.avi")
+        subprocess.run(["ffmpeg", "-v", "error", "-y", "-i", made["dvcpro50"], "-c", "copy", in_avi], check=True)
+        cases = [(made["dvcpro50"], "DVCPRO50"), (made["dvcprohd"], "DVCPRO HD"), (in_avi, "DVCPRO50")]
+        for source, kind in cases:
+            for args in (["--dump", source], ["--shots", source], [source, self.path("x.mp4")]):
+                with self.subTest(args=args):
+                    result = stamp(*args)
+                    self.assertEqual(result.returncode, 1)
+                    self.assertEqual(result.stderr, "kronex-stamp: %s holds %s video, which the plug-in does not "
+                                                    "read (only DV and DVCPRO)\n" % (source, kind))
+
+    def test_temporary_copy_is_refused_where_it_has_no_room(self):
+        small = self.path("small-disk")
+        os.makedirs(small, exist_ok=True)
+        mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=2m", "tmpfs", small], capture_output=True)
+        if mounted.returncode != 0:
+            self.skipTest("no small file system can be mounted here: " + mounted.stderr.decode())
+        try:
+            source = os.path.join(SAMPLES, "pal.dv")
+            result = stamp(source, os.path.join(small, "out.mp4"))
+            self.assertEqual(result.returncode, 1)
+            self.assertRegex(result.stderr, r"^kronex-stamp: %s: no space left on %s for the temporary AVI copy: "
+                                            r"it needs about 8\.\d MB, and 2\.\d MB are free; --temp DIR puts it "
+                                            r"elsewhere\n$" % (re.escape(source), re.escape(small)))
+            self.assertEqual(os.listdir(small), [])
+            elsewhere = self.path("temporaries")
+            os.makedirs(elsewhere, exist_ok=True)
+            result = stamp("--temp", elsewhere, source, os.path.join(small, "out.mp4"))
+            self.assertEqual(result.returncode, 0, result.stderr)
+            self.assertEqual(os.listdir(small), ["out.mp4"])
+            self.assertEqual(os.listdir(elsewhere), [])
+            missing = self.path("no-such-folder")
+            result = stamp("--temp", missing, source, os.path.join(small, "again.mp4"))
+            self.assertEqual(result.returncode, 1)
+            self.assertIn("there is no folder %s for the temporary AVI copy" % missing, result.stderr)
+        finally:
+            subprocess.run(["umount", small], check=True)
 
     def test_errors_leave_no_output(self):
         pal = os.path.join(SAMPLES, "pal.avi")
