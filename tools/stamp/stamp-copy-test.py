@@ -296,6 +296,21 @@ class StampCopyTest(unittest.TestCase):
                 self.assertEqual([text.replace("\\N", "\n").replace("\u2060", "")
                                   for text in ass_events(quicktime, "-map", "0:s", "-c:s", "ass")], cues)
 
+    def test_quicktime_refuses_a_tape_longer_than_its_tracks_hold(self):
+        # 64,361 NTSC frames (35 min 48 s; sparse past the sample's frames): one
+        # over what a caption track in microseconds holds; without it the audio
+        # allows 12 h 25 min. Refused before any work.
+        tape = os.path.join(self.work, "long-ntsc.dv")
+        shutil.copy(os.path.join(tool.SAMPLES, "ntsc.dv"), tape)
+        os.truncate(tape, 64361 * NTSC_FRAME)
+        out = self.folder("long")
+        result = stamp("--soft", tape, os.path.join(out, "long.mov"))
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("long.mov: QuickTime holds at most 0 h 35 min 47 s of this video with its audio and captions",
+                      result.stderr)
+        self.assertIn("and this is 0 h 35 min 48 s; .mkv holds it", result.stderr)
+        self.assertEqual(os.listdir(out), [])
+
     def test_names_and_creation_times_from_the_recordings(self):
         out = self.folder("named")
         kept = os.path.join(out, "2002-05-07_09-03-07.mkv")
