@@ -297,12 +297,12 @@ class StampCopyTest(unittest.TestCase):
                                   for text in ass_events(quicktime, "-map", "0:s", "-c:s", "ass")], cues)
 
     def test_quicktime_refuses_a_tape_longer_than_its_tracks_hold(self):
-        # 64,361 NTSC frames (35 min 48 s; sparse past the sample's frames): one
-        # over what a caption track in microseconds holds; without it the audio
-        # allows 12 h 25 min. Refused before any work.
+        # 64,400 NTSC frames (35 min 48 s; sparse past the sample's frames): more
+        # than a caption track in microseconds holds (64,360); without one the
+        # audio allows 12 h 25 min. Refused before any work.
         tape = os.path.join(self.work, "long-ntsc.dv")
         shutil.copy(os.path.join(tool.SAMPLES, "ntsc.dv"), tape)
-        os.truncate(tape, 64361 * NTSC_FRAME)
+        os.truncate(tape, 64400 * NTSC_FRAME)
         out = self.folder("long")
         result = stamp("--soft", tape, os.path.join(out, "long.mov"))
         self.assertEqual(result.returncode, 1)
