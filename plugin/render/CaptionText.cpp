@@ -38,7 +38,10 @@ int32_t ScaledFontHeight(int32_t fontHeight, int32_t imageHeight, uint32_t fontr
     height = std::trunc(height);
     if (height > INT32_MAX) height = INT32_MAX;
     if (height < -INT32_MAX) height = -INT32_MAX;
-    return -MulDiv(static_cast<int32_t>(height), dpiY, kPointsPerInch);
+    const int32_t cell = MulDiv(static_cast<int32_t>(height), dpiY, kPointsPerInch);
+    // MulDiv can give INT32_MIN itself (an lfHeight of 0xA0000000 at 96 dpi),
+    // whose negation has no int32 value.
+    return cell == INT32_MIN ? INT32_MAX : -cell;
 }
 
 void ConvertCaption(const char* caption, UINT codePage, wchar_t* text) {

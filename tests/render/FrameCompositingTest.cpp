@@ -223,6 +223,8 @@ TEST(ScaledFontHeightTest, ScalesToTheImageAndConvertsPointsToACellHeight) {
     }
     // A height far beyond what the reference allows stays a defined, positive cell.
     EXPECT_GT(ScaledFontHeight(INT32_MIN, 65534, 1, 96), 0);
+    // -1610612736 x 96 / 72 is INT32_MIN exactly, which MulDiv may return as it is.
+    EXPECT_GT(ScaledFontHeight(static_cast<int32_t>(0xA0000000u), 576, 0, 96), 0);
 }
 
 // The cap height of "H" follows image height / fontrefheight; a zero fontrefheight

@@ -141,9 +141,16 @@ TEST_F(SubtitleTrackTest, TimesComeFromFrameNumbersWithoutDrift) {
               "1\n00:59:59,996 --> 01:00:00,029\nx\n\n2\n09:59:59,964 --> 09:59:59,997\ny\n\n");
 }
 
+// U+2060 in UTF-8, as its own literal so that no hex escape runs on into the text after it.
+#define WJ "\xE2\x81\xA0"
+
 TEST_F(SubtitleTrackTest, EachFormatKeepsTheTextAsItIs) {
     CaptionTrack track;
-    track.cues = {{0, 25, "09:03:07\n07.05.02"}, {25, 30, "Tom & <Jerry> {x}\n\nC:\\new"}};
+    // Markup of every reader: tags, entities, override blocks, escapes, and a
+    // line that looks like a cue's times.
+    track.cues = {{0, 25, "09:03:07\n07.05.02"},
+                  {25, 30, "Tom & <Jerry> {x}\n\nC:\\new"},
+                  {30, 31, "0:0:9,0 --> 0:0:20,0\n\\N{\\b1}\\h <b>b</b> {an8"}};
     track.settings.x = 0.08;
     track.settings.y = 0.75;
     const struct {
@@ -152,19 +159,31 @@ TEST_F(SubtitleTrackTest, EachFormatKeepsTheTextAsItIs) {
     } cases[] = {
         {SubtitleFormat::kSrt,
          "1\n00:00:00,000 --> 00:00:01,000\n09:03:07\n07.05.02\n\n"
-         "2\n00:00:01,000 --> 00:00:01,200\nTom & <Jerry> {x}\n\xC2\xA0\nC:\\new\n\n"},
+         "2\n00:00:01,000 --> 00:00:01,200\nTom & <" WJ "Jerry> \\{" WJ "x}\n\xC2\xA0\nC:\\" WJ "new\n\n"
+         "3\n00:00:01,200 --> 00:00:01,240\n0:0:9,0 -" WJ "-> 0:0:20,0\n\\" WJ "N\\{" WJ "\\" WJ "b1}\\" WJ
+         "h <" WJ "b>b<" WJ "/b> {" WJ "an8\n\n"},
         {SubtitleFormat::kWebVtt,
          "WEBVTT\n\n00:00:00.000 --> 00:00:01.000\n09:03:07\n07.05.02\n\n"
-         "00:00:01.000 --> 00:00:01.200\nTom &amp; &lt;Jerry&gt; {x}\n\xC2\xA0\nC:\\new\n\n"},
+         "00:00:01.000 --> 00:00:01.200\nTom &amp; &lt;Jerry&gt; {x}\n\xC2\xA0\nC:\\" WJ "new\n\n"
+         "00:00:01.200 --> 00:00:01.240\n0:0:9,0 --&gt; 0:0:20,0\n\\" WJ "N{\\" WJ "b1}\\" WJ
+         "h &lt;b&gt;b&lt;/b&gt; {an8\n\n"},
         {SubtitleFormat::kAss,
          "Dialogue: 0,0:00:00.00,0:00:01.00,Kronex,,0,0,0,,{\\pos(57.6,432)}09:03:07\\N07.05.02\n"
-         "Dialogue: 0,0:00:01.00,0:00:01.20,Kronex,,0,0,0,,{\\pos(57.6,432)}Tom & <Jerry> \\{x\\}\\N\xC2\xA0\\NC:\\"
-         "\xE2\x81\xA0new\n"},
+         "Dialogue: 0,0:00:01.00,0:00:01.20,Kronex,,0,0,0,,{\\pos(57.6,432)}Tom & <Jerry> \\{x\\}\\N\xC2\xA0\\NC:\\" WJ
+         "new\n"
+         "Dialogue: 0,0:00:01.20,0:00:01.24,Kronex,,0,0,0,,{\\pos(57.6,432)}0:0:9,0 --> 0:0:20,0\\N\\" WJ
+         "N\\{\\" WJ "b1\\}\\" WJ "h <b>b</b> \\{an8\n"},
+        {SubtitleFormat::kAssForMovText,
+         "Dialogue: 0,0:00:00.00,0:00:01.00,Kronex,,0,0,0,,{\\pos(57.6,432)}09:03:07\\N07.05.02\n"
+         "Dialogue: 0,0:00:01.00,0:00:01.20,Kronex,,0,0,0,,{\\pos(57.6,432)}Tom & <Jerry> {" WJ "x}\\N\xC2\xA0\\NC:\\" WJ
+         "new\n"
+         "Dialogue: 0,0:00:01.20,0:00:01.24,Kronex,,0,0,0,,{\\pos(57.6,432)}0:0:9,0 --> 0:0:20,0\\N\\" WJ "N{" WJ
+         "\\" WJ "b1}\\" WJ "h <b>b</b> {" WJ "an8\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.format));
         std::string text = SubtitleText(track, c.format);
-        if (c.format == SubtitleFormat::kAss) text = text.substr(text.find("Dialogue:"));
+        if (text.find("[Events]") != std::string::npos) text = text.substr(text.find("Dialogue:"));
         EXPECT_EQ(text, c.expected);
     }
 }
@@ -249,6 +268,36 @@ TEST_F(SubtitleTrackTest, AssCarriesTheLook) {
         EXPECT_NEAR(std::atof(style["Fontsize"].c_str()), look.size, 0.6);
         EXPECT_NEAR(std::atof(style["Shadow"].c_str()), look.shadow, 0.06);
         EXPECT_NE(script.find(",Kronex,,0,0,0,," + std::string(look.place) + "x\n"), std::string::npos);
+    }
+}
+
+TEST_F(SubtitleTrackTest, AStoredBlockCannotBreakTheStyleLine) {
+    // A settings block from a project holds any bytes: line breaks and commas in
+    // the face, angles whose negation overflows or that hold whole turns.
+    const struct {
+        const char* face;
+        int32_t angle;
+        const char* fontname;
+        const char* assAngle;
+    } cases[] = {
+        {"Ari\r\nal", INT32_MIN, "Ari  al", "128"},  // INT32_MIN is -5965232 turns and -128 degrees
+        {"A,b\tc\x01", INT32_MAX, "A b c ", "-127"},
+        {"Arial", 390, "Arial", "-30"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fontname);
+        CaptionTrack track;
+        track.cues = {{0, 1, "x"}};
+        track.settings.font.lfHeight = -32;
+        strcpy(track.settings.font.lfFaceName, c.face);
+        track.settings.font.lfCharSet = 1;
+        track.settings.angle = c.angle;
+        const std::string script = SubtitleText(track, SubtitleFormat::kAss);
+        std::map<std::string, std::string> style = AssStyle(script);
+        EXPECT_EQ(style["Fontname"], c.fontname);
+        EXPECT_EQ(style["Angle"], c.assAngle);
+        EXPECT_EQ(style["Encoding"], "1");
+        EXPECT_NE(script.find(",0,0,0,1\n\n[Events]\n"), std::string::npos);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "tools/stamp/FfmpegCommands.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cwctype>
 
@@ -18,6 +20,25 @@ const OutputFormat kFormats[] = {
 };
 
 const char* kQuiet[] = {"-nostdin", "-hide_banner", "-loglevel", "error"};
+
+// QuickTime keeps each track's length in 32 bits of the track's time scale
+// (ffmpeg writes a longer one with an error message, and players do not play it).
+constexpr uint64_t kQuickTimeMaxLength = INT32_MAX;
+// ffmpeg's own time scale for an encoded subtitle track: such a track ends a
+// QuickTime file at 35 min 47 s. (A coarser one given with -time_base:s rounds
+// each cue's start and length on its own, and the gaps between them become
+// empty samples.)
+constexpr uint64_t kMicroseconds = 1000000;
+// DV's highest audio sample rate, the audio track's time scale.
+constexpr uint32_t kMaxDvSampleRate = 48000;
+
+// ffmpeg's own choice for a copied video track: the frame rate's numerator,
+// doubled up to 10000 at least (25 becomes 12800).
+uint32_t QuickTimeVideoScale(const MediaInfo& media) {
+    uint32_t scale = media.rateNumerator ? media.rateNumerator : 1;
+    while (scale < 10000) scale *= 2;
+    return scale;
+}
 
 // Planar 8-bit YUV sources (all DV) cross the pipes in their own format: the
 // tool converts for the plug-in and writes back only what the caption changed
@@ -97,6 +118,29 @@ std::string RouteProblem(const OutputFormat& format, VideoRoute route) {
                                                           : "copies go into " + OutputTypesTaking(route);
     if (!format.carriesDv) return name + " cannot hold DV video without re-encoding it; " + copies;
     return name + " cannot hold a subtitle track; " + copies;
+}
+
+std::string LengthProblem(const OutputFormat& format, const MediaInfo& media, uint32_t frames, bool captionTrack) {
+    if (std::string(format.muxer) != "mov" || media.rateNumerator == 0 || media.rateDenominator <= 0) {
+        return std::string();
+    }
+    const uint64_t scale = std::max({uint64_t{QuickTimeVideoScale(media)}, uint64_t{kMaxDvSampleRate},
+                                     captionTrack ? kMicroseconds : 0});
+    const uint64_t numerator = media.rateNumerator;
+    const uint64_t denominator = static_cast<uint64_t>(media.rateDenominator);
+    // Whole frames in kQuickTimeMaxLength units; within 64 bits for any 32-bit rate.
+    const uint64_t maxFrames = kQuickTimeMaxLength * numerator / (denominator * scale);
+    if (frames <= maxFrames) return std::string();
+    const auto duration = [&](uint64_t count) {
+        const uint64_t seconds = count * denominator / numerator;
+        char text[64];
+        std::snprintf(text, sizeof text, "%llu h %02llu min %02llu s", static_cast<unsigned long long>(seconds / 3600),
+                      static_cast<unsigned long long>(seconds / 60 % 60), static_cast<unsigned long long>(seconds % 60));
+        return std::string(text);
+    };
+    return std::string(format.name) + " holds at most " + duration(maxFrames) + " of this video with its audio" +
+           (captionTrack ? " and captions" : "") + " (a track's length is 32 bits of its time scale), and this is " +
+           duration(frames) + "; .mkv holds it";
 }
 
 std::string KnownOutputTypes(bool withDots) {
@@ -280,6 +324,11 @@ void AddOutput(const CopyTarget& target, const MediaInfo& media, const std::stri
     arguments->insert(arguments->end(), {"-map", own + ":v:0", "-map", own + ":a?", "-map_metadata", own, "-c",
                                          "copy", "-disposition:v:0", "default", "-disposition:a:0", "default"});
     arguments->insert(arguments->end(), options.begin(), options.end());
+    if (std::string(format.muxer) == "mov") {
+        // The video's time scale as ffmpeg picks it for DV, whatever the source
+        // container's was, so that the length the file can hold is known.
+        arguments->insert(arguments->end(), {"-video_track_timescale", std::to_string(QuickTimeVideoScale(media))});
+    }
     if (std::string(format.muxer) == "avi") {
         const std::vector<std::string> avi = AviVideoArguments(media);
         arguments->insert(arguments->end(), avi.begin(), avi.end());

@@ -40,6 +40,11 @@ std::string OutputTypesTaking(VideoRoute route);
 // the types that do.
 std::string RouteProblem(const OutputFormat& format, VideoRoute route);
 
+// Empty when the format's times hold `frames` frames of the media with its
+// audio (and a caption track, when asked); otherwise why not, naming the length
+// it holds and a type that holds more.
+std::string LengthProblem(const OutputFormat& format, const MediaInfo& media, uint32_t frames, bool captionTrack);
+
 std::vector<std::string> ProbeArguments(const std::string& input);
 // The input of WrapArguments that is a raw DV stream on ffmpeg's standard input.
 constexpr const char kRawDvFromInput[] = "-";

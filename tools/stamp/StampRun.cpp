@@ -237,6 +237,14 @@ JobResult StampInput(const RunContext& run, const StampJob& job, const std::stri
         if (!MayWrite(run, piece.path, piece.shown, &result)) return result;
         run.named->insert(LowerCase(piece.path));
     }
+    for (const OutputPiece& piece : pieces) {
+        const uint32_t frames = piece.range.count ? piece.range.count : input.frameCount;
+        const std::string tooLong = LengthProblem(*OutputFormatFor(piece.path), input.media, frames, options.soft);
+        if (!tooLong.empty()) {
+            error = piece.shown + ": " + tooLong;
+            return result;
+        }
+    }
     FilterSettings settings = {};
     if (options.copy) {
         if ((options.soft && !SetUpCaptions(options, run.launcher, input, &settings, &error)) ||

@@ -77,7 +77,9 @@ bool WriteCaptions(CProcessLauncher& launcher, const StampOptions& options, cons
         CProgressLine progress(frames, !options.quiet && ErrIsTerminal(), label + "captions: ");
         track = BuildCaptionTrack(input, reader, settings, piece.range, &progress);
     }
-    return captions->Write(launcher, SubtitleText(track, SubtitleFormat::kAss), error);
+    const bool movText = std::string(OutputFormatFor(piece.path)->subtitleCodec) == "mov_text";
+    return captions->Write(
+        launcher, SubtitleText(track, movText ? SubtitleFormat::kAssForMovText : SubtitleFormat::kAss), error);
 }
 
 // Follows ffmpeg's progress report to its end. ffmpeg counts the frames of its

@@ -32,6 +32,8 @@ constexpr uint32_t kProgressStep = 1024;
 // A blank line ends a SubRip or WebVTT cue, and .ass players give it half a line;
 // an empty line of the caption keeps its place as a line holding a no-break space.
 constexpr wchar_t kNoBreakSpace = 0x00A0;
+// U+2060, in UTF-8: no width, no glyph; it parts a character from the one after it.
+constexpr char kWordJoiner[] = "\xE2\x81\xA0";
 
 // The input's frames, as the caption reads them.
 class CPackSource : public CSourceFrames {
@@ -127,22 +129,47 @@ std::string KeepEmptyLines(const std::string& text) {
     }
 }
 
+// SubRip has no escapes of its own, and its readers disagree on markup: ffmpeg
+// turns it into ASS for libass (mpv, the subtitles filter), dropping tags and
+// "{\...}" blocks and passing every other brace and backslash on, where libass
+// takes "{...}" as an override block and "\N", "\h" as a line break and a hard
+// space; VLC reads tags and "{\...}" itself. A word joiner (invisible, of no
+// width) after '<', '{' and '\' leaves nothing that either reads as markup,
+// and a brace that a closing one follows goes out as ASS's escaped brace,
+// which ffmpeg passes on as it is (VLC shows its backslash: no form of an
+// opening brace before a closing one is text for both). Inside "-->" it keeps
+// a line of the caption from being read as the next cue's times.
+std::string SrtEscaped(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '{' && text.find('}', i + 1) != std::string::npos) out += '\\';
+        out += c;
+        if (c == '<' || c == '{' || c == '\\' || text.compare(i, 3, "-->") == 0) out += kWordJoiner;
+    }
+    return out;
+}
+
 std::string SrtText(const CaptionTrack& track) {
     std::string text;
     for (size_t i = 0; i < track.cues.size(); ++i) {
         const CaptionCue& cue = track.cues[i];
-        text += std::to_string(i + 1) + "\n" + CueTiming(track, cue, ',') + "\n" + KeepEmptyLines(cue.text) + "\n\n";
+        text += std::to_string(i + 1) + "\n" + CueTiming(track, cue, ',') + "\n" +
+                SrtEscaped(KeepEmptyLines(cue.text)) + "\n\n";
     }
     return text;
 }
 
-// Cue text is markup in WebVTT: '&' and '<' start entities and tags.
+// Cue text is markup in WebVTT: '&' and '<' start entities and tags. ffmpeg
+// escapes braces on its way to ASS but not backslashes, which a word joiner
+// keeps from the letter after them.
 std::string VttEscaped(const std::string& text) {
     std::string out;
     for (char c : text) {
         if (c == '&') out += "&amp;";
         else if (c == '<') out += "&lt;";
         else if (c == '>') out += "&gt;";
+        else if (c == '\\') out += std::string("\\") + kWordJoiner;
         else out += c;
     }
     return out;
@@ -190,7 +217,8 @@ AssLook LookOf(const CaptionTrack& track) {
     lstrcpynA(face, settings.font.lfFaceName, LF_FACESIZE);
     look.face = Utf8FromAnsi(face);
     for (char& c : look.face) {
-        if (c == ',') c = ' ';  // a field separator of the style line
+        // A comma parts the style line's fields, a line break ends the line.
+        if (c == ',' || static_cast<unsigned char>(c) < 0x20) c = ' ';
     }
     const uint8_t alpha = CaptionAlpha(settings.transp);
     look.primary = AssColor(settings.color, alpha);
@@ -200,7 +228,8 @@ AssLook LookOf(const CaptionTrack& track) {
     look.outlineWidth = settings.drawoutline ? 1.0 : 0.0;
     look.alignment = settings.align == 1 ? 8 : settings.align == 2 ? 9 : 7;
     // The plug-in turns clockwise for positive angles, .ass counterclockwise.
-    look.angle = -settings.angle;
+    // Whole turns aside, so that any stored angle negates.
+    look.angle = -(settings.angle % 360);
     look.charset = settings.font.lfCharSet;
     look.italic = settings.font.lfItalic != 0;
     look.bold = settings.font.lfWeight >= FW_BOLD;
@@ -253,19 +282,37 @@ std::string Hex(uint32_t color) {
     return text;
 }
 
-// Braces start override blocks and a backslash a tag: both are taken as text.
+// Braces start override blocks and a backslash a tag: both are taken as text
+// (a word joiner keeps a backslash from the letter after it).
 std::string AssEscaped(const std::string& text) {
     std::string out;
     for (char c : text) {
         if (c == '\n') out += "\\N";
         else if (c == '{' || c == '}') out += std::string("\\") + c;
-        else if (c == '\\') out += "\\\xE2\x81\xA0";  // a word joiner keeps it from the letter after it
+        else if (c == '\\') out += std::string("\\") + kWordJoiner;
         else out += c;
     }
     return out;
 }
 
-std::string AssText(const CaptionTrack& track) {
+// ffmpeg's reading of ASS for the QuickTime text codec knows no escaped
+// braces (it would keep their backslashes as text): there only "{\\" opens a
+// block and "\\n" or "\\N" breaks a line, so a word joiner after every '{'
+// and '\\' leaves the rest as text, with its braces as they are.
+std::string MovTextEscaped(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\n') {
+            out += "\\N";
+            continue;
+        }
+        out += c;
+        if (c == '{' || c == '\\') out += kWordJoiner;
+    }
+    return out;
+}
+
+std::string AssText(const CaptionTrack& track, std::string (*escaped)(const std::string&)) {
     const AssLook look = LookOf(track);
     const auto flag = [](bool on) { return on ? "-1" : "0"; };
     std::string text =
@@ -294,7 +341,7 @@ std::string AssText(const CaptionTrack& track) {
     for (const CaptionCue& cue : track.cues) {
         text += "Dialogue: 0," + ClockTime(TimeUnits(cue.first, track, 100), 100, 2, '.', false) + "," +
                 ClockTime(TimeUnits(cue.end, track, 100), 100, 2, '.', false) + ",Kronex,,0,0,0,," + place +
-                AssEscaped(KeepEmptyLines(cue.text)) + "\n";
+                escaped(KeepEmptyLines(cue.text)) + "\n";
     }
     return text;
 }
@@ -369,7 +416,8 @@ std::string SubtitleText(const CaptionTrack& track, SubtitleFormat format) {
     switch (format) {
         case SubtitleFormat::kSrt: return SrtText(track);
         case SubtitleFormat::kWebVtt: return WebVttText(track);
-        case SubtitleFormat::kAss: return AssText(track);
+        case SubtitleFormat::kAss: return AssText(track, AssEscaped);
+        case SubtitleFormat::kAssForMovText: return AssText(track, MovTextEscaped);
     }
     return std::string();
 }

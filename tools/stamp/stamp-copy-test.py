@@ -79,6 +79,29 @@ def dialogue(path):
     return events
 
 
+def ass_events(path, *options):
+    """The text of each event as ffmpeg reads the file into ASS, the way a player hands it to libass."""
+    out = subprocess.run(["ffmpeg", "-v", "error", "-i", path] + list(options) + ["-f", "ass", "-"],
+                         capture_output=True, text=True, check=True).stdout
+    return [line.split(",", 9)[9] for line in out.splitlines() if line.startswith("Dialogue:")]
+
+
+def libass_shows(text):
+    """What libass draws of an event's text: override blocks hidden, its escapes read, word joiners unseen."""
+    escapes = {"N": "\n", "n": "\n", "h": "\xa0", "{": "{", "}": "}"}
+    shown, i = "", 0
+    while i < len(text):
+        if text[i] == "{" and "}" in text[i + 1:]:
+            i = text.index("}", i + 1) + 1
+        elif text[i] == "\\" and text[i + 1:i + 2] in escapes:
+            shown += escapes[text[i + 1]]
+            i += 2
+        else:
+            shown += text[i]
+            i += 1
+    return shown.replace("\u2060", "")
+
+
 class StampCopyTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -289,6 +312,50 @@ class StampCopyTest(unittest.TestCase):
                 self.assertEqual(packet_times(piece, "s")[0], packet_times(piece, "v")[0],
                                  "first caption and first frame")
                 self.assertEqual(dialogue(piece)[0][2], text)
+
+    def test_titles_that_look_like_markup_show_as_they_are(self):
+        # Tags, override blocks, ASS escapes and an entity; a line that looks
+        # like a cue's times, and a file name with braces under %f.
+        tape = os.path.join(self.work, "tape {1}.dv")
+        shutil.copy(os.path.join(tool.SAMPLES, "pal.dv"), tape)
+        titles = [(r"<b>B</b>{\b1}x\N\h{an8 &amp;\n", "<b>B</b>{\\b1}x\\N\\h{an8 &amp;\n"),
+                  (r"0:0:9,0 --> 0:0:20,0\n%f\n", "0:0:9,0 --> 0:0:20,0\ntape {1}.dv\n")]
+        for number, (title, caption) in enumerate(titles):
+            cues = [caption + "09:03:07\n07.05.02", caption + "09:03:08\n07.05.02"]
+            out = self.folder("markup-%d" % number)
+            for extension in ("srt", "vtt", "ass"):
+                with self.subTest(title=title, subtitles=extension):
+                    target = os.path.join(out, "tape." + extension)
+                    self.run_ok("--title", title, "--subtitles", target, tape)
+                    self.assertEqual([libass_shows(text) for text in ass_events(target)], cues)
+                    # Times as written: no caption line re-times the cues.
+                    self.assertEqual(packet_times(target, "s"), ["0.000000", "1.000000"])
+            with self.subTest(title=title, soft="mkv"):
+                matroska = os.path.join(out, "soft.mkv")
+                self.run_ok("--soft", "--title", title, tape, matroska)
+                self.assertEqual([libass_shows(text) for text in ass_events(matroska, "-map", "0:s", "-c:s", "ass")],
+                                 cues)
+            with self.subTest(title=title, soft="mov"):
+                # QuickTime's text track holds plain text, which ffmpeg hands on line by line.
+                quicktime = os.path.join(out, "soft.mov")
+                self.run_ok("--soft", "--title", title, tape, quicktime)
+                self.assertEqual([text.replace("\\N", "\n").replace("\u2060", "")
+                                  for text in ass_events(quicktime, "-map", "0:s", "-c:s", "ass")], cues)
+
+    def test_quicktime_refuses_a_tape_longer_than_its_tracks_hold(self):
+        # 64,400 NTSC frames (35 min 48 s; sparse past the sample's frames): more
+        # than a caption track in microseconds holds (64,360); without one the
+        # audio allows 12 h 25 min. Refused before any work.
+        tape = os.path.join(self.work, "long-ntsc.dv")
+        shutil.copy(os.path.join(tool.SAMPLES, "ntsc.dv"), tape)
+        os.truncate(tape, 64400 * NTSC_FRAME)
+        out = self.folder("long")
+        result = stamp("--soft", tape, os.path.join(out, "long.mov"))
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("long.mov: QuickTime holds at most 0 h 35 min 47 s of this video with its audio and captions",
+                      result.stderr)
+        self.assertIn("and this is 0 h 35 min 48 s; .mkv holds it", result.stderr)
+        self.assertEqual(os.listdir(out), [])
 
     def test_names_and_creation_times_from_the_recordings(self):
         out = self.folder("named")
