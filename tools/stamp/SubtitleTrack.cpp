@@ -41,7 +41,9 @@ public:
     explicit CPackSource(CDvPackReader& reader) : reader_(reader) {}
     bool Read(uint32_t frame, SourceFrame* out) override {
         const uint8_t* blocks = reader_.PackBlocks(frame);
-        if (blocks != nullptr) out->dated = DecodeRecordingTime(blocks, reader_.Pal(), &out->recorded, &out->tape);
+        if (blocks == nullptr) return true;
+        out->dated = DecodeRecordingTime(blocks, reader_.Pal(), &out->recorded, &out->tape);
+        DecodeCameraSettings(blocks, &out->camera);
         return true;
     }
 
