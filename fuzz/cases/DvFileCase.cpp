@@ -174,9 +174,3 @@ bool WriteCaseFile(const std::string& path, const std::vector<uint8_t>& bytes) {
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     return std::fclose(file) == 0 && written;
 }
-
-bool StartsDvFrame(const uint8_t* bytes) {
-    const uint8_t* subcode = bytes + kDifBlock;
-    return bytes[0] >> 5 == 0 && (bytes[1] & 0xF8) == 0 && bytes[2] == 0 && (bytes[3] & 0x7F) == 0x3F &&
-           subcode[0] >> 5 == 1 && (subcode[1] & 0xF8) == 0 && subcode[2] == 0;
-}

@@ -35,6 +35,3 @@ DvFileCase MakeDvFileCase(CaseBytes& in, const std::string& scratch);
 
 // Writes the bytes to path; false when they cannot be written.
 bool WriteCaseFile(const std::string& path, const std::vector<uint8_t>& bytes);
-// A DV frame starts here: the header DIF block of sequence 0 of channel 0, its
-// system byte, then the first subcode block. Needs 160 bytes.
-bool StartsDvFrame(const uint8_t* bytes);
