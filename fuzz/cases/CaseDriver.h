@@ -52,6 +52,14 @@ struct CaseTarget {
 // returns the exit status: 0 without findings, 1 with, 2 for a wrong command line.
 int RunCases(int argc, char** argv, const CaseTarget& target);
 
+// A target kept in an object with Run(bytes), which gives the fault, and Summary().
+template <typename Case>
+int RunCaseObject(int argc, char** argv, const char* name, size_t caseBytes, Case& run) {
+    const CaseTarget target{name, caseBytes, [&](const std::vector<uint8_t>& bytes) { return run.Run(bytes); },
+                            [&](double) { return run.Summary(); }};
+    return RunCases(argc, argv, target);
+}
+
 // A private folder for one run's files (in the temporary folder), removed with
 // what is left in it when the owner goes.
 class CaseFolder {

@@ -141,8 +141,5 @@ private:
 
 int main(int argc, char** argv) {
     CutCase run;
-    const CaseTarget target{"stamp_cut_fuzzer", kCaseBytes,
-                            [&](const std::vector<uint8_t>& bytes) { return run.Run(bytes); },
-                            [&](double) { return run.Summary(); }};
-    return RunCases(argc, argv, target);
+    return RunCaseObject(argc, argv, "stamp_cut_fuzzer", kCaseBytes, run);
 }

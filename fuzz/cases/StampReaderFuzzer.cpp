@@ -230,8 +230,5 @@ private:
 
 int main(int argc, char** argv) {
     ReaderCase run;
-    const CaseTarget target{"stamp_reader_fuzzer", kCaseBytes,
-                            [&](const std::vector<uint8_t>& bytes) { return run.Run(bytes); },
-                            [&](double) { return run.Summary(); }};
-    return RunCases(argc, argv, target);
+    return RunCaseObject(argc, argv, "stamp_reader_fuzzer", kCaseBytes, run);
 }
