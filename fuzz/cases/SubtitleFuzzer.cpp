@@ -83,8 +83,8 @@ std::string Shown(const std::string& text) {
 }
 
 // libass on one line of event text: override blocks are hidden, \N and \n break
-// the line, \h is a no-break space, \{ and \} are braces. braces: whether a
-// brace opens a block (not after ffmpeg's WebVTT decoder, which escapes them).
+// the line, \h is a no-break space, \{ and \} are braces. braces: whether
+// braces are markup (not after ffmpeg's WebVTT decoder, which escapes each).
 std::string LibassShows(const std::string& text, bool braces) {
     std::string out;
     for (size_t i = 0; i < text.size(); ++i) {
@@ -98,7 +98,8 @@ std::string LibassShows(const std::string& text, bool braces) {
         }
         if (c == '\\' && i + 1 < text.size()) {
             const char next = text[i + 1];
-            if (next == 'N' || next == 'n' || next == 'h' || next == '{' || next == '}') {
+            const bool brace = braces && (next == '{' || next == '}');
+            if (next == 'N' || next == 'n' || next == 'h' || brace) {
                 out += next == 'h' ? kNoBreakSpace : next == 'N' || next == 'n' ? "\n" : std::string(1, next);
                 ++i;
                 continue;
@@ -308,6 +309,9 @@ void ConsumeSettings(CaseBytes& in, FilterSettings* settings) {
     settings->font.lfWeight = in.Chance(50) ? 400 : 700;
     settings->font.lfCharSet = in.Chance(80) ? 1 : in.Take<uint8_t>();
     settings->fontrefheight = in.Chance(50) ? 0 : in.Take<uint32_t>();
+    // Mostly a face that exists, so that the events' text is read too.
+    std::strcpy(settings->font.lfFaceName, "Arial");
+    if (in.Chance(80)) return;
     const uint32_t length = in.Below(LF_FACESIZE);
     for (uint32_t i = 0; i < length; ++i) settings->font.lfFaceName[i] = in.Pick(kFaceBytes);
     settings->font.lfFaceName[length] = '\0';
@@ -338,45 +342,54 @@ public:
             uint64_t perSecond;
         } kFormats[] = {{SubtitleFormat::kSrt, ".srt", 1000}, {SubtitleFormat::kWebVtt, ".vtt", 1000},
                         {SubtitleFormat::kAss, ".ass", 100}};
+        // Every format is read, so that a fault of one hides none of another.
+        std::string faults;
         for (const auto& format : kFormats) {
-            const std::string file = SubtitleText(track, format.format);
-            std::vector<ReadCue> cues;
-            std::string fault;
-            bool read;
-            if (format.format == SubtitleFormat::kAss) {
-                read = ReadAss(file, &cues, &fault);
-            } else {
-                const std::vector<std::string> lines = Lines(file);
-                const bool webVtt = format.format == SubtitleFormat::kWebVtt;
-                if (webVtt && (lines.size() < 2 || lines[0] != "WEBVTT" || !lines[1].empty())) {
-                    return std::string(format.name) + ": no WEBVTT header";
-                }
-                read = ReadBlocks(lines, webVtt ? 2 : 0, webVtt, &cues, &fault);
-            }
-            if (!read) return std::string(format.name) + ": " + fault;
-            if (cues.size() != track.cues.size()) {
-                return std::string(format.name) + ": " + std::to_string(cues.size()) + " cues read of " +
-                       std::to_string(track.cues.size()) + " written";
-            }
-            for (size_t i = 0; i < cues.size(); ++i) {
-                const CaptionCue& cue = track.cues[i];
-                const std::string name = std::string(format.name) + ": cue " + std::to_string(i + 1);
-                if (cues[i].start != Units(cue.first, track, format.perSecond) ||
-                    cues[i].end != Units(cue.end, track, format.perSecond)) {
-                    return name + " is timed " + std::to_string(cues[i].start) + " to " + std::to_string(cues[i].end) +
-                           " for frames " + std::to_string(cue.first) + " to " + std::to_string(cue.end);
-                }
-                if (Shown(cues[i].text) != Shown(cue.text)) {
-                    return name + " shows " + Quoted(Shown(cues[i].text)) + " for " + Quoted(Shown(cue.text));
-                }
-            }
-            cues_ += cues.size();
+            const std::string fault = Check(track, format.format, format.name, format.perSecond);
+            if (!fault.empty()) faults += (faults.empty() ? "" : "; ") + fault;
         }
-        return std::string();
+        return faults;
     }
     std::string Summary() const { return std::to_string(cues_) + " cues read back"; }
 
 private:
+    // The file of one format, read back.
+    std::string Check(const CaptionTrack& track, SubtitleFormat format, const char* name, uint64_t perSecond) {
+        const std::string file = SubtitleText(track, format);
+        std::vector<ReadCue> cues;
+        std::string fault;
+        bool read;
+        if (format == SubtitleFormat::kAss) {
+            read = ReadAss(file, &cues, &fault);
+        } else {
+            const std::vector<std::string> lines = Lines(file);
+            const bool webVtt = format == SubtitleFormat::kWebVtt;
+            if (webVtt && (lines.size() < 2 || lines[0] != "WEBVTT" || !lines[1].empty())) {
+                return std::string(name) + ": no WEBVTT header";
+            }
+            read = ReadBlocks(lines, webVtt ? 2 : 0, webVtt, &cues, &fault);
+        }
+        if (!read) return std::string(name) + ": " + fault;
+        if (cues.size() != track.cues.size()) {
+            return std::string(name) + ": " + std::to_string(cues.size()) + " cues read of " +
+                   std::to_string(track.cues.size()) + " written";
+        }
+        for (size_t i = 0; i < cues.size(); ++i) {
+            const CaptionCue& cue = track.cues[i];
+            const std::string cueName = std::string(name) + ": cue " + std::to_string(i + 1);
+            if (cues[i].start != Units(cue.first, track, perSecond) ||
+                cues[i].end != Units(cue.end, track, perSecond)) {
+                return cueName + " is timed " + std::to_string(cues[i].start) + " to " + std::to_string(cues[i].end) +
+                       " for frames " + std::to_string(cue.first) + " to " + std::to_string(cue.end);
+            }
+            if (Shown(cues[i].text) != Shown(cue.text)) {
+                return cueName + " shows " + Quoted(Shown(cues[i].text)) + " for " + Quoted(Shown(cue.text));
+            }
+        }
+        cues_ += cues.size();
+        return std::string();
+    }
+
     uint64_t cues_ = 0;
 };
 
