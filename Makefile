@@ -75,8 +75,10 @@ $(FUZZ_DIR)/CMakeCache.txt:
 build-fuzz: setup $(FUZZ_DIR)/CMakeCache.txt
 	cmake --build $(FUZZ_DIR) -j$(JOBS)
 
-fuzz-check: build-fuzz
-	bash fuzz/run-fuzz.sh check dv_reader_fuzzer caption_fuzzer
+# The stamping tool's targets run under Wine from the 64-bit tree.
+fuzz-check: build-fuzz build64
+	bash fuzz/run-fuzz.sh check dv_reader_fuzzer caption_fuzzer stamp_reader_fuzzer stamp_cut_fuzzer \
+		stamp_subtitle_fuzzer
 
 fuzz: build64 build-fuzz
 	bash fuzz/run-fuzz.sh fuzz $(SECONDS)

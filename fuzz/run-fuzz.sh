@@ -5,7 +5,8 @@
 #   run-fuzz.sh check [target...]           each target over its seeds and regression
 #                                           inputs plus a fixed number of mutations
 # Findings go to build/fuzz/findings/<target>/. Native targets are libFuzzer
-# programs in build/fuzz; xfilter_fuzzer runs the plug-in DLL under Wine.
+# programs in build/fuzz; xfilter_fuzzer (the plug-in DLL) and the stamping tool's
+# targets (stamp_*) run under Wine from build/win64.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -18,10 +19,12 @@ if [ "$mode" = fuzz ]; then
     shift
 fi
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(dv_reader_fuzzer caption_fuzzer xfilter_fuzzer)
+[ ${#targets[@]} -gt 0 ] || targets=(dv_reader_fuzzer caption_fuzzer xfilter_fuzzer stamp_reader_fuzzer stamp_cut_fuzzer
+                                             stamp_subtitle_fuzzer)
 
 # Mutations per target in a check run: a few seconds each.
-declare -A check_runs=([dv_reader_fuzzer]=4000 [caption_fuzzer]=20000 [xfilter_fuzzer]=300)
+declare -A check_runs=([dv_reader_fuzzer]=4000 [caption_fuzzer]=20000 [xfilter_fuzzer]=300
+                       [stamp_reader_fuzzer]=2000 [stamp_cut_fuzzer]=1000 [stamp_subtitle_fuzzer]=2000)
 declare -A dictionary=([dv_reader_fuzzer]=$root/fuzz/avi.dict)
 
 native() {
@@ -56,10 +59,16 @@ wine_target() {
     fi
 }
 
+# Every target runs, also after one has findings; the status says whether any had.
+failed=()
 for target in "${targets[@]}"; do
     echo "== $target ($mode)"
     case "$target" in
-        xfilter_fuzzer) wine_target "$target" ;;
-        *) native "$target" ;;
+        xfilter_fuzzer | stamp_*) wine_target "$target" || failed+=("$target") ;;
+        *) native "$target" || failed+=("$target") ;;
     esac
 done
+if [ ${#failed[@]} -gt 0 ]; then
+    echo "findings in: ${failed[*]} (kept in $build/findings)" >&2
+    exit 1
+fi

@@ -5,21 +5,17 @@
 // replays exactly. After every call: it returned within the time bound, every
 // block the host handed out has its guard bytes, the padding of the destination
 // rows and the whole source frame are untouched, and every segment, suite and
-// pointer taken was given back.
-//
-//   xfilter_fuzzer --cases N | --seconds S  [--seed X] [--findings DIR] [--replay DIR]
+// pointer taken was given back. The loop and its options are CaseDriver's.
 #include <windows.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "fuzz/cases/CaseDriver.h"
 #include "plugin/host/ClipLocator.h"
 #include "plugin/shared/FilterSettings.h"
 #include "tests/support/DvAviWriter.h"
@@ -30,41 +26,14 @@ namespace {
 
 constexpr size_t kCaseBytes = 4096;
 // A call that takes longer is a finding (drawing a frame takes milliseconds; the
-// bound leaves room for a machine busy with other work); one that takes far
-// longer is a hang, and the watchdog ends the run with the case kept.
+// bound leaves room for a machine busy with other work).
 constexpr double kCallTimeBoundSeconds = 5.0;
-constexpr int kHangSeconds = 30;
 constexpr uint8_t kPaddingByte = 0xA5;
 constexpr int16_t kSelectorExecute = 0;
 constexpr int16_t kSelectorSetup = 1;
 
-// Reads the values of one case from its bytes; zeros once they run out.
-class CaseBytes {
-public:
-    explicit CaseBytes(const std::vector<uint8_t>& bytes) : bytes_(bytes) {}
-
-    template <typename T>
-    T Take() {
-        T value{};
-        uint8_t* out = reinterpret_cast<uint8_t*>(&value);
-        for (size_t i = 0; i < sizeof(T); ++i) out[i] = at_ < bytes_.size() ? bytes_[at_++] : 0;
-        return value;
-    }
-    uint32_t Below(uint32_t count) { return count == 0 ? 0 : Take<uint32_t>() % count; }
-    bool Chance(uint32_t percent) { return Below(100) < percent; }
-    template <typename T, size_t N>
-    T Pick(const T (&values)[N]) {
-        return values[Below(N)];
-    }
-
-private:
-    const std::vector<uint8_t>& bytes_;
-    size_t at_ = 0;
-};
-
 // DV files the timeline's media nodes and the blocks' paths name.
 std::vector<std::string> WriteDvFixtures(const std::string& folder) {
-    CreateDirectoryA(folder.c_str(), nullptr);
     struct Fixture {
         const char* name;
         bool pal;
@@ -216,32 +185,10 @@ void MutateSettings(CaseBytes& in, FilterSettings* settings, const std::vector<s
 }
 
 struct Totals {
-    uint64_t cases = 0;
     uint64_t calls = 0;
     uint64_t drawn = 0;  // execute calls whose destination differs from the source
-    uint64_t findings = 0;
     double slowest = 0;
 };
-
-// What the watchdog needs to keep a case that hangs.
-std::atomic<int64_t> callStartedMs{0};
-const std::vector<uint8_t>* runningCase = nullptr;
-std::string findingsFolder;
-
-int64_t NowMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-void KeepCase(const std::vector<uint8_t>& bytes, const std::string& name) {
-    if (findingsFolder.empty()) return;
-    const std::string path = findingsFolder + "\\" + name + ".bin";
-    if (FILE* file = std::fopen(path.c_str(), "wb")) {
-        std::fwrite(bytes.data(), 1, bytes.size(), file);
-        std::fclose(file);
-        std::fprintf(stderr, "  kept as %s\n", path.c_str());
-    }
-}
 
 class CaseRun {
 public:
@@ -321,11 +268,9 @@ private:
         }
         const HostSimCounters before = host.Counters();
 
-        callStartedMs = NowMs();
         const auto start = std::chrono::steady_clock::now();
         host.Call(selector);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        callStartedMs = 0;
         ++totals_.calls;
         if (seconds > totals_.slowest) totals_.slowest = seconds;
 
@@ -369,59 +314,9 @@ private:
     std::vector<uint8_t> sourceCopy_;
 };
 
-bool ReadCase(const std::string& path, std::vector<uint8_t>* bytes) {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return false;
-    uint8_t chunk[4096];
-    for (size_t got; (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;) bytes->insert(bytes->end(), chunk, chunk + got);
-    std::fclose(file);
-    return true;
-}
-
-std::vector<std::string> FilesIn(const std::string& folder) {
-    std::vector<std::string> files;
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((folder + "\\*.bin").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return files;
-    do {
-        files.push_back(folder + "\\" + found.cFileName);
-    } while (FindNextFileA(search, &found));
-    FindClose(search);
-    return files;
-}
-
-void Watchdog() {
-    for (;;) {
-        Sleep(1000);
-        const int64_t started = callStartedMs;
-        if (started != 0 && NowMs() - started > kHangSeconds * 1000) {
-            std::fprintf(stderr, "xfilter_fuzzer: a call has not returned after %d s\n", kHangSeconds);
-            if (runningCase) KeepCase(*runningCase, "hang-" + std::to_string(NowMs()));
-            std::fflush(stderr);
-            ExitProcess(3);
-        }
-    }
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    uint64_t cases = 0;
-    double seconds = 0;
-    uint64_t seed = 1;
-    std::string replay;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const std::string option = argv[i];
-        if (option == "--cases") cases = std::strtoull(argv[i + 1], nullptr, 10);
-        if (option == "--seconds") seconds = std::atof(argv[i + 1]);
-        if (option == "--seed") seed = std::strtoull(argv[i + 1], nullptr, 10);
-        if (option == "--findings") findingsFolder = argv[i + 1];
-        if (option == "--replay") replay = argv[i + 1];
-    }
-    if (cases == 0 && seconds <= 0 && replay.empty()) {
-        std::fprintf(stderr, "usage: xfilter_fuzzer --cases N | --seconds S [--seed X] [--findings DIR] [--replay DIR]\n");
-        return 2;
-    }
     HMODULE plugin = LoadLibraryA("fl-Kronex.prm");
     XFilterFn entry = plugin ? reinterpret_cast<XFilterFn>(reinterpret_cast<void*>(GetProcAddress(plugin, "xFilter")))
                              : nullptr;
@@ -429,50 +324,21 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "xfilter_fuzzer: cannot load fl-Kronex.prm\n");
         return 2;
     }
-    char temp[MAX_PATH];
-    GetTempPathA(sizeof temp, temp);
-    const std::string fixtureFolder = std::string(temp) + "kronex-xfilter-" + std::to_string(GetCurrentProcessId());
-    const std::vector<std::string> paths = WriteDvFixtures(fixtureFolder);
-    if (!findingsFolder.empty()) CreateDirectoryA(findingsFolder.c_str(), nullptr);
+    const CaseFolder fixtures("xfilter");
+    const std::vector<std::string> paths = WriteDvFixtures(fixtures.Path());
     MessageBoxWatcher boxes;  // hosts above interface 8 get a warning box
-    std::thread(Watchdog).detach();
 
     Totals totals;
     CaseRun run(entry, paths, totals);
-    auto runCase = [&](const std::vector<uint8_t>& bytes, const std::string& name) {
-        runningCase = &bytes;
-        const std::string fault = run.Run(bytes);
-        ++totals.cases;
-        if (!fault.empty()) {
-            ++totals.findings;
-            std::fprintf(stderr, "xfilter_fuzzer: case %s: %s\n", name.c_str(), fault.c_str());
-            KeepCase(bytes, "finding-" + name);
-        }
-    };
-    if (!replay.empty()) {
-        for (const std::string& file : FilesIn(replay)) {
-            std::vector<uint8_t> bytes;
-            if (ReadCase(file, &bytes)) runCase(bytes, file.substr(file.rfind('\\') + 1));
-        }
-    }
-    std::mt19937_64 random(seed);
-    const auto start = std::chrono::steady_clock::now();
-    auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
-    std::vector<uint8_t> bytes(kCaseBytes);
-    for (uint64_t index = 0; cases != 0 ? index < cases : elapsed() < seconds; ++index) {
-        for (size_t i = 0; i < bytes.size(); i += 8) {
-            const uint64_t value = random();
-            std::memcpy(bytes.data() + i, &value, 8);
-        }
-        runCase(bytes, std::to_string(seed) + "-" + std::to_string(index));
-    }
-    const double total = elapsed();
-    std::printf("xfilter_fuzzer: %llu cases, %llu xFilter calls in %.0f s (%.0f calls/s), %llu frames drawn, "
-                "slowest call %.3f s, %llu findings\n",
-                static_cast<unsigned long long>(totals.cases), static_cast<unsigned long long>(totals.calls), total,
-                total > 0 ? totals.calls / total : 0.0, static_cast<unsigned long long>(totals.drawn), totals.slowest,
-                static_cast<unsigned long long>(totals.findings));
-    for (const std::string& path : paths) DeleteFileA(path.c_str());
-    RemoveDirectoryA(fixtureFolder.c_str());
-    return totals.findings == 0 ? 0 : 1;
+    CaseTarget target{"xfilter_fuzzer", kCaseBytes, [&](const std::vector<uint8_t>& bytes) { return run.Run(bytes); },
+                      [&](double seconds) {
+                          char figures[160];
+                          std::snprintf(figures, sizeof figures,
+                                        "%llu xFilter calls (%.0f calls/s), %llu frames drawn, slowest call %.3f s",
+                                        static_cast<unsigned long long>(totals.calls),
+                                        seconds > 0 ? totals.calls / seconds : 0.0,
+                                        static_cast<unsigned long long>(totals.drawn), totals.slowest);
+                          return std::string(figures);
+                      }};
+    return RunCases(argc, argv, target);
 }

@@ -1,0 +1,37 @@
+// DV files made from a case's bytes for the targets of the stamping tool's own
+// readers: raw DV streams of whole frames of either system, frames cut short,
+// foreign bytes and two-channel (DVCPRO50-like) frames between them; and DV AVI
+// files of every layout the fixture writer knows, one of their size, count or
+// offset fields set to a value from a table of edges. What the file holds is
+// kept beside its bytes, so that a target states its invariants in what was made.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "fuzz/cases/CaseDriver.h"
+
+struct MadeFrame {
+    uint64_t offset = 0;  // of its first byte in the file
+    uint32_t size = 0;    // its bytes: 120000 or 144000 a channel
+    bool pal = true;
+    uint32_t channels = 1;  // 2: a DVCPRO50-like frame
+    bool timecode = false;  // a time code pack was written (raw streams only)
+    int timecodeFields[4] = {};  // hours, minutes, seconds, frames
+};
+
+struct DvFileCase {
+    std::vector<uint8_t> bytes;
+    bool avi = false;
+    // Raw streams: every whole frame, in file order.
+    std::vector<MadeFrame> frames;
+    bool mixedSystems = false;      // frames of both systems
+    bool twoChannelFrames = false;  // a frame of two DIF channels
+};
+
+// scratch: a path the AVI writer may use.
+DvFileCase MakeDvFileCase(CaseBytes& in, const std::string& scratch);
+
+// Writes the bytes to path; false when they cannot be written.
+bool WriteCaseFile(const std::string& path, const std::vector<uint8_t>& bytes);
