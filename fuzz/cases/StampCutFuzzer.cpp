@@ -85,7 +85,7 @@ public:
         bool cut;
         {
             CProgressLine progress(input.frameCount, false);
-            cut = CutDvFrames(input, reader.IsRaw(), range, out, "piece.dv", progress, &frames, &error);
+            cut = CutDvFrames(input, reader, range, true, out, "piece.dv", progress, &frames, &error);
         }
         CloseHandle(out);
         if (!cut) {
