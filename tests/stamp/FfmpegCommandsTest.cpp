@@ -1,4 +1,4 @@
-#include "tools/stamp/FfmpegCommands.h"
+#include "tools/stamp/ffmpeg/FfmpegCommands.h"
 
 #include <gtest/gtest.h>
 

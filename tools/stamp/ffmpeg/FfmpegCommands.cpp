@@ -1,0 +1,415 @@
+#include "tools/stamp/ffmpeg/FfmpegCommands.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cwctype>
+
+#include "tools/stamp/util/PlanarFrame.h"
+#include "tools/stamp/output/RecordingName.h"
+
+namespace {
+
+// ffmpeg cannot put DV video into MP4, so copies go elsewhere.
+const OutputFormat kFormats[] = {
+    {".mp4", "mp4", "H.264 and AAC", "MP4", false, "mov_text"},
+    {".mkv", "matroska", "lossless FFV1 and FLAC", "Matroska", true, "ass"},
+    {".avi", "avi", "DV and PCM", "AVI", true, nullptr},
+    {".mov", "mov", nullptr, "QuickTime", true, "mov_text"},
+    {".dv", "dv", nullptr, "Raw DV", true, nullptr},
+};
+
+const char* kQuiet[] = {"-nostdin", "-hide_banner", "-loglevel", "error"};
+
+// QuickTime keeps each track's length in 32 bits of the track's time scale
+// (ffmpeg writes a longer one with an error message, and players do not play it).
+constexpr uint64_t kQuickTimeMaxLength = INT32_MAX;
+// ffmpeg's own time scale for an encoded subtitle track: such a track ends a
+// QuickTime file at 35 min 47 s. (A coarser one given with -time_base:s rounds
+// each cue's start and length on its own, and the gaps between them become
+// empty samples.)
+constexpr uint64_t kMicroseconds = 1000000;
+// DV's highest audio sample rate, the audio track's time scale.
+constexpr uint32_t kMaxDvSampleRate = 48000;
+
+// ffmpeg's own choice for a copied video track: the frame rate's numerator,
+// doubled up to 10000 at least (25 becomes 12800).
+uint32_t QuickTimeVideoScale(const MediaInfo& media) {
+    uint32_t scale = media.rateNumerator ? media.rateNumerator : 1;
+    while (scale < 10000) scale *= 2;
+    return scale;
+}
+
+// Planar 8-bit YUV sources (all DV) cross the pipes in their own format: the
+// tool converts for the plug-in and writes back only what the caption changed
+// (PlanarFrame.h), so ffmpeg converts nothing and the rest of each frame stays
+// the decoder's bytes. Other sources cross as BGRA, converted by ffmpeg on either
+// side of the plug-in; those conversions round with care and pair a smooth chroma
+// upsampling with an averaging downsampling, so that pixels the caption leaves
+// alone come back as close to the source as 8-bit BGRA allows. The encoder's
+// flags also serve an mp4's conversion of other chroma layouts to 4:2:0.
+const char* kDecoderScaling[] = {"-sws_flags", "bilinear+accurate_rnd+full_chroma_int"};
+const char* kEncoderScaling[] = {"-sws_flags", "area+accurate_rnd"};
+const char kBgra[] = "bgra";
+
+std::vector<std::string> Ffmpeg(const char* program) {
+    std::vector<std::string> arguments = {program};
+    arguments.insert(arguments.end(), std::begin(kQuiet), std::end(kQuiet));
+    return arguments;
+}
+
+// Seconds of a frame position at the media's rate, as ffmpeg's -ss and -t take them.
+std::string SecondsText(double frames, const MediaInfo& media) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%.6f", frames * media.rateDenominator / media.rateNumerator);
+    return text;
+}
+
+}  // namespace
+
+const OutputFormat* OutputFormatFor(const std::wstring& outputPath) {
+    const size_t dot = outputPath.find_last_of(L"./\\");
+    if (dot == std::wstring::npos || outputPath[dot] != L'.') return nullptr;
+    std::string name;
+    for (wchar_t c : outputPath.substr(dot + 1)) name += static_cast<char>(c < 128 ? std::towlower(c) : L'?');
+    return OutputFormatNamed(name);
+}
+
+const OutputFormat* OutputFormatNamed(const std::string& name) {
+    for (const OutputFormat& format : kFormats) {
+        if ("." + name == format.extension) return &format;
+    }
+    return nullptr;
+}
+
+namespace {
+
+bool TakesRoute(const OutputFormat& format, VideoRoute route) {
+    switch (route) {
+        case VideoRoute::kStamp: return format.description != nullptr;
+        case VideoRoute::kCopy: return format.carriesDv;
+        case VideoRoute::kSoft: return format.carriesDv && format.subtitleCodec;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::string OutputTypesTaking(VideoRoute route) {
+    std::vector<std::string> types;
+    for (const OutputFormat& format : kFormats) {
+        if (TakesRoute(format, route)) types.push_back(format.extension);
+    }
+    std::string list;
+    for (size_t i = 0; i < types.size(); ++i) {
+        list += (i == 0 ? "" : i + 1 == types.size() ? " or " : ", ") + types[i];
+    }
+    return list;
+}
+
+std::string RouteProblem(const OutputFormat& format, VideoRoute route) {
+    if (TakesRoute(format, route)) return std::string();
+    if (route == VideoRoute::kStamp) {
+        return "stamped video is encoded into " + OutputTypesTaking(route) + "; " + format.extension +
+               " takes copies (--copy, --soft)";
+    }
+    const std::string name = format.name;
+    const std::string copies = route == VideoRoute::kSoft ? "--soft writes " + OutputTypesTaking(route)
+                                                          : "copies go into " + OutputTypesTaking(route);
+    if (!format.carriesDv) return name + " cannot hold DV video without re-encoding it; " + copies;
+    return name + " cannot hold a subtitle track; " + copies;
+}
+
+std::string LengthProblem(const OutputFormat& format, const MediaInfo& media, uint32_t frames, bool captionTrack) {
+    if (std::string(format.muxer) != "mov" || media.rateNumerator == 0 || media.rateDenominator <= 0) {
+        return std::string();
+    }
+    const uint64_t scale = std::max({uint64_t{QuickTimeVideoScale(media)}, uint64_t{kMaxDvSampleRate},
+                                     captionTrack ? kMicroseconds : 0});
+    const uint64_t numerator = media.rateNumerator;
+    const uint64_t denominator = static_cast<uint64_t>(media.rateDenominator);
+    // Whole frames in kQuickTimeMaxLength units; within 64 bits for any 32-bit rate.
+    const uint64_t maxFrames = kQuickTimeMaxLength * numerator / (denominator * scale);
+    if (frames <= maxFrames) return std::string();
+    const auto duration = [&](uint64_t count) {
+        const uint64_t seconds = count * denominator / numerator;
+        char text[64];
+        std::snprintf(text, sizeof text, "%llu h %02llu min %02llu s", static_cast<unsigned long long>(seconds / 3600),
+                      static_cast<unsigned long long>(seconds / 60 % 60), static_cast<unsigned long long>(seconds % 60));
+        return std::string(text);
+    };
+    return std::string(format.name) + " holds at most " + duration(maxFrames) + " of this video with its audio" +
+           (captionTrack ? " and captions" : "") + " (a track's length is 32 bits of its time scale), and this is " +
+           duration(frames) + "; .mkv holds it";
+}
+
+std::string KnownOutputTypes(bool withDots) {
+    std::string list;
+    for (const OutputFormat& format : kFormats) {
+        list += (list.empty() ? "" : ", ") + std::string(format.extension + (withDots ? 0 : 1));
+    }
+    return list;
+}
+
+namespace {
+
+// DV frames copied into AVI: "dvsd" in either system (QuickTime's NTSC tag, "dvc ",
+// is not what readers look for), and the frame rate as the stream's own time
+// base: from a container with a finer one (QuickTime's 1/30000) the AVI header
+// would count frames twice.
+std::vector<std::string> AviVideoArguments(const MediaInfo& media) {
+    const std::string rate = std::to_string(media.rateNumerator) + "/" + std::to_string(media.rateDenominator);
+    return {"-tag:v", "dvsd", "-r", rate};
+}
+
+}  // namespace
+
+std::vector<std::string> WrapArguments(const std::string& input, const MediaInfo& media, const std::string& output) {
+    std::vector<std::string> arguments = Ffmpeg("ffmpeg");
+    if (input == kRawDvFromInput) arguments.insert(arguments.end(), {"-f", "dv"});
+    arguments.insert(arguments.end(), {"-i", input, "-map", "0:v:0", "-map", "0:a?", "-c", "copy"});
+    const std::vector<std::string> avi = AviVideoArguments(media);
+    arguments.insert(arguments.end(), avi.begin(), avi.end());
+    arguments.insert(arguments.end(), {"-f", "avi", "-y", output});
+    return arguments;
+}
+
+std::vector<std::string> ProbeArguments(const std::string& input) {
+    // Quiet: a file that is no media file is reported by the tool, and a folder's
+    // other files are no concern of ffprobe's.
+    std::vector<std::string> arguments = {"ffprobe", "-hide_banner", "-loglevel", "quiet", "-show_entries",
+                                          "format=format_name,format_long_name,start_time:stream=codec_type,codec_name,"
+                                          "codec_long_name,pix_fmt,sample_aspect_ratio,width,height,r_frame_rate",
+                                          "-of", "default", input};
+    return arguments;
+}
+
+std::string PipePixelFormat(const MediaInfo& media) {
+    return PlanarLayoutNamed(media.pixelFormat) ? media.pixelFormat : kBgra;
+}
+
+std::vector<std::string> DecoderArguments(const std::string& input, const MediaInfo& media, const FrameRange& range) {
+    std::vector<std::string> arguments = Ffmpeg("ffmpeg");
+    // The DV decoder reports every damaged block of a tape as an error, line by
+    // line without frame numbers; the tool names the damaged frames itself
+    // (DvDamage.h), and a decoder that fails still says so by its exit code.
+    arguments.insert(arguments.end(), {"-loglevel", "fatal"});
+    const std::string pixels = PipePixelFormat(media);
+    const bool bgra = pixels == kBgra;
+    if (bgra) arguments.insert(arguments.end(), std::begin(kDecoderScaling), std::end(kDecoderScaling));
+    if (range.first > 0) {
+        // Every DV frame is a key frame, and ffmpeg drops the frames decoded before
+        // the position: half a frame early keeps rounding off the first frame.
+        arguments.insert(arguments.end(), {"-ss", SecondsText(range.first - 0.5, media)});
+    }
+    // Every decoded frame leaves as it is (no frame-rate conversion); for BGRA,
+    // vflip turns the rows bottom-up by pointer arithmetic before the conversion.
+    arguments.insert(arguments.end(), {"-i", input, "-map", "0:v:0"});
+    if (bgra) arguments.insert(arguments.end(), {"-vf", "vflip"});
+    arguments.insert(arguments.end(), {"-fps_mode", "passthrough"});
+    if (range.count > 0) arguments.insert(arguments.end(), {"-frames:v", std::to_string(range.count)});
+    const char* output[] = {"-f", "rawvideo", "-pix_fmt", pixels.c_str(), "-"};
+    arguments.insert(arguments.end(), std::begin(output), std::end(output));
+    return arguments;
+}
+
+namespace {
+
+std::vector<std::string> TagArguments(const OutputFormat& format, const OutputTags& tags) {
+    std::vector<std::string> arguments;
+    if (tags.dated) {
+        const std::string recorded = CreationTimeText(tags.recorded);
+        arguments.insert(arguments.end(), {"-metadata", "creation_time=" + recorded});
+        // AVI has no creation time; its INFO list's creation date (ICRD) stands in.
+        if (std::string(format.muxer) == "avi") {
+            arguments.insert(arguments.end(),
+                             {"-metadata", "date=" + recorded.substr(0, 10) + " " + recorded.substr(11, 8)});
+        }
+    }
+    if (tags.retimed) arguments.insert(arguments.end(), {"-metadata", "timecode=" + tags.timecode});
+    return arguments;
+}
+
+}  // namespace
+
+std::vector<std::string> EncoderArguments(const std::string& input, const MediaInfo& media, const FrameRange& range,
+                                          const OutputFormat& format, const std::string& codec,
+                                          const OutputTags& tags, const std::string& output) {
+    std::vector<std::string> arguments = Ffmpeg("ffmpeg");
+    const std::string size = std::to_string(media.width) + "x" + std::to_string(media.height);
+    const std::string rate = std::to_string(media.rateNumerator) + "/" + std::to_string(media.rateDenominator);
+    const std::string pixels = PipePixelFormat(media);
+    std::vector<std::string> filters;
+    if (pixels == kBgra) filters.push_back("vflip");
+    if (!media.sampleAspectRatio.empty()) {
+        std::string aspect = media.sampleAspectRatio;
+        aspect[aspect.find(':')] = '/';
+        filters.push_back("setsar=" + aspect);
+    }
+    arguments.insert(arguments.end(), std::begin(kEncoderScaling), std::end(kEncoderScaling));
+    const char* frames[] = {"-f", "rawvideo", "-pix_fmt", pixels.c_str(), "-video_size", size.c_str(), "-framerate",
+                            rate.c_str(), "-i", "-"};
+    arguments.insert(arguments.end(), std::begin(frames), std::end(frames));
+    // The audio of the stamped stretch only, to the sample.
+    if (range.first > 0) arguments.insert(arguments.end(), {"-ss", SecondsText(range.first, media)});
+    if (range.count > 0) arguments.insert(arguments.end(), {"-t", SecondsText(range.count, media)});
+    const char* head[] = {"-i", input.c_str(),
+                          // the stamped frames, the source's audio (if any) and its metadata
+                          "-map", "0:v", "-map", "1:a?", "-map_metadata", "1"};
+    arguments.insert(arguments.end(), std::begin(head), std::end(head));
+    if (!filters.empty()) {
+        std::string chain;
+        for (const std::string& filter : filters) chain += (chain.empty() ? "" : ",") + filter;
+        arguments.insert(arguments.end(), {"-vf", chain});
+    }
+    arguments.insert(arguments.end(), {"-fps_mode", "passthrough"});
+
+    const std::string muxer = format.muxer;
+    // The source's chroma layout is kept where the codec has it.
+    const std::string sourcePixels = media.pixelFormat.empty() ? "yuv420p" : media.pixelFormat;
+    std::vector<std::string> video;
+    std::vector<std::string> audio;
+    if (muxer == "mp4") {
+        video = {"-c:v", "libx264", "-preset", "veryfast", "-crf", "18", "-pix_fmt", "yuv420p"};
+        audio = {"-c:a", "aac", "-b:a", "192k", "-movflags", "+faststart"};
+    } else if (muxer == "matroska") {
+        video = {"-c:v", "ffv1", "-level", "3", "-slices", "4", "-pix_fmt", sourcePixels};
+        audio = {"-c:a", "flac"};
+    } else {
+        video = {"-c:v", "dvvideo", "-pix_fmt", sourcePixels};
+        audio = {"-c:a", "pcm_s16le"};
+    }
+    if (!codec.empty()) video = {"-c:v", codec};
+    arguments.insert(arguments.end(), video.begin(), video.end());
+    arguments.insert(arguments.end(), audio.begin(), audio.end());
+    const std::vector<std::string> tagging = TagArguments(format, tags);
+    arguments.insert(arguments.end(), tagging.begin(), tagging.end());
+    const char* tail[] = {"-f", format.muxer, "-y", output.c_str()};
+    arguments.insert(arguments.end(), std::begin(tail), std::end(tail));
+    return arguments;
+}
+
+namespace {
+
+// Whether every stretch starts on a whole hundredth of a second: there a frame
+// starts together with an audio sample at each of DV's sample rates, and a
+// subtitle file's times (ASS holds hundredths) move there exactly. Counted
+// from the input's first time, which must be 0 for the source's times to be
+// the stretches' own (a file whose times start later is cut as off them).
+bool StartsOnHundredths(const MediaInfo& media, const std::vector<CopyTarget>& targets) {
+    if (!media.startsAtZero) return false;
+    for (const CopyTarget& target : targets) {
+        if (static_cast<uint64_t>(target.range.first) * media.rateDenominator * 100 % media.rateNumerator != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The input named by its demuxer where the tool knows it, which saves ffmpeg
+// probing it for every stretch (60 inputs of 30 stretches with their subtitle
+// files opened in 0.6 instead of 0.75 s).
+std::vector<std::string> InputArguments(const std::string& format, const std::string& input) {
+    if (format == "dv" || format == "avi" || format == "ass") return {"-f", format, "-i", input};
+    return {"-i", input};
+}
+
+// One output of a copy run: the video and audio of input own, then options (a
+// subtitle track, the move of its times) before the output's own.
+void AddOutput(const CopyTarget& target, const MediaInfo& media, const std::string& own,
+               const std::vector<std::string>& options, std::vector<std::string>* arguments) {
+    const OutputFormat& format = *target.format;
+    // A copy takes over the source's track flags, and DV files flag no track
+    // as the one to play: the copy's first video and audio track say they are.
+    arguments->insert(arguments->end(), {"-map", own + ":v:0", "-map", own + ":a?", "-map_metadata", own, "-c",
+                                         "copy", "-disposition:v:0", "default", "-disposition:a:0", "default"});
+    arguments->insert(arguments->end(), options.begin(), options.end());
+    if (std::string(format.muxer) == "mov") {
+        // The video's time scale as ffmpeg picks it for DV, whatever the source
+        // container's was, so that the length the file can hold is known.
+        arguments->insert(arguments->end(), {"-video_track_timescale", std::to_string(QuickTimeVideoScale(media))});
+    }
+    if (std::string(format.muxer) == "avi") {
+        const std::vector<std::string> avi = AviVideoArguments(media);
+        arguments->insert(arguments->end(), avi.begin(), avi.end());
+        // AVI numbers its frames by their times: an audio packet that starts a
+        // fraction of a sample before the first frame would move the video by
+        // that fraction, and the rounding would leave a one-frame gap.
+        arguments->insert(arguments->end(), {"-avoid_negative_ts", "disabled"});
+    }
+    const std::vector<std::string> tagging = TagArguments(format, target.tags);
+    arguments->insert(arguments->end(), tagging.begin(), tagging.end());
+    arguments->insert(arguments->end(), {"-f", format.muxer, "-y", target.output});
+}
+
+}  // namespace
+
+std::vector<std::string> CopyArguments(const std::string& input, const MediaInfo& media,
+                                       const std::vector<CopyTarget>& targets) {
+    std::vector<std::string> arguments = Ffmpeg("ffmpeg");
+    const bool tracks = !targets.empty() && !targets[0].subtitles.empty();
+    const bool onHundredths = StartsOnHundredths(media, targets);
+    // A stretch ends a thousandth of a frame early: whatever the rounding of
+    // the times, the frame after it starts at or behind that end. Every DV
+    // frame is a key frame, so that a stretch starts with its first frame.
+    if (onHundredths && !tracks) {
+        // The input read once, from the first stretch on, as ffmpeg copies a
+        // whole file: each output drops what comes before its stretch and ends
+        // after it. (ffmpeg gives each of several inputs a thread, and every
+        // packet that passes from one to another costs: measured on 30
+        // stretches of PAL into AVI, 1.3 instead of 1.6 s of processor time.)
+        // Off whole hundredths, the audio packet that starts a stretch does
+        // not start on a whole sample of the source's time, and the output's
+        // audio would start a sample away from its video.
+        const uint32_t first = targets.empty() ? 0 : targets[0].range.first;
+        if (first > 0) arguments.insert(arguments.end(), {"-ss", SecondsText(first, media)});
+        const std::vector<std::string> opened = InputArguments(media.formatName, input);
+        arguments.insert(arguments.end(), opened.begin(), opened.end());
+        for (const CopyTarget& target : targets) {
+            const FrameRange& range = target.range;
+            if (range.first > first) {
+                arguments.insert(arguments.end(), {"-ss", SecondsText(range.first - first, media)});
+            }
+            if (range.count > 0) arguments.insert(arguments.end(), {"-t", SecondsText(range.count - 0.001, media)});
+            AddOutput(target, media, "0", {}, &arguments);
+        }
+        arguments.insert(arguments.end(), {"-progress", "pipe:1", "-nostats"});
+        return arguments;
+    }
+    // Otherwise the input opened once for each stretch, as if each had a run of
+    // its own, and cut by a seek there. ffmpeg writes the outputs in the order
+    // of their times: with the source's times kept until each output moves its
+    // stretch back to 0, it copies one stretch after another instead of all of
+    // them a packet each in turn (measured on 30 stretches of PAL into AVI:
+    // 1.6 instead of 2.3 s of processor time), and a subtitle file moves to its
+    // stretch's place, which takes whole hundredths.
+    if (onHundredths) arguments.push_back("-copyts");
+    for (const CopyTarget& target : targets) {
+        const FrameRange& range = target.range;
+        if (range.first > 0) arguments.insert(arguments.end(), {"-ss", SecondsText(range.first, media)});
+        if (range.count > 0) arguments.insert(arguments.end(), {"-t", SecondsText(range.count - 0.001, media)});
+        const std::vector<std::string> opened = InputArguments(media.formatName, input);
+        arguments.insert(arguments.end(), opened.begin(), opened.end());
+    }
+    for (size_t i = 0; tracks && i < targets.size(); ++i) {
+        if (onHundredths && targets[i].range.first > 0) {
+            arguments.insert(arguments.end(), {"-itsoffset", SecondsText(targets[i].range.first, media)});
+        }
+        const std::vector<std::string> opened = InputArguments("ass", targets[i].subtitles);
+        arguments.insert(arguments.end(), opened.begin(), opened.end());
+    }
+    for (size_t i = 0; i < targets.size(); ++i) {
+        const CopyTarget& target = targets[i];
+        std::vector<std::string> options;
+        if (tracks) {
+            options = {"-map", std::to_string(targets.size() + i) + ":0", "-c:s", target.format->subtitleCodec,
+                       "-disposition:s:0", "default"};
+        }
+        if (onHundredths && target.range.first > 0) {
+            options.insert(options.end(), {"-output_ts_offset", "-" + SecondsText(target.range.first, media)});
+        }
+        AddOutput(target, media, std::to_string(i), options, &arguments);
+    }
+    arguments.insert(arguments.end(), {"-progress", "pipe:1", "-nostats"});
+    return arguments;
+}

@@ -1,0 +1,111 @@
+// An input made ready for the plug-in: DV video in an AVI file that its own
+// reader opens. DV in another container (a raw DV stream, QuickTime, ...) is
+// copied without re-encoding into a temporary AVI file; anything else stops
+// with a message that says what the file is.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/stamp/dv/DvPackReader.h"
+#include "tools/stamp/ffmpeg/MediaProbe.h"
+#include "tools/stamp/ffmpeg/ProcessLauncher.h"
+
+struct DvAviInput {
+    std::wstring fullPath;  // the input as given, as a full path
+    std::string shownName;  // the input as given, for messages
+    bool wrapped = false;   // the frames come from a temporary AVI copy
+    std::wstring readerPath;  // the AVI file the plug-in reads: the input or its copy
+    std::string ansiPath;   // the same as the plug-in opens it
+    std::string childPath;  // the AVI file as ffmpeg opens it
+    MediaInfo media;
+    uint32_t frameCount = 0;  // the whole frames: the run stamps and lists these
+    bool pal = true;
+    // A last frame cut short (a capture that stopped, a copy that broke off) is
+    // left out: its picture and packs would be another frame's or nobody's.
+    bool incompleteLastFrame = false;
+    uint32_t incompleteBytes = 0;  // what the cut frame holds
+    uint32_t frameBytes = 0;       // what a whole frame holds
+    // Raw DV streams: every stretch without a whole frame of the tape's system,
+    // in file order (a cut last frame among them).
+    std::vector<DvStretch> stretches;
+    // Where ffmpeg's stream copies read the frames (its Windows path): empty for
+    // the input itself.
+    std::wstring copySource;
+    // Set by the caller: a step of the opening that takes long (finding a raw
+    // stream's frames, its AVI copy) shows a progress line with this label.
+    bool progress = false;
+    std::string progressLabel;
+};
+
+// The temporary AVI copy of an input: a private folder holding one file with
+// the input's own name (so that a title's %f shows that name). Both go when
+// this object does.
+class CWrappedInput {
+public:
+    CWrappedInput() = default;
+    ~CWrappedInput();
+    CWrappedInput(const CWrappedInput&) = delete;
+    CWrappedInput& operator=(const CWrappedInput&) = delete;
+
+    // Copies the DV video and audio of the input (its media and childPath) into
+    // the file; the folder is made inside parentFolder. raw, when given, is open
+    // on the input's raw DV stream: ffmpeg then takes its whole frames, one after
+    // another, from this process, so that a stretch without a whole frame cannot
+    // put the frames after it out of step.
+    bool Make(CProcessLauncher& launcher, const std::wstring& parentFolder, const DvAviInput& input,
+              CDvPackReader* raw, std::string* error);
+    const std::wstring& FilePath() const { return file_; }
+
+private:
+    std::wstring folder_;
+    std::wstring file_;
+};
+
+// wrapFolder: where a temporary copy goes when one is needed (beside the output,
+// or where --temp says); a folder without room for it fails before the copy
+// begins. An input without a single whole frame fails.
+bool OpenDvInput(CProcessLauncher& launcher, const std::wstring& path, const std::wstring& wrapFolder,
+                 CWrappedInput* wrap, DvAviInput* input, std::string* error);
+
+// For what needs the recording packs alone (lists and subtitles): a raw DV stream
+// or DV AVI file is read straight, without ffprobe or a copy (input->media then
+// holds the DV system's frame size and exact rate, nothing else); any other input
+// goes through OpenDvInput. reader is left open on the frames.
+bool OpenPackInput(CProcessLauncher& launcher, const std::wstring& path, const std::wstring& wrapFolder,
+                   CWrappedInput* wrap, DvAviInput* input, CDvPackReader* reader, std::string* error);
+
+// ffmpeg reads a raw DV stream in step only up to its first stretch without a
+// whole frame: with one before the last frame, a stream copy into a container
+// reads the stream's AVI copy instead, which holds its whole frames. Makes the
+// copy (in wrapFolder) when the input, open in reader, needs one; reader is then
+// open on the copy.
+bool UseAviCopyForStreamCopies(CProcessLauncher& launcher, const std::wstring& wrapFolder, CWrappedInput* wrap,
+                               DvAviInput* input, CDvPackReader* reader, std::string* error);
+
+// "the last frame of NAME is incomplete (72000 of 144000 bytes)".
+std::string IncompleteFrameNote(const DvAviInput& input);
+// A warning for each stretch of a raw DV stream without a whole frame ("bytes
+// 216000 to 287999 of NAME hold a frame cut short (72000 of 144000 bytes), between
+// frames 1 and 2"), or for an AVI file's cut last frame, each followed by what
+// becomes of it ("; it is left out"); a long row of them ends in a count.
+void ReportStretches(const DvAviInput& input, const std::string& fate);
+
+// The full path of a name given on the command line.
+std::wstring FullPathOf(const std::wstring& path);
+// The folder part of a full path (without the separator), and the name part.
+std::wstring FolderOf(const std::wstring& fullPath);
+std::wstring FileNameOf(const std::wstring& path);
+// The extension of the name part, its dot included; empty when it has none.
+std::wstring ExtensionOf(const std::wstring& path);
+bool IsFolder(const std::wstring& path);
+// Why a name cannot be used at all: a character that Linux allows in a file name
+// and Windows does not (" * ? < > |); empty when there is none.
+std::string UnnameableNote(const std::wstring& path);
+// The name that Windows calls reach at fullPath when it is not the exact name
+// (Case.mp4 for case.mp4, where the file system ignores case); empty otherwise.
+std::wstring CaseTwinOf(const std::wstring& fullPath);
+// Where a temporary AVI copy goes: the folder that --temp names (tempOption, as
+// given), or else besideOutput.
+std::wstring TemporaryCopyFolder(const std::wstring& tempOption, const std::wstring& besideOutput);
