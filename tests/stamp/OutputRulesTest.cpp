@@ -5,7 +5,7 @@
 #include <string>
 
 #include "tests/support/TempFile.h"
-#include "tools/stamp/input/InputCheck.h"
+#include "tools/stamp/util/Paths.h"
 #include "tools/stamp/util/TextConvert.h"
 #include "tools/stamp/ffmpeg/Win32Launcher.h"
 

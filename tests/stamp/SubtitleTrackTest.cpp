@@ -14,6 +14,7 @@
 #include "tools/stamp/dv/DvPackReader.h"
 #include "tools/stamp/ffmpeg/FfmpegCommands.h"
 #include "tools/stamp/input/InputCheck.h"
+#include "tools/stamp/util/Paths.h"
 #include "tools/stamp/util/TextConvert.h"
 
 namespace {

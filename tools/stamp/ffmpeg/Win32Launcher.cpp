@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "tools/stamp/util/ScopedHandle.h"
-#include "tools/stamp/output/TempOutput.h"
+#include "tools/stamp/util/SystemMessage.h"
 #include "tools/stamp/util/TextConvert.h"
 
 namespace {

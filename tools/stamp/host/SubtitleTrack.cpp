@@ -18,9 +18,10 @@
 #include "tools/stamp/dv/DvPackReader.h"
 #include "tools/stamp/ffmpeg/FfmpegCommands.h"
 #include "tools/stamp/input/InputCheck.h"
+#include "tools/stamp/output/WholeFile.h"
 #include "tools/stamp/util/Interruption.h"
+#include "tools/stamp/util/Paths.h"
 #include "tools/stamp/util/ProgressLine.h"
-#include "tools/stamp/output/TempOutput.h"
 #include "tools/stamp/util/TextConvert.h"
 
 using namespace Gdiplus;

@@ -9,7 +9,7 @@
 #include "tools/stamp/util/Interruption.h"
 #include "tools/stamp/util/ScopedHandle.h"
 #include "tools/stamp/util/StreamIo.h"
-#include "tools/stamp/output/TempOutput.h"
+#include "tools/stamp/util/SystemMessage.h"
 #include "tools/stamp/util/TextConvert.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "plugin/shared/Timecode.h"
 #include "tools/stamp/dv/DvPackReader.h"
-#include "tools/stamp/input/InputCheck.h"
+#include "tools/stamp/util/Paths.h"
 #include "tools/stamp/dv/RecordingClock.h"
 #include "tools/stamp/output/RecordingName.h"
 #include "tools/stamp/dv/ShotList.h"

@@ -1,6 +1,6 @@
 #include "tools/stamp/output/OutputRules.h"
 
-#include "tools/stamp/input/InputCheck.h"
+#include "tools/stamp/util/Paths.h"
 #include "tools/stamp/util/TextConvert.h"
 
 bool COutputRules::IdentityOf(const std::wstring& fullPath, FileIdentity* identity) {

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cwchar>
 
-#include "tools/stamp/input/InputCheck.h"
+#include "tools/stamp/util/Paths.h"
 
 namespace {
 

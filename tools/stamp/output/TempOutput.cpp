@@ -3,19 +3,16 @@
 #include <atomic>
 #include <cwchar>
 
-#include "tools/stamp/input/InputCheck.h"
+#include "tools/stamp/util/Paths.h"
 #include "tools/stamp/ffmpeg/ProcessLauncher.h"
 #include "tools/stamp/util/StreamIo.h"
+#include "tools/stamp/util/SystemMessage.h"
 #include "tools/stamp/util/TextConvert.h"
 
 namespace {
 
 bool replaceOutputs = false;
 std::atomic<unsigned> temporaryCount{0};
-
-// Below this much free space a failed write found the disk full: a writer that
-// meets a full disk has filled it to the last block.
-constexpr ULONGLONG kNearlyFullBytes = 1u << 20;
 
 // ".<process>-<count>-<time>.partial": the process and count keep runs of one
 // Wine server or one Windows apart, the performance counter runs of different
@@ -29,46 +26,9 @@ std::wstring TemporarySuffix() {
     return suffix;
 }
 
-std::string ShownFolderOf(const std::string& shownName) {
-    const std::string folder = Utf8FromWide(FolderOf(WideFromUtf8(shownName)));
-    return folder == "." ? "the current folder" : "the folder " + folder;
-}
-
 }  // namespace
 
 void AllowReplacingOutputs(bool replace) { replaceOutputs = replace; }
-
-std::string SystemMessage(unsigned long code) {
-    wchar_t* text = nullptr;
-    const DWORD length =
-        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                       nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    std::wstring message = length ? std::wstring(text, length) : L"error " + std::to_wstring(code);
-    if (text) LocalFree(text);
-    while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' || message.back() == L'.')) {
-        message.pop_back();
-    }
-    return Utf8FromWide(message);
-}
-
-std::string WriteFailure(const std::string& shownName, unsigned long code) {
-    const std::string head = "cannot write " + shownName + ": ";
-    switch (code) {
-        case ERROR_DISK_FULL:
-        case ERROR_HANDLE_DISK_FULL: return head + "no space left on the device";
-        case ERROR_ACCESS_DENIED:
-        case ERROR_WRITE_PROTECT: return head + "no permission to write in " + ShownFolderOf(shownName);
-        default: return head + SystemMessage(code);
-    }
-}
-
-std::string ChildWriteFailure(const std::wstring& fullPath, const std::string& shownName,
-                              const std::string& otherwise) {
-    ULARGE_INTEGER available;
-    const bool full = GetDiskFreeSpaceExW(FolderOf(fullPath).c_str(), &available, nullptr, nullptr) &&
-                      available.QuadPart < kNearlyFullBytes;
-    return full ? WriteFailure(shownName, ERROR_DISK_FULL) : otherwise;
-}
 
 CTempOutput::~CTempOutput() {
     if (pending_) DeleteFileW(tempPath_.c_str());
@@ -134,20 +94,4 @@ bool COutputSet::CommitAll(std::string* error) {
         return false;
     }
     return true;
-}
-
-bool WriteWholeFile(const std::wstring& path, const std::string& shownName, const void* data, size_t size,
-                    std::string* error, CProcessLauncher* launcher) {
-    CTempOutput output;
-    if (!output.Begin(path, shownName, error, launcher)) return false;
-    HANDLE file = CreateFileW(output.TempPath().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    const bool ok = file != INVALID_HANDLE_VALUE && WriteFully(file, data, size);
-    const DWORD code = GetLastError();
-    const bool closed = file != INVALID_HANDLE_VALUE && CloseHandle(file);
-    if (!ok || !closed) {
-        *error = WriteFailure(shownName, ok ? GetLastError() : code);
-        return false;
-    }
-    return output.Commit(error);
 }

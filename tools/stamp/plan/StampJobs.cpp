@@ -7,7 +7,8 @@
 
 #include "tools/stamp/util/Console.h"
 #include "tools/stamp/ffmpeg/FfmpegCommands.h"
-#include "tools/stamp/input/InputCheck.h"
+#include "tools/stamp/util/CountText.h"
+#include "tools/stamp/util/Paths.h"
 #include "tools/stamp/util/Interruption.h"
 #include "tools/stamp/ffmpeg/MediaProbe.h"
 #include "tools/stamp/util/TextConvert.h"
@@ -70,22 +71,6 @@ std::wstring StemOf(const std::wstring& path) {
 
 }  // namespace
 
-CMadeFolders::~CMadeFolders() {
-    for (auto it = made_.rbegin(); it != made_.rend(); ++it) RemoveDirectoryW(it->c_str());  // fails unless empty
-}
-
-bool CMadeFolders::Make(const std::wstring& fullPath) {
-    if (IsFolder(fullPath)) return true;
-    const std::wstring parent = FolderOf(fullPath);
-    // A drive's root ends the climb: it is there or nothing can be made.
-    if (parent.size() < fullPath.size() && parent.size() > 2 && !Make(parent)) return false;
-    if (CreateDirectoryW(fullPath.c_str(), nullptr)) {
-        made_.push_back(fullPath);
-        return true;
-    }
-    return GetLastError() == ERROR_ALREADY_EXISTS;
-}
-
 // The inputs with their outputs; with -o, folders become the DV files in them.
 std::vector<StampJob> ListJobs(const StampOptions& options, CProcessLauncher& launcher,
                                std::vector<LeftOutFile>* leftOut) {
@@ -136,45 +121,4 @@ std::vector<StampJob> ListJobs(const StampOptions& options, CProcessLauncher& la
 std::string AboutInput(const std::wstring& input, const std::string& message) {
     const std::string name = Utf8FromWide(input);
     return message.find(name) != std::string::npos ? message : name + ": " + message;
-}
-
-std::string CountOf(uint32_t count, const char* thing) {
-    return std::to_string(count) + " " + thing + (count == 1 ? "" : "s");
-}
-
-void PrintSummary(const std::vector<StampJob>& jobs, const std::vector<JobResult>& results,
-                  const std::vector<LeftOutFile>& leftOut, const std::string& done) {
-    size_t counts[static_cast<size_t>(JobState::kStopped) + 1] = {};
-    std::string lines;
-    for (size_t i = 0; i < jobs.size(); ++i) {
-        const JobResult& result = results[i];
-        ++counts[static_cast<size_t>(result.state)];
-        switch (result.state) {
-            case JobState::kStamped: {
-                std::string outputs = result.outputs.front();
-                if (result.outputs.size() > 1) {
-                    outputs += " .. " + result.outputs.back() + " (" +
-                               CountOf(static_cast<uint32_t>(result.outputs.size()), "shot") + ")";
-                }
-                std::string head = "  " + done;
-                head.resize(11, ' ');
-                lines += head + Utf8FromWide(jobs[i].input) + " -> " + outputs + ", " + CountOf(result.frames, "frame") +
-                         "\n";
-                break;
-            }
-            case JobState::kFailed: lines += "  FAILED   " + AboutInput(jobs[i].input, result.message) + "\n"; break;
-            case JobState::kSkipped: lines += "  skipped  " + AboutInput(jobs[i].input, result.message) + "\n"; break;
-            case JobState::kStopped: lines += "  stopped  " + AboutInput(jobs[i].input, result.message) + "\n"; break;
-        }
-    }
-    for (const LeftOutFile& file : leftOut) lines += "  skipped  " + AboutInput(file.path, file.reason) + "\n";
-    std::string head = "summary: " + std::to_string(counts[static_cast<size_t>(JobState::kStamped)]) + " of " +
-                       std::to_string(jobs.size()) + " inputs " + done;
-    const std::pair<JobState, const char*> others[] = {
-        {JobState::kFailed, "failed"}, {JobState::kSkipped, "skipped"}, {JobState::kStopped, "stopped"}};
-    for (const auto& other : others) {
-        const size_t count = counts[static_cast<size_t>(other.first)];
-        if (count) head += ", " + std::to_string(count) + " " + other.second;
-    }
-    WriteErr(head + "\n" + lines);
 }

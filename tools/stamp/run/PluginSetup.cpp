@@ -10,8 +10,10 @@
 #include "tools/stamp/output/OutputRules.h"
 #include "tools/stamp/options/SettingsOptions.h"
 #include "tools/stamp/host/StampHost.h"
+#include "tools/stamp/output/WholeFile.h"
+#include "tools/stamp/util/Paths.h"
 #include "tools/stamp/util/StreamIo.h"
-#include "tools/stamp/output/TempOutput.h"
+#include "tools/stamp/util/SystemMessage.h"
 #include "tools/stamp/util/TextConvert.h"
 
 namespace {

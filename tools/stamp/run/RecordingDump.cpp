@@ -7,11 +7,13 @@
 #include "tools/stamp/input/InputCheck.h"
 #include "tools/stamp/util/Interruption.h"
 #include "tools/stamp/output/OutputRules.h"
+#include "tools/stamp/util/Paths.h"
 #include "tools/stamp/util/ProgressLine.h"
 #include "tools/stamp/dv/RecordingClock.h"
 #include "tools/stamp/dv/ShotList.h"
 #include "tools/stamp/util/StreamIo.h"
 #include "tools/stamp/output/TempOutput.h"
+#include "tools/stamp/util/SystemMessage.h"
 #include "tools/stamp/util/TextConvert.h"
 
 namespace {

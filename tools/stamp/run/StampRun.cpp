@@ -8,18 +8,22 @@
 #include <set>
 
 #include "plugin/shared/FilterSettings.h"
+#include "tools/stamp/output/MadeFolders.h"
+#include "tools/stamp/run/RunSummary.h"
 #include "tools/stamp/util/Console.h"
 #include "tools/stamp/dv/DvDamage.h"
 #include "tools/stamp/dv/DvPackReader.h"
 #include "tools/stamp/ffmpeg/FfmpegCommands.h"
 #include "tools/stamp/host/FramePump.h"
 #include "tools/stamp/input/InputCheck.h"
+#include "tools/stamp/util/CountText.h"
 #include "tools/stamp/util/Interruption.h"
 #include "tools/stamp/ffmpeg/MediaProbe.h"
 #include "tools/stamp/output/OutputPieces.h"
 #include "tools/stamp/output/OutputRules.h"
 #include "tools/stamp/host/PipeFrame.h"
 #include "tools/stamp/run/PluginSetup.h"
+#include "tools/stamp/util/Paths.h"
 #include "tools/stamp/util/ProgressLine.h"
 #include "tools/stamp/options/SettingsOptions.h"
 #include "tools/stamp/dv/ShotList.h"
@@ -29,6 +33,7 @@
 #include "tools/stamp/util/StreamIo.h"
 #include "tools/stamp/run/SubtitleRun.h"
 #include "tools/stamp/output/TempOutput.h"
+#include "tools/stamp/util/SystemMessage.h"
 #include "tools/stamp/util/TextConvert.h"
 
 namespace {

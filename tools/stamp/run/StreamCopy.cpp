@@ -8,14 +8,15 @@
 #include "tools/stamp/util/Console.h"
 #include "tools/stamp/input/DvFrameCut.h"
 #include "tools/stamp/dv/DvPackReader.h"
+#include "tools/stamp/util/CountText.h"
 #include "tools/stamp/util/Interruption.h"
 #include "tools/stamp/run/PluginSetup.h"
 #include "tools/stamp/util/ProgressLine.h"
 #include "tools/stamp/host/StampHost.h"
-#include "tools/stamp/plan/StampJobs.h"
 #include "tools/stamp/util/StreamIo.h"
 #include "tools/stamp/host/SubtitleTrack.h"
 #include "tools/stamp/output/TempOutput.h"
+#include "tools/stamp/util/SystemMessage.h"
 #include "tools/stamp/util/TextConvert.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include "tools/stamp/util/Interruption.h"
 #include "tools/stamp/output/OutputRules.h"
 #include "tools/stamp/run/PluginSetup.h"
+#include "tools/stamp/util/Paths.h"
 #include "tools/stamp/util/ProgressLine.h"
 #include "tools/stamp/host/StampHost.h"
 #include "tools/stamp/host/SubtitleTrack.h"
