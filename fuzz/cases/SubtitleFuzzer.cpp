@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "fuzz/cases/CaseDriver.h"
-#include "tools/stamp/host/SubtitleTrack.h"
+#include "tools/stamp/output/SubtitleWriters.h"
 #include "tools/stamp/util/TextConvert.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "tools/stamp/dv/RecordingClock.h"
 #include "tools/stamp/util/TextConvert.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "tools/stamp/host/SubtitleTrack.h"
+#include "tools/stamp/output/SubtitleWriters.h"
 
 #include <gtest/gtest.h>
 

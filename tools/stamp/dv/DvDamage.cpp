@@ -4,6 +4,7 @@
 #include <new>
 
 #include "tools/stamp/dv/DvPackReader.h"
+#include "tools/stamp/dv/FrameRange.h"
 #include "tools/stamp/util/Interruption.h"
 #include "tools/stamp/util/ProgressLine.h"
 
@@ -34,8 +35,7 @@ std::vector<FrameRange> FindDamagedFrames(CDvPackReader& reader, const FrameRang
     const uint32_t bytes = DvFrameBytes(reader.Pal());
     std::unique_ptr<uint8_t[]> frame(new (std::nothrow) uint8_t[bytes]);
     if (!frame || range.first >= reader.FrameCount()) return runs;
-    const uint32_t left = reader.FrameCount() - range.first;
-    const uint32_t count = range.count != 0 && range.count < left ? range.count : left;
+    const uint32_t count = FramesOf(range, reader.FrameCount());
     for (uint32_t i = 0; i < count && !Interrupted(); ++i) {
         if (progress && i % 256 == 0) progress->Update(i);
         const uint32_t number = range.first + i;

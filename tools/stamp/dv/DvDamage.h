@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/stamp/ffmpeg/FfmpegCommands.h"
+#include "tools/stamp/dv/FrameRange.h"
 
 class CDvPackReader;
 class CProgressLine;

@@ -43,9 +43,19 @@ bool ClockContinues(ULONGLONG previous, ULONGLONG now, uint32_t seconds) {
     return now >= previous && now - previous <= seconds * kStampSecond;
 }
 
-std::string DateTimeCsv(const SYSTEMTIME& time) {
+namespace {
+
+// The one spelling of a recording's date and time: the date, `between`, the time
+// and `end`, every field zero-padded.
+std::string RecordingTimeText(const SYSTEMTIME& time, char between, const char* end) {
     char text[48];
-    std::snprintf(text, sizeof text, "%04u-%02u-%02u,%02u:%02u:%02u", time.wYear, time.wMonth, time.wDay, time.wHour,
-                  time.wMinute, time.wSecond);
+    std::snprintf(text, sizeof text, "%04u-%02u-%02u%c%02u:%02u:%02u%s", time.wYear, time.wMonth, time.wDay, between,
+                  time.wHour, time.wMinute, time.wSecond, end);
     return text;
 }
+
+}  // namespace
+
+std::string DateTimeCsv(const SYSTEMTIME& time) { return RecordingTimeText(time, ',', ""); }
+
+std::string CreationTimeText(const SYSTEMTIME& time) { return RecordingTimeText(time, 'T', "Z"); }

@@ -32,3 +32,7 @@ bool ClockContinues(ULONGLONG previous, ULONGLONG now, uint32_t seconds);
 
 // "2002-05-07,09:03:07": a date and a time as two CSV fields.
 std::string DateTimeCsv(const SYSTEMTIME& time);
+// "2002-05-07T09:03:07Z", as ffmpeg's creation_time takes it. A DV camcorder's
+// clock has no time zone, so the tag holds its reading as it is, marked UTC (the
+// only zone the containers know).
+std::string CreationTimeText(const SYSTEMTIME& time);

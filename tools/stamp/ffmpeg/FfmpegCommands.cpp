@@ -6,7 +6,7 @@
 #include <cwctype>
 
 #include "tools/stamp/util/PlanarFrame.h"
-#include "tools/stamp/output/RecordingName.h"
+#include "tools/stamp/dv/RecordingClock.h"
 
 namespace {
 

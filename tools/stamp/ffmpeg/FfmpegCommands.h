@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/stamp/ffmpeg/MediaProbe.h"
+#include "tools/stamp/dv/FrameRange.h"
+#include "tools/stamp/ffmpeg/MediaInfo.h"
 
 struct OutputFormat {
     const char* extension;  // lower case, with the dot
@@ -51,12 +52,6 @@ constexpr const char kRawDvFromInput[] = "-";
 // Copies the first DV video stream and all audio, without re-encoding, into an
 // AVI file that the plug-in's reader opens.
 std::vector<std::string> WrapArguments(const std::string& input, const MediaInfo& media, const std::string& output);
-
-// A stretch of the input's frames: first and count; count 0 means to the end.
-struct FrameRange {
-    uint32_t first = 0;
-    uint32_t count = 0;
-};
 
 // The raw format of the frames between the children and the tool: the source's
 // own when it is one of PlanarFrame's planar formats, otherwise "bgra".

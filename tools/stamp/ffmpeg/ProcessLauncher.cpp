@@ -1,8 +1,5 @@
 #include "tools/stamp/ffmpeg/ProcessLauncher.h"
 
-#include "tools/stamp/ffmpeg/BridgeLauncher.h"
-#include "tools/stamp/ffmpeg/Win32Launcher.h"
-
 CChildProcess::~CChildProcess() { CloseStream(); }
 
 void CChildProcess::EndIfRunning() {
@@ -28,11 +25,4 @@ void CChildProcess::Kill() {
     Terminate();
     exitCode_ = WaitForExit();
     waited_ = true;
-}
-
-std::unique_ptr<CProcessLauncher> MakeLauncher(const std::wstring& bridgeDir, std::string* error) {
-    if (bridgeDir.empty()) return std::make_unique<CWin32Launcher>();
-    auto bridge = std::make_unique<CBridgeLauncher>();
-    if (!bridge->Connect(bridgeDir, error)) return nullptr;
-    return bridge;
 }

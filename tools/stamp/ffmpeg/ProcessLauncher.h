@@ -84,6 +84,3 @@ public:
     // Case.mp4 and case.mp4 are two files.
     virtual PathKind KindOf(const std::wstring& fullPath) = 0;
 };
-
-// bridgeDir empty: Windows starts the children.
-std::unique_ptr<CProcessLauncher> MakeLauncher(const std::wstring& bridgeDir, std::string* error);

@@ -6,6 +6,7 @@
 
 #include "plugin/dv/DvAviReader.h"
 #include "tools/stamp/dv/DvPackReader.h"
+#include "tools/stamp/dv/FrameRange.h"
 #include "tools/stamp/util/Interruption.h"
 #include "tools/stamp/util/ScopedHandle.h"
 #include "tools/stamp/util/StreamIo.h"
@@ -113,7 +114,7 @@ bool CutDvFrames(const DvAviInput& input, CDvPackReader& reader, const FrameRang
         *error = input.shownName + " has no frame " + std::to_string(range.first >= available ? range.first : available);
         return false;
     }
-    const uint32_t count = range.count ? range.count : available - range.first;
+    const uint32_t count = FramesOf(range, available);
     CScopedHandle file(CreateFileW(input.readerPath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
                                    nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (file.Get() == INVALID_HANDLE_VALUE) {

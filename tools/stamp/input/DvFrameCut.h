@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <string>
 
-#include "tools/stamp/ffmpeg/FfmpegCommands.h"
-#include "tools/stamp/input/InputCheck.h"
+#include "tools/stamp/dv/FrameRange.h"
+#include "tools/stamp/input/DvAviInput.h"
 #include "tools/stamp/util/ProgressLine.h"
 
 class CDvPackReader;

@@ -6,6 +6,7 @@
 #include <atomic>
 
 #include "plugin/dv/DvAviReader.h"
+#include "tools/stamp/ffmpeg/MediaProbe.h"
 #include "tools/stamp/util/Console.h"
 #include "tools/stamp/input/DvFrameCut.h"
 #include "tools/stamp/ffmpeg/FfmpegCommands.h"

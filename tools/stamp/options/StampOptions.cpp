@@ -3,7 +3,7 @@
 #include "tools/stamp/ffmpeg/FfmpegCommands.h"
 #include "tools/stamp/output/RecordingName.h"
 #include "tools/stamp/options/SettingsOptions.h"
-#include "tools/stamp/host/SubtitleTrack.h"
+#include "tools/stamp/output/SubtitleWriters.h"
 #include "tools/stamp/util/TextConvert.h"
 
 namespace {

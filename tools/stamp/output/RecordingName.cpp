@@ -1,6 +1,5 @@
 #include "tools/stamp/output/RecordingName.h"
 
-#include <cstdio>
 #include <cwchar>
 
 #include "tools/stamp/util/Paths.h"
@@ -86,11 +85,4 @@ std::wstring FreeName(const std::wstring& path, const std::function<bool(const s
         if (!taken(candidate)) return candidate;
     }
     return std::wstring();
-}
-
-std::string CreationTimeText(const SYSTEMTIME& time) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%04u-%02u-%02uT%02u:%02u:%02uZ", time.wYear, time.wMonth, time.wDay, time.wHour,
-                  time.wMinute, time.wSecond);
-    return text;
 }

@@ -1,7 +1,5 @@
-// Outputs named and tagged by when they were recorded: a name pattern filled in
-// from a recording's date and time (--name), names that clash with nothing, and
-// the creation-time tag. A DV camcorder's clock has no time zone, so the tag
-// holds its reading as it is, marked UTC (the only zone the containers know).
+// Outputs named by when they were recorded: a name pattern filled in from a
+// recording's date and time (--name), and names that clash with nothing.
 #pragma once
 
 #include <windows.h>
@@ -18,6 +16,3 @@ std::wstring ExpandNamePattern(const std::wstring& pattern, const SYSTEMTIME& ti
 // path itself or, when taken says it is, path with -2, -3, ... before its
 // extension: the first name that is free. Empty when none of them is.
 std::wstring FreeName(const std::wstring& path, const std::function<bool(const std::wstring&)>& taken);
-
-// "2002-05-07T09:03:07Z", as ffmpeg's creation_time takes it.
-std::string CreationTimeText(const SYSTEMTIME& time);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "plugin/shared/FilterSettings.h"
+#include "tools/stamp/dv/FrameRange.h"
 #include "tools/stamp/ffmpeg/FfmpegCommands.h"
 #include "tools/stamp/input/InputCheck.h"
 #include "tools/stamp/output/OutputRules.h"
@@ -81,7 +82,7 @@ bool SetUpPlugin(const StampOptions& options, const DvAviInput& input, const Fra
     clip.rateNumerator = input.media.rateNumerator;
     clip.rateDenominator = input.media.rateDenominator;
     clip.firstFrame = range.first;
-    clip.frameCount = range.count ? range.count : input.frameCount;
+    clip.frameCount = FramesOf(range, input.frameCount);
     if (!host->PlaceClip(clip, Utf8FromWide(input.readerPath), error)) return false;
     FilterSettings* settings = host->Settings();
     if (!options.settingsIn.empty() && !LoadSettingsBlock(options.settingsIn, settings, error)) return false;

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "plugin/shared/Timecode.h"
+#include "tools/stamp/ffmpeg/Launchers.h"
 #include "tools/stamp/util/Console.h"
 #include "tools/stamp/input/InputCheck.h"
 #include "tools/stamp/util/Interruption.h"

@@ -8,6 +8,8 @@
 #include <set>
 
 #include "plugin/shared/FilterSettings.h"
+#include "tools/stamp/dv/FrameRange.h"
+#include "tools/stamp/ffmpeg/Launchers.h"
 #include "tools/stamp/output/MadeFolders.h"
 #include "tools/stamp/run/RunSummary.h"
 #include "tools/stamp/util/Console.h"
@@ -141,7 +143,7 @@ bool StampClip(const RunContext& run, const DvAviInput& input, const OutputPiece
 
     PumpTimes times;
     {
-        CProgressLine progress(range.count ? range.count : input.frameCount, !options.quiet && ErrIsTerminal(), label);
+        CProgressLine progress(FramesOf(range, input.frameCount), !options.quiet && ErrIsTerminal(), label);
         if (!PumpFrames(decoder, encoder, host, frame, progress, frames, &times, error)) {
             progress.Finish();
             const int32_t encoded = encoder.Wait();
@@ -243,7 +245,7 @@ JobResult StampInput(const RunContext& run, const StampJob& job, const std::stri
         run.named->insert(LowerCase(piece.path));
     }
     for (const OutputPiece& piece : pieces) {
-        const uint32_t frames = piece.range.count ? piece.range.count : input.frameCount;
+        const uint32_t frames = FramesOf(piece.range, input.frameCount);
         const std::string tooLong = LengthProblem(*OutputFormatFor(piece.path), input.media, frames, options.soft);
         if (!tooLong.empty()) {
             error = piece.shown + ": " + tooLong;

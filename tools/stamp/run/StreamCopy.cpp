@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdlib>
 
+#include "tools/stamp/dv/FrameRange.h"
 #include "tools/stamp/util/Console.h"
 #include "tools/stamp/input/DvFrameCut.h"
 #include "tools/stamp/dv/DvPackReader.h"
@@ -14,7 +15,7 @@
 #include "tools/stamp/util/ProgressLine.h"
 #include "tools/stamp/host/StampHost.h"
 #include "tools/stamp/util/StreamIo.h"
-#include "tools/stamp/host/SubtitleTrack.h"
+#include "tools/stamp/output/SubtitleWriters.h"
 #include "tools/stamp/output/TempOutput.h"
 #include "tools/stamp/util/SystemMessage.h"
 #include "tools/stamp/util/TextConvert.h"
@@ -74,7 +75,7 @@ bool WriteCaptions(CProcessLauncher& launcher, const StampOptions& options, cons
                    const std::string& label, CCaptionFile* captions, std::string* error) {
     CaptionTrack track;
     {
-        const uint32_t frames = piece.range.count ? piece.range.count : reader.FrameCount();
+        const uint32_t frames = FramesOf(piece.range, reader.FrameCount());
         CProgressLine progress(frames, !options.quiet && ErrIsTerminal(), label + "captions: ");
         track = BuildCaptionTrack(input, reader, settings, piece.range, &progress);
     }
@@ -129,7 +130,7 @@ bool CutIntoFile(const DvAviInput& input, CDvPackReader& reader, const OutputPie
 }
 
 uint32_t FramesOf(const DvAviInput& input, const OutputPiece& piece) {
-    return piece.range.count ? piece.range.count : input.frameCount;
+    return FramesOf(piece.range, input.frameCount);
 }
 
 // "shot 2 of 9: ", "shots 1 to 32 of 40: ", or nothing for a whole input.

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "tools/stamp/ffmpeg/Launchers.h"
 #include "tools/stamp/util/Console.h"
 #include "tools/stamp/dv/DvPackReader.h"
 #include "tools/stamp/ffmpeg/FfmpegCommands.h"
@@ -14,7 +15,7 @@
 #include "tools/stamp/util/Paths.h"
 #include "tools/stamp/util/ProgressLine.h"
 #include "tools/stamp/host/StampHost.h"
-#include "tools/stamp/host/SubtitleTrack.h"
+#include "tools/stamp/output/SubtitleWriters.h"
 #include "tools/stamp/util/TextConvert.h"
 
 bool CheckSubtitlesTarget(const StampOptions& options, const COutputRules& rules, std::string* error) {

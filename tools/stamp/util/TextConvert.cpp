@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <cwctype>
+
 std::string Utf8FromWide(const std::wstring& text) {
     if (text.empty()) return std::string();
     const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
@@ -48,4 +50,11 @@ std::string Utf8FromAnsi(const char* text) {
 std::wstring LowerCase(std::wstring text) {
     if (!text.empty()) CharLowerBuffW(&text[0], static_cast<DWORD>(text.size()));
     return text;
+}
+
+bool IsBlank(const std::wstring& text) {
+    for (wchar_t c : text) {
+        if (!std::iswspace(c) && c != kCaptionNoBreakSpace) return false;
+    }
+    return true;
 }

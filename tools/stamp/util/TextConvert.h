@@ -11,3 +11,7 @@ bool AnsiFromUtf8(const std::string& text, std::string* ansi);
 std::string Utf8FromAnsi(const char* text);
 // For comparing Windows file names, which ignore case.
 std::wstring LowerCase(std::wstring text);
+// The no-break space, which a caption line holding nothing else shows as blank.
+constexpr wchar_t kCaptionNoBreakSpace = 0x00A0;
+// Nothing but white space and no-break spaces: a line that shows nothing.
+bool IsBlank(const std::wstring& text);

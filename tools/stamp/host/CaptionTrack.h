@@ -1,7 +1,5 @@
 // The caption as timed text instead of pixels: the plug-in's own caption of every
-// frame, one cue for each run of frames whose caption is the same, written as
-// SubRip (.srt), WebVTT (.vtt) or Advanced SubStation Alpha (.ass, which also
-// carries the caption's look and place).
+// frame, one cue for each run of frames whose caption is the same.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +9,6 @@
 #include "plugin/shared/FilterSettings.h"
 
 class CDvPackReader;
-class CProcessLauncher;
 class CProgressLine;
 struct DvAviInput;
 struct FrameRange;
@@ -47,19 +44,3 @@ CaptionTrack BuildCaptionTrack(const DvAviInput& input, CDvPackReader& reader, c
 // a host's setup call: its code page, format lists (read from the registry now)
 // and the host's interface version.
 void UseLinkedPlugin(int32_t hostInterfaceVersion);
-
-// kAssForMovText: ASS as ffmpeg reads it into a QuickTime text track (mov_text),
-// which takes no escapes; never a file of the user's.
-enum class SubtitleFormat { kSrt, kWebVtt, kAss, kAssForMovText };
-
-// By the path's extension (.srt, .vtt, .ass, in any case); false for any other.
-bool SubtitleFormatOf(const std::wstring& path, SubtitleFormat* format);
-// The whole file, UTF-8, showing each cue's text as it is in the format's
-// readers (ffmpeg, libass, VLC) rather than as markup. Times are the cues' frame numbers at the track's exact
-// rate, rounded down to the format's unit, so that each frame falls in its cue.
-std::string SubtitleText(const CaptionTrack& track, SubtitleFormat format);
-// Writes the file under a temporary name beside path and renames it when complete;
-// shownName names it in messages. launcher, when given, removes the temporary
-// file should the run be interrupted.
-bool WriteSubtitleFile(const CaptionTrack& track, SubtitleFormat format, const std::wstring& path,
-                       const std::string& shownName, CProcessLauncher* launcher, std::string* error);
