@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include "tools/stamp/util/Console.h"
+#include "tools/stamp/util/ExitCodes.h"
 #include "tools/stamp/util/Interruption.h"
 #include "tools/stamp/run/RecordingDump.h"
 #include "tools/stamp/options/StampOptions.h"
@@ -20,7 +21,7 @@ int wmain(int argc, wchar_t** argv) {
     AllowReplacingOutputs(options.overwrite);
     if (options.help) {
         WriteOut(UsageText());
-        return 0;
+        return kExitDone;
     }
     switch (options.action) {
         case ToolAction::kStamp: return RunStamp(options);

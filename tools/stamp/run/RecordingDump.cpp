@@ -6,6 +6,7 @@
 #include "tools/stamp/ffmpeg/Launchers.h"
 #include "tools/stamp/util/Console.h"
 #include "tools/stamp/input/InputCheck.h"
+#include "tools/stamp/util/ExitCodes.h"
 #include "tools/stamp/util/Interruption.h"
 #include "tools/stamp/output/OutputRules.h"
 #include "tools/stamp/util/Paths.h"
@@ -137,5 +138,5 @@ int RunListing(const StampOptions& options) {
     }
     if (!outputPath.empty() && !output.Commit(&error)) return ReportFailure(error);
     if (options.stats) ReportFrameRate(input.frameCount, stopwatch.Seconds(), "the recording packs of every frame");
-    return 0;
+    return kExitDone;
 }

@@ -19,6 +19,7 @@
 #include "tools/stamp/host/FramePump.h"
 #include "tools/stamp/input/InputCheck.h"
 #include "tools/stamp/util/CountText.h"
+#include "tools/stamp/util/ExitCodes.h"
 #include "tools/stamp/util/Interruption.h"
 #include "tools/stamp/ffmpeg/MediaProbe.h"
 #include "tools/stamp/output/OutputPieces.h"
@@ -366,5 +367,5 @@ int RunStamp(const StampOptions& options) {
     if (interrupted) return kExitInterrupted;
     const bool allDone =
         std::all_of(results.begin(), results.end(), [](const JobResult& r) { return r.state == JobState::kStamped; });
-    return allDone ? 0 : kExitFailed;
+    return allDone ? kExitDone : kExitFailed;
 }

@@ -9,6 +9,7 @@
 #include "tools/stamp/dv/DvPackReader.h"
 #include "tools/stamp/ffmpeg/FfmpegCommands.h"
 #include "tools/stamp/input/InputCheck.h"
+#include "tools/stamp/util/ExitCodes.h"
 #include "tools/stamp/util/Interruption.h"
 #include "tools/stamp/output/OutputRules.h"
 #include "tools/stamp/run/PluginSetup.h"
@@ -88,5 +89,5 @@ int RunSubtitles(const StampOptions& options) {
         !WriteInputSubtitles(options, *launcher, input, reader, *host.Settings(), &error)) {
         return ReportFailure(error);
     }
-    return 0;
+    return kExitDone;
 }

@@ -5,6 +5,7 @@
 #include <atomic>
 
 #include "tools/stamp/util/Console.h"
+#include "tools/stamp/util/ExitCodes.h"
 
 namespace {
 

@@ -7,12 +7,7 @@
 
 #include <string>
 
-constexpr int kExitInterrupted = 130;
-constexpr int kExitFailed = 1;
-constexpr int kExitUsage = 2;  // a wrong command line
-// The reader of standard output went away (`| head`): the run stops quietly
-// with the status that shells give a program ended by SIGPIPE, as coreutils end.
-constexpr int kExitReaderGone = 141;
+#include "tools/stamp/util/ExitCodes.h"
 
 // From here on an interrupt only sets the flag, also when the process was
 // started with Ctrl-C ignored (a job a script started in the background).
