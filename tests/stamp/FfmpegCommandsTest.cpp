@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/stamp/ffmpeg/OutputTypes.h"
+
 namespace {
 
 MediaInfo Dv(bool pal) {

@@ -35,7 +35,7 @@ std::vector<FrameRange> FindDamagedFrames(CDvPackReader& reader, const FrameRang
     const uint32_t bytes = DvFrameBytes(reader.Pal());
     std::unique_ptr<uint8_t[]> frame(new (std::nothrow) uint8_t[bytes]);
     if (!frame || range.first >= reader.FrameCount()) return runs;
-    const uint32_t count = FramesOf(range, reader.FrameCount());
+    const uint32_t count = ReadableFramesOf(range, reader.FrameCount());
     for (uint32_t i = 0; i < count && !Interrupted(); ++i) {
         if (progress && i % 256 == 0) progress->Update(i);
         const uint32_t number = range.first + i;

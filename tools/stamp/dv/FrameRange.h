@@ -10,9 +10,17 @@ struct FrameRange {
 };
 
 // The frames the range holds of an input whose frames stop at `available`: its
-// count, at most what is left after first, and all that is left when the count
-// is 0. This is the one place where "count 0" becomes a number.
+// count, or all that is left after first when the count is 0. This is the one
+// place where "count 0" becomes a number.
 inline uint32_t FramesOf(const FrameRange& range, uint32_t available) {
+    if (range.count != 0) return range.count;
+    return range.first < available ? available - range.first : 0;
+}
+
+// The frames of the range that a reader of `available` frames can give: never
+// past its end.
+inline uint32_t ReadableFramesOf(const FrameRange& range, uint32_t available) {
     const uint32_t left = range.first < available ? available - range.first : 0;
-    return range.count != 0 && range.count < left ? range.count : left;
+    const uint32_t frames = FramesOf(range, available);
+    return frames < left ? frames : left;
 }

@@ -5,40 +5,13 @@
 #include <cstdio>
 #include <cwctype>
 
+#include "tools/stamp/ffmpeg/OutputTypes.h"
 #include "tools/stamp/util/PlanarFrame.h"
 #include "tools/stamp/dv/RecordingClock.h"
 
 namespace {
 
-// ffmpeg cannot put DV video into MP4, so copies go elsewhere.
-const OutputFormat kFormats[] = {
-    {".mp4", "mp4", "H.264 and AAC", "MP4", false, "mov_text"},
-    {".mkv", "matroska", "lossless FFV1 and FLAC", "Matroska", true, "ass"},
-    {".avi", "avi", "DV and PCM", "AVI", true, nullptr},
-    {".mov", "mov", nullptr, "QuickTime", true, "mov_text"},
-    {".dv", "dv", nullptr, "Raw DV", true, nullptr},
-};
-
 const char* kQuiet[] = {"-nostdin", "-hide_banner", "-loglevel", "error"};
-
-// QuickTime keeps each track's length in 32 bits of the track's time scale
-// (ffmpeg writes a longer one with an error message, and players do not play it).
-constexpr uint64_t kQuickTimeMaxLength = INT32_MAX;
-// ffmpeg's own time scale for an encoded subtitle track: such a track ends a
-// QuickTime file at 35 min 47 s. (A coarser one given with -time_base:s rounds
-// each cue's start and length on its own, and the gaps between them become
-// empty samples.)
-constexpr uint64_t kMicroseconds = 1000000;
-// DV's highest audio sample rate, the audio track's time scale.
-constexpr uint32_t kMaxDvSampleRate = 48000;
-
-// ffmpeg's own choice for a copied video track: the frame rate's numerator,
-// doubled up to 10000 at least (25 becomes 12800).
-uint32_t QuickTimeVideoScale(const MediaInfo& media) {
-    uint32_t scale = media.rateNumerator ? media.rateNumerator : 1;
-    while (scale < 10000) scale *= 2;
-    return scale;
-}
 
 // Planar 8-bit YUV sources (all DV) cross the pipes in their own format: the
 // tool converts for the plug-in and writes back only what the caption changed
@@ -66,90 +39,6 @@ std::string SecondsText(double frames, const MediaInfo& media) {
 }
 
 }  // namespace
-
-const OutputFormat* OutputFormatFor(const std::wstring& outputPath) {
-    const size_t dot = outputPath.find_last_of(L"./\\");
-    if (dot == std::wstring::npos || outputPath[dot] != L'.') return nullptr;
-    std::string name;
-    for (wchar_t c : outputPath.substr(dot + 1)) name += static_cast<char>(c < 128 ? std::towlower(c) : L'?');
-    return OutputFormatNamed(name);
-}
-
-const OutputFormat* OutputFormatNamed(const std::string& name) {
-    for (const OutputFormat& format : kFormats) {
-        if ("." + name == format.extension) return &format;
-    }
-    return nullptr;
-}
-
-namespace {
-
-bool TakesRoute(const OutputFormat& format, VideoRoute route) {
-    switch (route) {
-        case VideoRoute::kStamp: return format.description != nullptr;
-        case VideoRoute::kCopy: return format.carriesDv;
-        case VideoRoute::kSoft: return format.carriesDv && format.subtitleCodec;
-    }
-    return false;
-}
-
-}  // namespace
-
-std::string OutputTypesTaking(VideoRoute route) {
-    std::vector<std::string> types;
-    for (const OutputFormat& format : kFormats) {
-        if (TakesRoute(format, route)) types.push_back(format.extension);
-    }
-    std::string list;
-    for (size_t i = 0; i < types.size(); ++i) {
-        list += (i == 0 ? "" : i + 1 == types.size() ? " or " : ", ") + types[i];
-    }
-    return list;
-}
-
-std::string RouteProblem(const OutputFormat& format, VideoRoute route) {
-    if (TakesRoute(format, route)) return std::string();
-    if (route == VideoRoute::kStamp) {
-        return "stamped video is encoded into " + OutputTypesTaking(route) + "; " + format.extension +
-               " takes copies (--copy, --soft)";
-    }
-    const std::string name = format.name;
-    const std::string copies = route == VideoRoute::kSoft ? "--soft writes " + OutputTypesTaking(route)
-                                                          : "copies go into " + OutputTypesTaking(route);
-    if (!format.carriesDv) return name + " cannot hold DV video without re-encoding it; " + copies;
-    return name + " cannot hold a subtitle track; " + copies;
-}
-
-std::string LengthProblem(const OutputFormat& format, const MediaInfo& media, uint32_t frames, bool captionTrack) {
-    if (std::string(format.muxer) != "mov" || media.rateNumerator == 0 || media.rateDenominator <= 0) {
-        return std::string();
-    }
-    const uint64_t scale = std::max({uint64_t{QuickTimeVideoScale(media)}, uint64_t{kMaxDvSampleRate},
-                                     captionTrack ? kMicroseconds : 0});
-    const uint64_t numerator = media.rateNumerator;
-    const uint64_t denominator = static_cast<uint64_t>(media.rateDenominator);
-    // Whole frames in kQuickTimeMaxLength units; within 64 bits for any 32-bit rate.
-    const uint64_t maxFrames = kQuickTimeMaxLength * numerator / (denominator * scale);
-    if (frames <= maxFrames) return std::string();
-    const auto duration = [&](uint64_t count) {
-        const uint64_t seconds = count * denominator / numerator;
-        char text[64];
-        std::snprintf(text, sizeof text, "%llu h %02llu min %02llu s", static_cast<unsigned long long>(seconds / 3600),
-                      static_cast<unsigned long long>(seconds / 60 % 60), static_cast<unsigned long long>(seconds % 60));
-        return std::string(text);
-    };
-    return std::string(format.name) + " holds at most " + duration(maxFrames) + " of this video with its audio" +
-           (captionTrack ? " and captions" : "") + " (a track's length is 32 bits of its time scale), and this is " +
-           duration(frames) + "; .mkv holds it";
-}
-
-std::string KnownOutputTypes(bool withDots) {
-    std::string list;
-    for (const OutputFormat& format : kFormats) {
-        list += (list.empty() ? "" : ", ") + std::string(format.extension + (withDots ? 0 : 1));
-    }
-    return list;
-}
 
 namespace {
 
@@ -221,7 +110,7 @@ std::vector<std::string> TagArguments(const OutputFormat& format, const OutputTa
         const std::string recorded = CreationTimeText(tags.recorded);
         arguments.insert(arguments.end(), {"-metadata", "creation_time=" + recorded});
         // AVI has no creation time; its INFO list's creation date (ICRD) stands in.
-        if (std::string(format.muxer) == "avi") {
+        if (format.container == OutputContainer::kAvi) {
             arguments.insert(arguments.end(),
                              {"-metadata", "date=" + recorded.substr(0, 10) + " " + recorded.substr(11, 8)});
         }
@@ -264,21 +153,13 @@ std::vector<std::string> EncoderArguments(const std::string& input, const MediaI
     }
     arguments.insert(arguments.end(), {"-fps_mode", "passthrough"});
 
-    const std::string muxer = format.muxer;
-    // The source's chroma layout is kept where the codec has it.
-    const std::string sourcePixels = media.pixelFormat.empty() ? "yuv420p" : media.pixelFormat;
     std::vector<std::string> video;
     std::vector<std::string> audio;
-    if (muxer == "mp4") {
-        video = {"-c:v", "libx264", "-preset", "veryfast", "-crf", "18", "-pix_fmt", "yuv420p"};
-        audio = {"-c:a", "aac", "-b:a", "192k", "-movflags", "+faststart"};
-    } else if (muxer == "matroska") {
-        video = {"-c:v", "ffv1", "-level", "3", "-slices", "4", "-pix_fmt", sourcePixels};
-        audio = {"-c:a", "flac"};
-    } else {
-        video = {"-c:v", "dvvideo", "-pix_fmt", sourcePixels};
-        audio = {"-c:a", "pcm_s16le"};
-    }
+    for (const char* const* word = format.stampVideo; *word; ++word) video.push_back(*word);
+    for (const char* const* word = format.stampAudio; *word; ++word) audio.push_back(*word);
+    // The source's chroma layout is kept where the codec has it.
+    const std::string sourcePixels = media.pixelFormat.empty() ? "yuv420p" : media.pixelFormat;
+    video.insert(video.end(), {"-pix_fmt", format.stampPixels ? format.stampPixels : sourcePixels});
     if (!codec.empty()) video = {"-c:v", codec};
     arguments.insert(arguments.end(), video.begin(), video.end());
     arguments.insert(arguments.end(), audio.begin(), audio.end());
@@ -324,12 +205,12 @@ void AddOutput(const CopyTarget& target, const MediaInfo& media, const std::stri
     arguments->insert(arguments->end(), {"-map", own + ":v:0", "-map", own + ":a?", "-map_metadata", own, "-c",
                                          "copy", "-disposition:v:0", "default", "-disposition:a:0", "default"});
     arguments->insert(arguments->end(), options.begin(), options.end());
-    if (std::string(format.muxer) == "mov") {
+    if (format.container == OutputContainer::kQuickTime) {
         // The video's time scale as ffmpeg picks it for DV, whatever the source
         // container's was, so that the length the file can hold is known.
         arguments->insert(arguments->end(), {"-video_track_timescale", std::to_string(QuickTimeVideoScale(media))});
     }
-    if (std::string(format.muxer) == "avi") {
+    if (format.container == OutputContainer::kAvi) {
         const std::vector<std::string> avi = AviVideoArguments(media);
         arguments->insert(arguments->end(), avi.begin(), avi.end());
         // AVI numbers its frames by their times: an audio packet that starts a

@@ -12,39 +12,8 @@
 
 #include "tools/stamp/dv/FrameRange.h"
 #include "tools/stamp/ffmpeg/MediaInfo.h"
+#include "tools/stamp/ffmpeg/OutputTypes.h"
 
-struct OutputFormat {
-    const char* extension;  // lower case, with the dot
-    const char* muxer;
-    const char* description;    // of stamped video in it; null: it takes copies only
-    const char* name;           // the container, for messages
-    bool carriesDv;             // DV frames go in as they are
-    const char* subtitleCodec;  // the caption as a track; null: it holds none
-};
-
-// How the video reaches an output.
-enum class VideoRoute {
-    kStamp,  // decoded, stamped and encoded
-    kCopy,   // the DV frames copied
-    kSoft,   // the DV frames copied, the caption as a subtitle track
-};
-
-// The format for an output name's extension, or null.
-const OutputFormat* OutputFormatFor(const std::wstring& outputPath);
-// The format for a type name without the dot ("mp4"), or null.
-const OutputFormat* OutputFormatNamed(const std::string& name);
-// ".mp4, .mkv, .avi, .mov, .dv", or "mp4, mkv, avi, mov, dv" without the dots.
-std::string KnownOutputTypes(bool withDots = true);
-// ".mkv, .avi or .mov": the types that take outputs of the route.
-std::string OutputTypesTaking(VideoRoute route);
-// Empty when the format takes outputs of the route; otherwise why not, naming
-// the types that do.
-std::string RouteProblem(const OutputFormat& format, VideoRoute route);
-
-// Empty when the format's times hold `frames` frames of the media with its
-// audio (and a caption track, when asked); otherwise why not, naming the length
-// it holds and a type that holds more.
-std::string LengthProblem(const OutputFormat& format, const MediaInfo& media, uint32_t frames, bool captionTrack);
 
 std::vector<std::string> ProbeArguments(const std::string& input);
 // The input of WrapArguments that is a raw DV stream on ffmpeg's standard input.

@@ -101,7 +101,7 @@ CaptionTrack BuildCaptionTrack(const DvAviInput& input, CDvPackReader& reader, c
     clip.location.clipstart = 0;
     clip.sourceisdv = 1;
 
-    const uint32_t count = FramesOf(range, reader.FrameCount());
+    const uint32_t count = ReadableFramesOf(range, reader.FrameCount());
     CaptionFramePosition at;
     at.scale = track.rateNumerator;
     at.sampleSize = static_cast<int32_t>(track.rateDenominator);

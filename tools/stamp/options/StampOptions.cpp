@@ -1,6 +1,7 @@
 #include "tools/stamp/options/StampOptions.h"
 
 #include "tools/stamp/ffmpeg/FfmpegCommands.h"
+#include "tools/stamp/ffmpeg/OutputTypes.h"
 #include "tools/stamp/output/RecordingName.h"
 #include "tools/stamp/options/SettingsOptions.h"
 #include "tools/stamp/output/SubtitleWriters.h"

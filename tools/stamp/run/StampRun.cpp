@@ -10,6 +10,7 @@
 #include "plugin/shared/FilterSettings.h"
 #include "tools/stamp/dv/FrameRange.h"
 #include "tools/stamp/ffmpeg/Launchers.h"
+#include "tools/stamp/ffmpeg/OutputTypes.h"
 #include "tools/stamp/output/MadeFolders.h"
 #include "tools/stamp/run/RunSummary.h"
 #include "tools/stamp/util/Console.h"
@@ -213,7 +214,7 @@ JobResult StampInput(const RunContext& run, const StampJob& job, const std::stri
     const std::wstring wrapFolder = TemporaryCopyFolder(options.tempFolder, FolderOf(job.outputPath));
     // A copy reads raw DV and DV AVI files straight; stamping has ffmpeg decode
     // the AVI file that the plug-in reads.
-    const bool rawCopy = options.copy && std::string(OutputFormatFor(job.outputPath)->muxer) == "dv";
+    const bool rawCopy = options.copy && OutputFormatFor(job.outputPath)->container == OutputContainer::kRawDv;
     if (options.copy) {
         if (!OpenPackInput(run.launcher, job.input, wrapFolder, &wrap, &input, &reader, &error) ||
             (!rawCopy && !UseAviCopyForStreamCopies(run.launcher, wrapFolder, &wrap, &input, &reader, &error))) {

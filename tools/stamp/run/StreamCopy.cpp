@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "tools/stamp/dv/FrameRange.h"
+#include "tools/stamp/ffmpeg/OutputTypes.h"
 #include "tools/stamp/util/Console.h"
 #include "tools/stamp/input/DvFrameCut.h"
 #include "tools/stamp/dv/DvPackReader.h"
@@ -79,7 +80,7 @@ bool WriteCaptions(CProcessLauncher& launcher, const StampOptions& options, cons
         CProgressLine progress(frames, !options.quiet && ErrIsTerminal(), label + "captions: ");
         track = BuildCaptionTrack(input, reader, settings, piece.range, &progress);
     }
-    const bool movText = std::string(OutputFormatFor(piece.path)->subtitleCodec) == "mov_text";
+    const bool movText = OutputFormatFor(piece.path)->subtitlesUnescaped;
     return captions->Write(
         launcher, SubtitleText(track, movText ? SubtitleFormat::kAssForMovText : SubtitleFormat::kAss), error);
 }
@@ -226,7 +227,7 @@ bool SetUpCaptions(const StampOptions& options, CProcessLauncher& launcher, cons
 bool CopyPieces(CProcessLauncher& launcher, const StampOptions& options, const DvAviInput& input,
                 CDvPackReader& reader, const FilterSettings* captions, const std::vector<OutputPiece>& pieces,
                 const std::string& label, std::vector<std::string>* shown, uint32_t* frames, std::string* error) {
-    const bool raw = !pieces.empty() && std::string(OutputFormatFor(pieces[0].path)->muxer) == "dv";
+    const bool raw = !pieces.empty() && OutputFormatFor(pieces[0].path)->container == OutputContainer::kRawDv;
     // Every piece is complete before any is put in place: an input that fails
     // leaves none of its pieces, so that a second run does not skip it.
     COutputSet set;
