@@ -188,8 +188,7 @@ bool StartsOnHundredths(const MediaInfo& media, const std::vector<CopyTarget>& t
 }
 
 // The input named by its demuxer where the tool knows it, which saves ffmpeg
-// probing it for every stretch (60 inputs of 30 stretches with their subtitle
-// files opened in 0.6 instead of 0.75 s).
+// probing it for every stretch (docs/benchmarks.md).
 std::vector<std::string> InputArguments(const std::string& format, const std::string& input) {
     if (format == "dv" || format == "avi" || format == "ass") return {"-f", format, "-i", input};
     return {"-i", input};
@@ -237,8 +236,7 @@ std::vector<std::string> CopyArguments(const std::string& input, const MediaInfo
         // The input read once, from the first stretch on, as ffmpeg copies a
         // whole file: each output drops what comes before its stretch and ends
         // after it. (ffmpeg gives each of several inputs a thread, and every
-        // packet that passes from one to another costs: measured on 30
-        // stretches of PAL into AVI, 1.3 instead of 1.6 s of processor time.)
+        // packet that passes from one to another costs: docs/benchmarks.md.)
         // Off whole hundredths, the audio packet that starts a stretch does
         // not start on a whole sample of the source's time, and the output's
         // audio would start a sample away from its video.
@@ -261,8 +259,7 @@ std::vector<std::string> CopyArguments(const std::string& input, const MediaInfo
     // its own, and cut by a seek there. ffmpeg writes the outputs in the order
     // of their times: with the source's times kept until each output moves its
     // stretch back to 0, it copies one stretch after another instead of all of
-    // them a packet each in turn (measured on 30 stretches of PAL into AVI:
-    // 1.6 instead of 2.3 s of processor time), and a subtitle file moves to its
+    // them a packet each in turn (docs/benchmarks.md), and a subtitle file moves to its
     // stretch's place, which takes whole hundredths.
     if (onHundredths) arguments.push_back("-copyts");
     for (const CopyTarget& target : targets) {

@@ -17,8 +17,7 @@ namespace {
 
 // Frames read and written at a time: a few hundred kilobytes, so that each
 // call moves much and the buffer stays in the processor's cache between the
-// read and the write (measured on 30 shots of a 2.16 GB tape: 32 frames, 4.6 MB,
-// at a time took 2.5 to 3.8 s, 4 frames 1.3 s).
+// read and the write (docs/benchmarks.md).
 constexpr uint32_t kBatchFrames = 4;
 constexpr uint32_t kChunkHeaderSize = 8;  // RIFF chunk: FOURCC and size
 
