@@ -1,19 +1,26 @@
 #!/usr/bin/env python3
-"""Checks the plug-in's layering against its includes.
+"""Checks the layering of the plug-in and of the stamping tool against their includes.
 
 usage: check_layers.py [ROOT]   (the source tree, by default this script's parent)
 
-Draws the graph of folders under plugin/ from the quoted includes of their .h and
-.cpp files and prints it, lowest layer first. Fails when an include runs from a
-folder to one in a higher layer, when a folder is in no layer, or when includes
-close a circle, between folders or between units (a .h and its .cpp are one unit).
+Draws the graph of folders under plugin/ and under tools/stamp/ from the quoted
+includes of their .h and .cpp files and prints it, lowest layer first. Fails when
+an include runs from a folder to one in a higher layer, when a folder is in no
+layer, or when includes close a circle, between folders or between units (a .h
+and its .cpp are one unit). Includes from one tree into another are not its
+layering and are left out.
 """
 import os
 import re
 import sys
 
-# Lowest first: a folder includes only its own files and those of folders before it.
-LAYERS = ["resources", "shared", "dv", "caption", "render", "settings", "host"]
+# Each tree and its layers, lowest first: a folder includes only its own files and
+# those of folders before it. "." is the files that sit in the tree's own folder.
+TREES = {
+    "plugin": ["resources", "shared", "dv", "caption", "render", "settings", "host"],
+    "tools/stamp": ["util", "dv", "ffmpeg", "input", "host", "output", "options", "plan", "run", "."],
+}
+TITLES = {"plugin": "plug-in folders", "tools/stamp": "stamping tool folders"}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 SOURCE_SUFFIXES = (".h", ".cpp")
@@ -23,25 +30,25 @@ def unit_of(path):
     return os.path.splitext(path)[0]
 
 
-def folder_of(unit):
-    return unit.split("/")[1]
+def folder_of(tree, unit):
+    parts = unit[len(tree) + 1:].split("/")
+    return parts[0] if len(parts) > 1 else "."
 
 
-def read_includes(root):
+def read_includes(root, tree):
     """The folders that hold sources, and (unit, file, line number, included unit)
-    for every include of a plug-in file."""
+    for every include of a file of the tree."""
     folders, found = set(), []
-    plugin = os.path.join(root, "plugin")
-    for directory, _, names in sorted(os.walk(plugin)):
+    for directory, _, names in sorted(os.walk(os.path.join(root, tree))):
         for name in sorted(names):
             if not name.endswith(SOURCE_SUFFIXES):
                 continue
             path = os.path.relpath(os.path.join(directory, name), root).replace(os.sep, "/")
-            folders.add(folder_of(path))
+            folders.add(folder_of(tree, path))
             with open(os.path.join(root, path), encoding="utf-8", errors="replace") as source:
                 for number, line in enumerate(source, 1):
                     match = INCLUDE.match(line)
-                    if match and match.group(1).startswith("plugin/"):
+                    if match and match.group(1).startswith(tree + "/"):
                         found.append((unit_of(path), path, number, unit_of(match.group(1))))
     return folders, found
 
@@ -97,23 +104,24 @@ def shortest_circle(edges, group):
     return [start]
 
 
-def check(root):
-    """The folder graph's lines and the faults found."""
-    folders, includes = read_includes(root)
+def check(root, tree="plugin"):
+    """The tree's folder graph's lines and the faults found."""
+    layers = TREES[tree]
+    folders, includes = read_includes(root, tree)
     unit_edges, folder_edges = {}, {folder: set() for folder in folders}
-    faults = ["plugin/%s is in no layer" % folder for folder in sorted(folders) if folder not in LAYERS]
+    faults = ["%s/%s is in no layer" % (tree, folder) for folder in sorted(folders) if folder not in layers]
     for unit, path, number, target in includes:
         if unit != target:
             unit_edges.setdefault(unit, set()).add(target)
-        source_folder, target_folder = folder_of(unit), folder_of(target)
+        source_folder, target_folder = folder_of(tree, unit), folder_of(tree, target)
         if source_folder == target_folder:
             continue
         folder_edges[source_folder].add(target_folder)
         folder_edges.setdefault(target_folder, set())
         if target_folder not in folders:
             faults.append("missing: %s:%d includes %s" % (path, number, target))
-        elif (source_folder in LAYERS and target_folder in LAYERS and
-                LAYERS.index(target_folder) > LAYERS.index(source_folder)):
+        elif (source_folder in layers and target_folder in layers and
+                layers.index(target_folder) > layers.index(source_folder)):
             faults.append("back up: %s -> %s (%s:%d includes %s)" %
                           (source_folder, target_folder, path, number, target))
     for kind, edges in (("folders", folder_edges), ("files", unit_edges)):
@@ -121,7 +129,7 @@ def check(root):
             faults.append("circle of %s among %s, such as %s" % (kind, ", ".join(group), " -> ".join(circle)))
 
     def rank(folder):
-        return (LAYERS.index(folder) if folder in LAYERS else len(LAYERS), folder)
+        return (layers.index(folder) if folder in layers else len(layers), folder)
 
     width = max([len(f) for f in folder_edges] + [0])
     lines = []
@@ -133,13 +141,18 @@ def check(root):
 
 def main(argv):
     root = argv[1] if len(argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
-    lines, faults = check(root)
-    print("plug-in folders, lowest layer first:")
-    for line in lines:
-        print("  " + line)
-    for fault in faults:
-        print(fault)
-    return 1 if faults else 0
+    failed = False
+    for tree in TREES:
+        if not os.path.isdir(os.path.join(root, tree)):
+            continue
+        lines, faults = check(root, tree)
+        print("%s, lowest layer first:" % TITLES[tree])
+        for line in lines:
+            print("  " + line)
+        for fault in faults:
+            print(fault)
+        failed = failed or bool(faults)
+    return 1 if failed else 0
 
 
 if __name__ == "__main__":

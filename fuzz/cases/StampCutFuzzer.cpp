@@ -13,11 +13,11 @@
 
 #include "fuzz/cases/CaseDriver.h"
 #include "fuzz/cases/DvFileCase.h"
-#include "tools/stamp/DvFrameCut.h"
-#include "tools/stamp/DvPackReader.h"
-#include "tools/stamp/InputCheck.h"
-#include "tools/stamp/ProgressLine.h"
-#include "tools/stamp/TextConvert.h"
+#include "tools/stamp/input/DvFrameCut.h"
+#include "tools/stamp/dv/DvPackReader.h"
+#include "tools/stamp/input/InputCheck.h"
+#include "tools/stamp/util/ProgressLine.h"
+#include "tools/stamp/util/TextConvert.h"
 
 namespace {
 

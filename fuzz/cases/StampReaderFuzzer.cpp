@@ -21,11 +21,11 @@
 #include "fuzz/cases/DvFileCase.h"
 #include "plugin/dv/DvMetadata.h"
 #include "plugin/shared/Timecode.h"
-#include "tools/stamp/DvPackReader.h"
-#include "tools/stamp/RecordingClock.h"
-#include "tools/stamp/RecordingDump.h"
-#include "tools/stamp/ShotList.h"
-#include "tools/stamp/TextConvert.h"
+#include "tools/stamp/dv/DvPackReader.h"
+#include "tools/stamp/dv/RecordingClock.h"
+#include "tools/stamp/run/RecordingDump.h"
+#include "tools/stamp/dv/ShotList.h"
+#include "tools/stamp/util/TextConvert.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "fuzz/cases/CaseDriver.h"
-#include "tools/stamp/SubtitleTrack.h"
-#include "tools/stamp/TextConvert.h"
+#include "tools/stamp/output/SubtitleWriters.h"
+#include "tools/stamp/util/TextConvert.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "tests/installer/support/SetupTestFiles.h"
 #include "tests/installer/support/ZipBuilder.h"
 #include "tests/support/ImportPatch.h"
+#include "tools/stamp/output/WholeFile.h"
 #include "unzip.h"
 
 namespace {

@@ -18,6 +18,7 @@
 #include "tests/installer/support/SetupTestFiles.h"
 #include "tests/installer/support/WizardRun.h"
 #include "tests/support/ImportPatch.h"
+#include "tools/stamp/output/WholeFile.h"
 
 namespace {
 

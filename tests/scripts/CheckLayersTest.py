@@ -23,6 +23,19 @@ SOUND = {
 }
 
 
+# The stamping tool's tree: folders by layer and the program on top, with an
+# include into the plug-in's tree, which is no part of the tool's layering.
+TOOL = {
+    "tools/stamp/util/Text.h": [],
+    "tools/stamp/dv/Clock.h": ["tools/stamp/util/Text.h", "plugin/dv/Reader.h"],
+    "tools/stamp/output/Rules.cpp": ["tools/stamp/dv/Clock.h"],
+    "tools/stamp/run/Run.cpp": ["tools/stamp/output/Rules.h", "tools/stamp/util/Text.h"],
+    "tools/stamp/output/Rules.h": [],
+    "tools/stamp/StampMain.cpp": ["tools/stamp/run/Run.h"],
+    "tools/stamp/run/Run.h": [],
+}
+
+
 def write_tree(root, files):
     for path, includes in files.items():
         os.makedirs(os.path.join(root, os.path.dirname(path)), exist_ok=True)
@@ -31,12 +44,12 @@ def write_tree(root, files):
             source.writelines('#include "%s"\n' % target for target in includes)
 
 
-def run(changes):
-    files = {path: list(includes) for path, includes in SOUND.items()}
+def run(changes, tree="plugin", base=SOUND):
+    files = {path: list(includes) for path, includes in base.items()}
     files.update(changes)
     with tempfile.TemporaryDirectory() as root:
         write_tree(root, files)
-        return check_layers.check(root)
+        return check_layers.check(root, tree)
 
 
 class CheckLayersTest(unittest.TestCase):
@@ -81,11 +94,50 @@ class CheckLayersTest(unittest.TestCase):
             with self.subTest(name):
                 self.assertEqual(run(changes)[1], expected)
 
+    def test_tool_tree_has_its_own_layers_with_the_program_on_top(self):
+        lines, faults = run({}, "tools/stamp", TOOL)
+        self.assertEqual(faults, [])
+        self.assertEqual([line.split() for line in lines], [
+            ["util"],
+            ["dv", "->", "util"],
+            ["output", "->", "dv"],
+            ["run", "->", "util,", "output"],
+            [".", "->", "run"],
+        ])
+        cases = [
+            ("a layer includes the program's",
+             {"tools/stamp/output/Rules.cpp": ["tools/stamp/dv/Clock.h", "tools/stamp/run/Run.h"]},
+             ["back up: output -> run (tools/stamp/output/Rules.cpp:4 includes tools/stamp/run/Run)",
+              "circle of folders among output, run, such as output -> run -> output",
+              "circle of files among tools/stamp/output/Rules, tools/stamp/run/Run, such as "
+              "tools/stamp/output/Rules -> tools/stamp/run/Run -> tools/stamp/output/Rules"]),
+            ("a folder of the plug-in's layers is none of the tool's",
+             {"tools/stamp/caption/Text.h": ["tools/stamp/util/Text.h"]},
+             ["tools/stamp/caption is in no layer"]),
+            ("the program's own folder is the top",
+             {"tools/stamp/util/Text.h": ["tools/stamp/StampMain.h"], "tools/stamp/StampMain.h": []},
+             ["back up: util -> . (tools/stamp/util/Text.h:3 includes tools/stamp/StampMain)",
+              "circle of folders among ., dv, output, run, util, such as . -> run -> util -> .",
+              "circle of files among tools/stamp/StampMain, tools/stamp/dv/Clock, tools/stamp/output/Rules, "
+              "tools/stamp/run/Run, tools/stamp/util/Text, such as "
+              "tools/stamp/StampMain -> tools/stamp/run/Run -> tools/stamp/util/Text -> tools/stamp/StampMain"]),
+        ]
+        for name, changes, expected in cases:
+            with self.subTest(name):
+                self.assertEqual(run(changes, "tools/stamp", TOOL)[1], expected)
+
     def test_failure_sets_the_exit_status(self):
         with tempfile.TemporaryDirectory() as root, contextlib.redirect_stdout(io.StringIO()):
             write_tree(root, SOUND)
             self.assertEqual(check_layers.main(["check_layers.py", root]), 0)
             write_tree(root, {"plugin/dv/Reader.h": ["plugin/host/Entry.h"], "plugin/host/Entry.h": []})
+            self.assertEqual(check_layers.main(["check_layers.py", root]), 1)
+        # A fault in the tool's tree alone fails the check too.
+        with tempfile.TemporaryDirectory() as root, contextlib.redirect_stdout(io.StringIO()):
+            write_tree(root, SOUND)
+            write_tree(root, TOOL)
+            self.assertEqual(check_layers.main(["check_layers.py", root]), 0)
+            write_tree(root, {"tools/stamp/util/Text.h": ["tools/stamp/run/Run.h"]})
             self.assertEqual(check_layers.main(["check_layers.py", root]), 1)
 
 

@@ -1,4 +1,4 @@
-#include "tools/stamp/DvDamage.h"
+#include "tools/stamp/dv/DvDamage.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 
 #include "tests/support/DvFrameBuilder.h"
 #include "tests/support/TempFile.h"
-#include "tools/stamp/DvPackReader.h"
-#include "tools/stamp/TextConvert.h"
+#include "tools/stamp/dv/DvPackReader.h"
+#include "tools/stamp/util/TextConvert.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tools/stamp/DvFrameCut.h"
+#include "tools/stamp/input/DvFrameCut.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include "tests/support/DvAviWriter.h"
 #include "tests/support/DvFrameBuilder.h"
 #include "tests/support/TempFile.h"
-#include "tools/stamp/DvPackReader.h"
-#include "tools/stamp/TextConvert.h"
+#include "tools/stamp/dv/DvPackReader.h"
+#include "tools/stamp/util/TextConvert.h"
 
 namespace {
 

@@ -1,10 +1,12 @@
-#include "tools/stamp/FfmpegCommands.h"
+#include "tools/stamp/ffmpeg/FfmpegCommands.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
+
+#include "tools/stamp/ffmpeg/OutputTypes.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "tools/stamp/OutputRules.h"
+#include "tools/stamp/output/OutputRules.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "tests/support/TempFile.h"
-#include "tools/stamp/InputCheck.h"
-#include "tools/stamp/TextConvert.h"
-#include "tools/stamp/Win32Launcher.h"
+#include "tools/stamp/util/Paths.h"
+#include "tools/stamp/util/TextConvert.h"
+#include "tools/stamp/ffmpeg/Win32Launcher.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tools/stamp/PlanarFrame.h"
+#include "tools/stamp/util/PlanarFrame.h"
 
 #include <gtest/gtest.h>
 

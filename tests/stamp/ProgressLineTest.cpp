@@ -1,4 +1,4 @@
-#include "tools/stamp/ProgressLine.h"
+#include "tools/stamp/util/ProgressLine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,12 @@
-#include "tools/stamp/RecordingName.h"
+#include "tools/stamp/output/RecordingName.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
 
-#include "tools/stamp/TextConvert.h"
+#include "tools/stamp/dv/RecordingClock.h"
+#include "tools/stamp/util/TextConvert.h"
 
 namespace {
 

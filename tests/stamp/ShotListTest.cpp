@@ -1,4 +1,4 @@
-#include "tools/stamp/ShotList.h"
+#include "tools/stamp/dv/ShotList.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "tools/stamp/SubtitleTrack.h"
+#include "tools/stamp/output/SubtitleWriters.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +11,11 @@
 
 #include "tests/support/DvFrameBuilder.h"
 #include "tests/support/TempFile.h"
-#include "tools/stamp/DvPackReader.h"
-#include "tools/stamp/FfmpegCommands.h"
-#include "tools/stamp/InputCheck.h"
-#include "tools/stamp/TextConvert.h"
+#include "tools/stamp/dv/DvPackReader.h"
+#include "tools/stamp/ffmpeg/FfmpegCommands.h"
+#include "tools/stamp/input/InputCheck.h"
+#include "tools/stamp/util/Paths.h"
+#include "tools/stamp/util/TextConvert.h"
 
 namespace {
 

@@ -1,13 +1,14 @@
 // kronex-stamp: runs the Kronex plug-in over DV footage outside an editor.
 #include <windows.h>
 
-#include "tools/stamp/Console.h"
-#include "tools/stamp/Interruption.h"
-#include "tools/stamp/RecordingDump.h"
-#include "tools/stamp/StampOptions.h"
-#include "tools/stamp/StampRun.h"
-#include "tools/stamp/SubtitleRun.h"
-#include "tools/stamp/TempOutput.h"
+#include "tools/stamp/util/Console.h"
+#include "tools/stamp/util/ExitCodes.h"
+#include "tools/stamp/util/Interruption.h"
+#include "tools/stamp/run/RecordingDump.h"
+#include "tools/stamp/options/StampOptions.h"
+#include "tools/stamp/run/StampRun.h"
+#include "tools/stamp/run/SubtitleRun.h"
+#include "tools/stamp/output/TempOutput.h"
 
 int wmain(int argc, wchar_t** argv) {
     CatchInterrupts();
@@ -20,7 +21,7 @@ int wmain(int argc, wchar_t** argv) {
     AllowReplacingOutputs(options.overwrite);
     if (options.help) {
         WriteOut(UsageText());
-        return 0;
+        return kExitDone;
     }
     switch (options.action) {
         case ToolAction::kStamp: return RunStamp(options);

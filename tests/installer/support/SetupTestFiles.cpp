@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "tools/stamp/output/WholeFile.h"
+
 namespace {
 
 void RemoveTree(const std::wstring& folder) {

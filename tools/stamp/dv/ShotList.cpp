@@ -1,0 +1,91 @@
+#include "tools/stamp/dv/ShotList.h"
+
+#include <cstdio>
+
+#include "tools/stamp/dv/DvPackReader.h"
+#include "tools/stamp/util/Interruption.h"
+#include "tools/stamp/util/ProgressLine.h"
+
+namespace {
+
+constexpr uint32_t kProgressStep = 1024;
+
+uint32_t Length(const Shot& shot) { return shot.last - shot.first + 1; }
+
+// The stretches where the clock runs on from frame to frame, and the stretches
+// without a date between them.
+std::vector<Shot> Stretches(const std::vector<FrameClock>& frames) {
+    std::vector<Shot> stretches;
+    for (uint32_t frame = 0; frame < frames.size(); ++frame) {
+        const FrameClock& clock = frames[frame];
+        const bool dated = clock.state == FrameState::kDated;
+        if (!stretches.empty()) {
+            Shot& current = stretches.back();
+            const bool sameKind = current.dated == dated;
+            if (sameKind && (!dated || ClockContinues(current.lastStamp, clock.stamp, 1))) {
+                current.last = frame;
+                current.lastTime = clock.time;
+                current.lastStamp = clock.stamp;
+                continue;
+            }
+        }
+        Shot shot;
+        shot.first = shot.last = frame;
+        shot.dated = dated;
+        shot.firstTime = shot.lastTime = clock.time;
+        shot.firstStamp = shot.lastStamp = clock.stamp;
+        stretches.push_back(shot);
+    }
+    return stretches;
+}
+
+}  // namespace
+
+std::vector<Shot> FindShots(const std::vector<FrameClock>& frames, uint32_t framesPerSecond) {
+    std::vector<Shot> shots;
+    for (const Shot& stretch : Stretches(frames)) {
+        // Behind a dated stretch, look back over short stretches for a shot that
+        // this one continues: the stretches between are a disturbance within it.
+        bool joined = false;
+        uint32_t gap = 0;
+        for (size_t kept = shots.size(); stretch.dated && kept > 1; --kept) {
+            gap += Length(shots[kept - 1]);
+            if (gap > kMaxDisturbanceFrames) break;
+            Shot& before = shots[kept - 2];
+            const uint32_t seconds = 1 + (gap + framesPerSecond - 1) / framesPerSecond;
+            if (before.dated && ClockContinues(before.lastStamp, stretch.firstStamp, seconds)) {
+                before.last = stretch.last;
+                before.lastTime = stretch.lastTime;
+                before.lastStamp = stretch.lastStamp;
+                shots.resize(kept - 1);
+                joined = true;
+                break;
+            }
+        }
+        if (!joined) shots.push_back(stretch);
+    }
+    return shots;
+}
+
+std::vector<Shot> ReadShots(CDvPackReader& reader, uint32_t frames, CProgressLine* progress) {
+    std::vector<FrameClock> clocks;
+    clocks.reserve(frames);
+    for (uint32_t frame = 0; frame < frames && !Interrupted(); ++frame) {
+        if (progress && frame % kProgressStep == 0) progress->Update(frame);
+        clocks.push_back(ReadFrameClock(reader, frame, nullptr));
+    }
+    return FindShots(clocks, reader.Pal() ? 25 : 30);
+}
+
+std::string ShotRow(size_t number, const Shot& shot, uint32_t rateNumerator, uint32_t rateDenominator) {
+    const double seconds = static_cast<double>(Length(shot)) * rateDenominator / (rateNumerator ? rateNumerator : 1);
+    const unsigned long long hundredths = static_cast<unsigned long long>(seconds * 100.0 + 0.5);
+    const unsigned long long whole = hundredths / 100;
+    char duration[48];
+    std::snprintf(duration, sizeof duration, "%llu:%02llu:%02llu.%02llu", whole / 3600, whole / 60 % 60, whole % 60,
+                  hundredths % 100);
+    const std::string times =
+        shot.dated ? DateTimeCsv(shot.firstTime) + "," + DateTimeCsv(shot.lastTime) : std::string(",,,");
+    return std::to_string(number) + "," + std::to_string(shot.first) + "," + std::to_string(shot.last) + "," + times +
+           "," + duration + "\n";
+}

@@ -1,0 +1,41 @@
+// The recordings ("shots") on a tape: stretches of frames whose recording clock
+// runs on without a jump. A short disturbance inside a recording (a few frames
+// with no readable date, or with a damaged one) does not split it when the clock
+// after it continues the clock before it; a longer stretch without a date is a
+// shot of its own.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/stamp/dv/RecordingClock.h"
+
+class CDvPackReader;
+class CProgressLine;
+
+struct Shot {
+    uint32_t first = 0;  // frame numbers, both inside the shot
+    uint32_t last = 0;
+    bool dated = false;
+    SYSTEMTIME firstTime{};  // dated shots only
+    SYSTEMTIME lastTime{};
+    ULONGLONG firstStamp = 0;
+    ULONGLONG lastStamp = 0;
+};
+
+// The longest disturbance that a recording bridges.
+constexpr uint32_t kMaxDisturbanceFrames = 12;
+
+// frames: every frame's clock in order; framesPerSecond: 25 or 30.
+std::vector<Shot> FindShots(const std::vector<FrameClock>& frames, uint32_t framesPerSecond);
+// Reads the first `frames` frames of an open reader; stops early when the run
+// is interrupted. progress, when given, follows the frames.
+std::vector<Shot> ReadShots(CDvPackReader& reader, uint32_t frames, CProgressLine* progress = nullptr);
+
+constexpr const char* kShotListHeader =
+    "shot,first_frame,last_frame,first_date,first_time,last_date,last_time,duration\n";
+// One CSV row; the duration as H:MM:SS.ss at the rate numerator / denominator.
+std::string ShotRow(size_t number, const Shot& shot, uint32_t rateNumerator, uint32_t rateDenominator);

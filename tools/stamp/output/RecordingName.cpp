@@ -1,0 +1,88 @@
+#include "tools/stamp/output/RecordingName.h"
+
+#include <cwchar>
+
+#include "tools/stamp/util/Paths.h"
+
+namespace {
+
+constexpr unsigned kMaxSuffix = 9999;
+
+// The value of a field letter, or -1 for a letter that is no field.
+int FieldValue(wchar_t letter, const SYSTEMTIME& time, int* digits) {
+    *digits = 2;
+    switch (letter) {
+        case L'Y': *digits = 4; return time.wYear;
+        case L'y': return time.wYear % 100;
+        case L'm': return time.wMonth;
+        case L'd': return time.wDay;
+        case L'H': return time.wHour;
+        case L'M': return time.wMinute;
+        case L'S': return time.wSecond;
+        default: return -1;
+    }
+}
+
+}  // namespace
+
+bool CheckNamePattern(const std::wstring& pattern, std::string* error) {
+    if (pattern.empty()) {
+        *error = "the pattern is empty";
+        return false;
+    }
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        const wchar_t c = pattern[i];
+        if (c < 32 || std::wcschr(L"\\/:*?\"<>|", c)) {
+            *error = "a file name cannot hold the character '" + std::string(1, c < 32 ? '?' : static_cast<char>(c)) +
+                     "'";
+            return false;
+        }
+        if (c != L'%') continue;
+        int digits = 0;
+        const wchar_t letter = i + 1 < pattern.size() ? pattern[i + 1] : L'\0';
+        if (letter != L'%' && FieldValue(letter, SYSTEMTIME{}, &digits) < 0) {
+            *error = "%" + std::string(letter > 32 && letter < 127 ? 1 : 0, static_cast<char>(letter)) +
+                     " is no field; the fields are %Y %y %m %d %H %M %S, and %% is a %";
+            return false;
+        }
+        ++i;
+    }
+    // Windows drops a name's trailing dots and spaces, so that two outputs
+    // would meet under one name.
+    if (pattern.back() == L'.' || pattern.back() == L' ') {
+        *error = "a file name cannot end in a dot or a space";
+        return false;
+    }
+    return true;
+}
+
+std::wstring ExpandNamePattern(const std::wstring& pattern, const SYSTEMTIME& time) {
+    std::wstring name;
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] != L'%' || i + 1 >= pattern.size()) {
+            name += pattern[i];
+            continue;
+        }
+        const wchar_t letter = pattern[++i];
+        int digits = 0;
+        const int value = FieldValue(letter, time, &digits);
+        if (value < 0) {
+            name += letter;
+            continue;
+        }
+        wchar_t text[8];
+        swprintf(text, 8, L"%0*d", digits, value);
+        name += text;
+    }
+    return name;
+}
+
+std::wstring FreeName(const std::wstring& path, const std::function<bool(const std::wstring&)>& taken) {
+    if (!taken(path)) return path;
+    const size_t stemEnd = path.size() - ExtensionOf(path).size();
+    for (unsigned suffix = 2; suffix <= kMaxSuffix; ++suffix) {
+        const std::wstring candidate = path.substr(0, stemEnd) + L"-" + std::to_wstring(suffix) + path.substr(stemEnd);
+        if (!taken(candidate)) return candidate;
+    }
+    return std::wstring();
+}

@@ -1,0 +1,18 @@
+// Outputs named by when they were recorded: a name pattern filled in from a
+// recording's date and time (--name), and names that clash with nothing.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+// False with a message for an empty pattern, an unknown %-field and characters
+// that a file name cannot hold.
+bool CheckNamePattern(const std::wstring& pattern, std::string* error);
+// The pattern with %Y %y %m %d %H %M %S filled in from the time, %% as %.
+std::wstring ExpandNamePattern(const std::wstring& pattern, const SYSTEMTIME& time);
+
+// path itself or, when taken says it is, path with -2, -3, ... before its
+// extension: the first name that is free. Empty when none of them is.
+std::wstring FreeName(const std::wstring& path, const std::function<bool(const std::wstring&)>& taken);

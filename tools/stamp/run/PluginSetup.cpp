@@ -1,0 +1,103 @@
+#include "tools/stamp/run/PluginSetup.h"
+
+#include <windows.h>
+
+#include <cstring>
+
+#include "plugin/shared/FilterSettings.h"
+#include "tools/stamp/dv/FrameRange.h"
+#include "tools/stamp/ffmpeg/FfmpegCommands.h"
+#include "tools/stamp/input/InputCheck.h"
+#include "tools/stamp/output/OutputRules.h"
+#include "tools/stamp/options/SettingsOptions.h"
+#include "tools/stamp/host/StampHost.h"
+#include "tools/stamp/output/WholeFile.h"
+#include "tools/stamp/util/Paths.h"
+#include "tools/stamp/util/StreamIo.h"
+#include "tools/stamp/util/SystemMessage.h"
+#include "tools/stamp/util/TextConvert.h"
+
+namespace {
+
+std::wstring DefaultPluginPath() {
+    wchar_t module[MAX_PATH * 4];
+    const DWORD length = GetModuleFileNameW(nullptr, module, MAX_PATH * 4);
+    std::wstring path(module, length < MAX_PATH * 4 ? length : 0);
+    const size_t separator = path.find_last_of(L"\\/");
+    path.resize(separator == std::wstring::npos ? 0 : separator + 1);
+    return path + L"fl-Kronex.prm";
+}
+
+bool LoadSettingsBlock(const std::wstring& path, FilterSettings* settings, std::string* error) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        *error = "cannot read the settings file " + Utf8FromWide(path) + ": " + SystemMessage(GetLastError());
+        return false;
+    }
+    uint8_t block[kFilterSettingsSize + 1];
+    const size_t got = ReadFully(file, block, sizeof block);
+    CloseHandle(file);
+    if (got != kFilterSettingsSize) {
+        const std::string size = got > kFilterSettingsSize ? std::string("more") : std::to_string(got);
+        *error = Utf8FromWide(path) + " is not a settings block: it has " + size + " bytes instead of 506";
+        return false;
+    }
+    // The block is taken whole; the fields that describe the project follow
+    // this clip, as they would in the editor's project.
+    const RECT frame = settings->framerect;
+    const int32_t scale = settings->ratescale;
+    const int32_t sampleSize = settings->ratesamplesize;
+    std::memcpy(settings, block, kFilterSettingsSize);
+    settings->framerect = frame;
+    settings->ratescale = scale;
+    settings->ratesamplesize = sampleSize;
+    return true;
+}
+
+}  // namespace
+
+bool CheckSettingsFiles(const StampOptions& options, COutputRules* rules, std::string* error) {
+    if (!options.settingsIn.empty()) rules->AddInput(options.settingsIn);
+    if (!options.pluginPath.empty()) rules->AddInput(options.pluginPath);
+    return options.settingsOut.empty() ||
+           rules->Check(FullPathOf(options.settingsOut), Utf8FromWide(options.settingsOut), error) == OutputCheck::kFree;
+}
+
+bool PrepareSettingsEdits(const StampOptions& options, std::string* error) {
+    for (const SettingsEdit& edit : options.edits) {
+        if (edit.option->prepare && !edit.option->prepare(edit.value, error)) {
+            *error = std::string("--") + edit.option->name + ": " + *error;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool SetUpPlugin(const StampOptions& options, const DvAviInput& input, const FrameRange& range, CStampHost* host,
+                 std::string* error) {
+    if (!host->LoadPlugin(options.pluginPath.empty() ? DefaultPluginPath() : options.pluginPath, error)) return false;
+    ClipGeometry clip;
+    clip.width = input.media.width;
+    clip.height = input.media.height;
+    clip.rateNumerator = input.media.rateNumerator;
+    clip.rateDenominator = input.media.rateDenominator;
+    clip.firstFrame = range.first;
+    clip.frameCount = FramesOf(range, input.frameCount);
+    if (!host->PlaceClip(clip, Utf8FromWide(input.readerPath), error)) return false;
+    FilterSettings* settings = host->Settings();
+    if (!options.settingsIn.empty() && !LoadSettingsBlock(options.settingsIn, settings, error)) return false;
+    for (const SettingsEdit& edit : options.edits) {
+        if (!edit.option->apply(edit.value, settings, error)) {
+            *error = std::string("--") + edit.option->name + ": " + *error;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool SaveSettingsBlock(const StampOptions& options, CProcessLauncher& launcher, const FilterSettings& settings,
+                       std::string* error) {
+    return options.settingsOut.empty() || WriteWholeFile(FullPathOf(options.settingsOut),
+                                                         Utf8FromWide(options.settingsOut), &settings,
+                                                         kFilterSettingsSize, error, &launcher);
+}

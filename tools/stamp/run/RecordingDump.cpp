@@ -1,0 +1,142 @@
+#include "tools/stamp/run/RecordingDump.h"
+
+#include <cstdio>
+
+#include "plugin/shared/Timecode.h"
+#include "tools/stamp/ffmpeg/Launchers.h"
+#include "tools/stamp/util/Console.h"
+#include "tools/stamp/input/InputCheck.h"
+#include "tools/stamp/util/ExitCodes.h"
+#include "tools/stamp/util/Interruption.h"
+#include "tools/stamp/output/OutputRules.h"
+#include "tools/stamp/util/Paths.h"
+#include "tools/stamp/util/ProgressLine.h"
+#include "tools/stamp/dv/RecordingClock.h"
+#include "tools/stamp/dv/ShotList.h"
+#include "tools/stamp/util/StreamIo.h"
+#include "tools/stamp/output/TempOutput.h"
+#include "tools/stamp/util/SystemMessage.h"
+#include "tools/stamp/util/TextConvert.h"
+
+namespace {
+
+constexpr ULONGLONG kNoTime = 0;
+constexpr size_t kFlushBytes = 1u << 16;
+constexpr uint32_t kProgressStep = 1024;
+
+// Collects rows and writes them in large pieces.
+class CListWriter {
+public:
+    explicit CListWriter(HANDLE stream) : stream_(stream), ok_(stream != INVALID_HANDLE_VALUE) {}
+    void Put(const std::string& row) {
+        text_ += row;
+        if (text_.size() >= kFlushBytes) Flush();
+    }
+    bool Flush() {
+        ok_ = ok_ && WriteFully(stream_, text_.data(), text_.size());
+        text_.clear();
+        return ok_;
+    }
+
+private:
+    HANDLE stream_;
+    bool ok_;
+    std::string text_;
+};
+
+// The row of a last frame cut short: nothing of it is read, since what the
+// reader would find there belongs to no frame.
+std::string IncompleteRow(uint32_t frame, const DvAviInput& input) {
+    return std::to_string(frame) + ",,,,incomplete frame: " + std::to_string(input.incompleteBytes) + " of " +
+           std::to_string(input.frameBytes) + " bytes\n";
+}
+
+}  // namespace
+
+std::string DumpRow(CDvPackReader& reader, uint32_t frame, ULONGLONG* previous) {
+    CTimecode tape;
+    const FrameClock clock = ReadFrameClock(reader, frame, &tape);
+    const std::string number = std::to_string(frame);
+    if (clock.state == FrameState::kUnreadable) {
+        *previous = kNoTime;
+        return number + ",,,,unreadable frame\n";
+    }
+    // A frame without a time code pack lists none: the zero that the caption
+    // shows for it is no time on the tape.
+    char timecode[32] = "";
+    if (clock.timecode) tape.Format(timecode, sizeof timecode, kTimecodeSmpte);
+    const std::string noTimecode = clock.timecode ? "" : "no time code";
+    if (clock.state == FrameState::kUndated) {
+        *previous = kNoTime;
+        return number + ",,," + timecode + ",no recording date" + (clock.timecode ? "" : "; " + noTimecode) + "\n";
+    }
+    const bool jump = *previous != kNoTime && !ClockContinues(*previous, clock.stamp, 1);
+    *previous = clock.stamp;
+    const std::string note = jump && !clock.timecode ? "clock jump; " + noTimecode : jump ? "clock jump" : noTimecode;
+    return number + "," + DateTimeCsv(clock.time) + "," + timecode + "," + note + "\n";
+}
+
+int RunListing(const StampOptions& options) {
+    std::string error;
+    const std::wstring outputPath = options.output.empty() ? std::wstring() : FullPathOf(options.output);
+    const std::string shownOutput = Utf8FromWide(options.output);
+    std::unique_ptr<CProcessLauncher> launcher = MakeLauncher(options.bridgeDir, &error);
+    if (!launcher) return ReportFailure(error);
+    if (!outputPath.empty()) {
+        COutputRules rules(options.overwrite, *launcher);
+        rules.AddInput(options.inputs[0]);
+        if (rules.Check(outputPath, shownOutput, &error) != OutputCheck::kFree) return ReportFailure(error);
+    }
+    // A list on standard output has no folder of its own for an AVI copy.
+    const std::wstring wrapFolder =
+        TemporaryCopyFolder(options.tempFolder, outputPath.empty() ? launcher->TemporaryFolder() : FolderOf(outputPath));
+    CWrappedInput wrap;
+    DvAviInput input;
+    input.progress = !options.quiet && ErrIsTerminal();
+    CDvPackReader reader;
+    if (!OpenPackInput(*launcher, options.inputs[0], wrapFolder, &wrap, &input, &reader, &error)) {
+        return ReportFailure(error);
+    }
+    ReportStretches(input, std::string());
+    CTempOutput output;
+    HANDLE stream = GetStdHandle(STD_OUTPUT_HANDLE);
+    HANDLE file = INVALID_HANDLE_VALUE;
+    if (!outputPath.empty()) {
+        if (!output.Begin(outputPath, shownOutput, &error, launcher.get())) return ReportFailure(error);
+        file = CreateFileW(output.TempPath().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                           nullptr);
+        stream = file;
+    }
+    CListWriter list(stream);
+    const CStopwatch stopwatch;
+    {
+        CProgressLine progress(input.frameCount, !options.quiet && ErrIsTerminal());
+        if (options.action == ToolAction::kShots) {
+            list.Put(kShotListHeader);
+            const std::vector<Shot> shots = ReadShots(reader, input.frameCount, &progress);
+            for (size_t i = 0; i < shots.size(); ++i) {
+                list.Put(ShotRow(i + 1, shots[i], input.media.rateNumerator, input.media.rateDenominator));
+            }
+        } else {
+            list.Put(kDumpHeader);
+            ULONGLONG previous = kNoTime;
+            for (uint32_t frame = 0; frame < input.frameCount && !Interrupted(); ++frame) {
+                if (frame % kProgressStep == 0) progress.Update(frame);
+                list.Put(DumpRow(reader, frame, &previous));
+            }
+            if (input.incompleteLastFrame) list.Put(IncompleteRow(input.frameCount, input));
+        }
+    }
+    const bool ok = list.Flush();
+    const DWORD code = GetLastError();
+    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+    if (Interrupted()) return ReportFailure("interrupted");
+    if (!ok && outputPath.empty() && ReaderGone(code)) return kExitReaderGone;
+    if (!ok) {
+        return ReportFailure(outputPath.empty() ? "cannot write the list to standard output: " + SystemMessage(code)
+                                                : WriteFailure(shownOutput, code));
+    }
+    if (!outputPath.empty() && !output.Commit(&error)) return ReportFailure(error);
+    if (options.stats) ReportFrameRate(input.frameCount, stopwatch.Seconds(), "the recording packs of every frame");
+    return kExitDone;
+}

@@ -1,0 +1,19 @@
+// Lists of what the plug-in's reader finds in the input, as CSV: the recording
+// date, time and tape timecode of every frame (where a tape's clock jumps shows
+// at a glance), or the recordings ("shots") on the tape.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "tools/stamp/options/StampOptions.h"
+
+class CDvPackReader;
+
+// One CSV row for a frame; previous carries the last recording time between calls.
+std::string DumpRow(CDvPackReader& reader, uint32_t frame, ULONGLONG* previous);
+constexpr const char* kDumpHeader = "frame,date,time,timecode,note\n";
+
+// --dump and --shots. Exit codes as RunStamp.
+int RunListing(const StampOptions& options);

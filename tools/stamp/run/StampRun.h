@@ -1,0 +1,10 @@
+// Stamping a clip: the input checked, the plug-in set up as in a new filter
+// instance, every decoded frame through xFilter, the output put in place only
+// when complete.
+#pragma once
+
+#include "tools/stamp/options/StampOptions.h"
+
+// Exit codes: 0 done, 1 the run failed (the message is on the error stream), 2
+// an output type that the options cannot write.
+int RunStamp(const StampOptions& options);

@@ -1,0 +1,53 @@
+#include "tools/stamp/util/Paths.h"
+
+#include <windows.h>
+
+std::wstring FullPathOf(const std::wstring& path) {
+    const DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (size == 0) return path;
+    std::wstring full(size, L'\0');
+    const DWORD length = GetFullPathNameW(path.c_str(), size, &full[0], nullptr);
+    full.resize(length < size ? length : 0);
+    return full.empty() ? path : full;
+}
+
+std::string UnnameableNote(const std::wstring& path) {
+    const size_t at = path.find_first_of(L"\"*?<>|");
+    if (at == std::wstring::npos) return std::string();
+    return "its name has the character '" + std::string(1, static_cast<char>(path[at])) +
+           "', which no Windows program can name (the plug-in reads and writes on the Windows side)";
+}
+
+std::wstring CaseTwinOf(const std::wstring& fullPath) {
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(fullPath.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return std::wstring();
+    FindClose(search);
+    const std::wstring name = found.cFileName;
+    return name == FileNameOf(fullPath) ? std::wstring() : name;
+}
+
+std::wstring FolderOf(const std::wstring& fullPath) {
+    const size_t separator = fullPath.find_last_of(L"\\/");
+    return separator == std::wstring::npos ? L"." : fullPath.substr(0, separator);
+}
+
+bool IsFolder(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::wstring TemporaryCopyFolder(const std::wstring& tempOption, const std::wstring& besideOutput) {
+    return tempOption.empty() ? besideOutput : FullPathOf(tempOption);
+}
+
+std::wstring FileNameOf(const std::wstring& path) {
+    const size_t separator = path.find_last_of(L"\\/");
+    return separator == std::wstring::npos ? path : path.substr(separator + 1);
+}
+
+std::wstring ExtensionOf(const std::wstring& path) {
+    const std::wstring name = FileNameOf(path);
+    const size_t dot = name.find_last_of(L'.');
+    return dot == std::wstring::npos ? std::wstring() : name.substr(dot);
+}
