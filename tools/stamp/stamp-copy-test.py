@@ -343,12 +343,20 @@ class StampCopyTest(unittest.TestCase):
                                   for text in ass_events(quicktime, "-map", "0:s", "-c:s", "ass")], cues)
 
     def test_quicktime_refuses_a_tape_longer_than_its_tracks_hold(self):
-        # 64,400 NTSC frames (35 min 48 s; sparse past the sample's frames): more
-        # than a caption track in microseconds holds (64,360); without one the
-        # audio allows 12 h 25 min. Refused before any work.
+        # 64,400 NTSC frames (35 min 48 s): more than a caption track in
+        # microseconds holds (64,360); without one the audio allows 12 h 25 min.
+        # Refused before any work. Past the sample's frames the file is sparse
+        # but for each frame's header block and first subcode block, by which
+        # the tool finds a raw stream's frames.
         tape = os.path.join(self.work, "long-ntsc.dv")
         shutil.copy(os.path.join(tool.SAMPLES, "ntsc.dv"), tape)
-        os.truncate(tape, 64400 * NTSC_FRAME)
+        frames = 64400
+        with open(tape, "r+b") as file:
+            start = file.read(2 * 80)
+            sample_frames = os.fstat(file.fileno()).st_size // NTSC_FRAME
+            for frame in range(sample_frames, frames):
+                os.pwrite(file.fileno(), start, frame * NTSC_FRAME)
+        os.truncate(tape, frames * NTSC_FRAME)
         out = self.folder("long")
         result = stamp("--soft", tape, os.path.join(out, "long.mov"))
         self.assertEqual(result.returncode, 1)
