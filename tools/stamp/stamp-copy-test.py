@@ -186,6 +186,32 @@ class StampCopyTest(unittest.TestCase):
                                  "-c", "copy", "-f", "rawvideo", "-"], capture_output=True, check=True).stdout
         self.assertTrue(joined == bytes(data), "the pieces differ from the source")
 
+    def test_names_that_clash_sort_in_tape_order(self):
+        """Recordings that the pattern names alike get suffixes as wide as the group's last, so
+        that listed by name they are in tape order and join into the tape; a second run into the
+        folder takes the next row of numbers."""
+        # Eleven one-frame recordings a day apart: all of them "2002" by year.
+        with open(os.path.join(tool.SAMPLES, "pal.dv"), "rb") as f:
+            data = bytearray(f.read(11 * PAL_FRAME))
+        for frame in range(11):
+            set_recording_day(data, frame, PAL_FRAME, 1 + frame, 5)
+        tape = os.path.join(self.work, "year.dv")
+        with open(tape, "wb") as f:
+            f.write(data)
+        out = self.folder("year")
+        cases = [(range(1, 12), "2002-01.dv", "2002-11.dv"), (range(12, 23), "2002-12.dv", "2002-22.dv")]
+        for numbers, first, last in cases:
+            with self.subTest(first=first):
+                result = self.run_ok("--split-shots", "--copy", "--name", "%Y", tape, "-o", out, "--format", "dv")
+                self.assertIn("-> %s/%s .. %s/%s (11 shots), 11 frames" % (out, first, out, last), result.stderr)
+                names = ["2002-%02d.dv" % n for n in numbers]
+                self.assertEqual([n for n in sorted(os.listdir(out)) if n in names], names)
+                joined = b""
+                for name in names:
+                    with open(os.path.join(out, name), "rb") as f:
+                        joined += f.read()
+                self.assertTrue(joined == bytes(data), "the pieces differ from the source")
+
     def test_soft_captions_over_the_source_frames(self):
         out = self.folder("soft")
         self.run_ok("--split-shots", "--soft", self.pal, "-o", out)
