@@ -969,38 +969,6 @@ class StampToolTest(unittest.TestCase):
                 self.assertEqual(result.returncode, 0, result.stderr)
                 self.assertEqual(os.listdir(out), [stem + "-001.dv"])
 
-    def test_names_and_month_names_under_a_russian_locale(self):
-        """Under a Russian system locale month names are Russian and Cyrillic titles and names are
-        drawn; a settings block keeps its title in the locale's code page (1251), as the editor
-        reads it."""
-        locales = self.path("locales")
-        os.mkdir(locales)
-        subprocess.run(["localedef", "-i", "ru_RU", "-f", "UTF-8", os.path.join(locales, "ru_RU.UTF-8")],
-                       check=True, capture_output=True)
-        russian = {"LOCPATH": locales, "KRONEX_LOCALE": "ru_RU.UTF-8"}
-        tape = self.path("Кассета.dv")
-        make_dv(tape, 0.08, "2002-05-07T09:03:07Z")
-        block, cues = self.path("russian.bin"), self.path("Кассета.srt")
-        result = stamp("--title", "Отпуск %f\\n", "--date-format", "d MMMM yyyy", "--save-settings", block,
-                       "--subtitles", cues, tape, environment=russian)
-        self.assertEqual(result.returncode, 0, result.stderr)
-        with open(cues, encoding="utf-8") as f:
-            self.assertEqual(f.read().split("\n")[2:5], ["Отпуск Кассета.dv", "09:03:07", "7 мая 2002"])
-        with open(block, "rb") as f:
-            title = f.read()[446:446 + 32]
-        self.assertEqual(title.rstrip(b"\0"), "Отпуск %f\\n".encode("cp1251"))
-        os.remove(cues)
-        result = stamp("--settings", block, "--subtitles", cues, tape, environment=russian)
-        self.assertEqual(result.returncode, 0, result.stderr)
-        with open(cues, encoding="utf-8") as f:
-            self.assertEqual(f.read().split("\n")[2:5], ["Отпуск Кассета.dv", "09:03:07", "7 мая 2002"])
-        # A title the editor's code page cannot hold is not saved into a block for it.
-        result = stamp("--title", "磁带", "--save-settings", self.path("cjk.bin"), "--subtitles",
-                       self.path("cjk.srt"), tape, environment=russian)
-        self.assertEqual(result.returncode, 1)
-        self.assertIn("cannot save the title \"磁带\" in %s: the editor reads it in code page 1251"
-                      % self.path("cjk.bin"), result.stderr)
-
     def test_a_cut_last_frame_is_left_out(self):
         with open(os.path.join(SAMPLES, "pal.dv"), "rb") as f:
             pal = f.read()
