@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(
-  make cmake python3 python3-pefile
+  make cmake python3 python3-pefile locales
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64 libz-mingw-w64-dev googletest
   dpkg-dev
   wine wine64 xvfb xauth fonts-liberation

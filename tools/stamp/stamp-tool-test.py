@@ -33,8 +33,8 @@ os.environ["KRONEX_WINEPREFIX"] = PREFIX
 CAPTION_BOX = (30, 420, 300, 540)  # x0, y0, x1, y1 around the default caption of a 720x576 frame
 
 
-def stamp(*args, quiet=True):
-    env = dict(os.environ, KRONEX_BUILD_DIR=BUILD)
+def stamp(*args, quiet=True, environment=None):
+    env = dict(os.environ, KRONEX_BUILD_DIR=BUILD, **(environment or {}))
     return subprocess.run([WRAPPER] + (["--quiet"] if quiet else []) + list(args), env=env, capture_output=True,
                           text=True)
 
@@ -933,6 +933,42 @@ class StampToolTest(unittest.TestCase):
             self.assertTrue(f.read().startswith("frame,date"))
         with open(out + "/CASE.csv", "rb") as f:
             self.assertEqual(f.read(), b"CASE.csv")
+
+    def test_names_outside_the_code_page(self):
+        """Names in any script, whatever the system's code page: read, stamped, split and named,
+        and %f shows them as they are, in the burned-in caption and in the cues."""
+        folder = self.path("scripts")
+        os.mkdir(folder)
+        raw = os.path.join(folder, "raw.dv")
+        make_dv(raw, 0.12, "2002-05-07T09:03:07Z")  # three frames
+        blank = self.path("scripts-blank.mkv")
+        result = stamp("--title", "?????????.dv", raw, blank)  # the name as a lossy code page would draw it
+        self.assertEqual(result.returncode, 0, result.stderr)
+        for name in ("Отпуск 2002.avi", "日本の旅.avi", "Кассета.dv", "磁带.dv", "tape🎞.dv"):
+            with self.subTest(name=name):
+                tape = os.path.join(folder, name)
+                stem = os.path.splitext(name)[0]
+                if name.endswith(".avi"):
+                    subprocess.run(["ffmpeg", "-v", "error", "-y", "-i", raw, "-c", "copy", tape], check=True)
+                else:
+                    shutil.copy(raw, tape)
+                result = stamp("--dump", tape)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(result.stdout.splitlines()[1:2], ["0,2002-05-07,09:03:07,00:00:00:00,"])
+                cues = os.path.join(folder, stem + ".srt")
+                result = stamp("--title", "%f\\n", "--subtitles", cues, tape)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                with open(cues, encoding="utf-8") as f:
+                    self.assertEqual(f.read().split("\n")[2:5], [name, "09:03:07", "07.05.02"])
+                stamped = os.path.join(folder, stem + ".mkv")
+                result = stamp("--title", "%f", tape, stamped)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(streams(probe(stamped), "video")[0]["nb_read_frames"], "3")
+                self.assertNotEqual(frame_bytes(stamped, 0), frame_bytes(blank, 0))
+                out = os.path.join(folder, stem + "-pieces")
+                result = stamp("--copy", "--split-shots", tape, "-o", out, "--format", "dv")
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(os.listdir(out), [stem + "-001.dv"])
 
     def test_a_cut_last_frame_is_left_out(self):
         with open(os.path.join(SAMPLES, "pal.dv"), "rb") as f:

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "plugin/shared/FilterSettings.h"
+#include "plugin/shared/ModuleState.h"
 #include "tools/stamp/dv/FrameRange.h"
 #include "tools/stamp/ffmpeg/FfmpegCommands.h"
 #include "tools/stamp/input/InputCheck.h"
@@ -54,6 +55,35 @@ bool LoadSettingsBlock(const std::wstring& path, FilterSettings* settings, std::
     return true;
 }
 
+// The texts of a settings block, as the editor stores them (its defaults, a
+// --settings file), are in the system locale's code page; where the tool's
+// ANSI code page is UTF-8, the plug-in in its process reads them as UTF-8.
+struct BlockText {
+    const char* name;
+    char* field;
+    size_t size;
+};
+
+void ListBlockTexts(FilterSettings* settings, BlockText (&texts)[2]) {
+    texts[0] = {"title", settings->title, sizeof settings->title};
+    texts[1] = {"font face", settings->font.lfFaceName, sizeof settings->font.lfFaceName};
+}
+
+bool BlockTextsFromLegacy(const std::string& source, FilterSettings* settings, std::string* error) {
+    BlockText texts[2];
+    ListBlockTexts(settings, texts);
+    for (const BlockText& text : texts) {
+        if (!RecodeField(LegacyCodePage(), GetACP(), text.field, text.size)) {
+            *error = "the " + std::string(text.name) + " of " + source + " does not convert from code page " +
+                     std::to_string(LegacyCodePage()) + " into the block's " + std::to_string(text.size - 1) +
+                     " bytes of UTF-8; give it anew with --" +
+                     (text.field == settings->title ? "title" : "font");
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 bool CheckSettingsFiles(const StampOptions& options, COutputRules* rules, std::string* error) {
@@ -86,6 +116,11 @@ bool SetUpPlugin(const StampOptions& options, const DvAviInput& input, const Fra
     if (!host->PlaceClip(clip, Utf8FromWide(input.readerPath), error)) return false;
     FilterSettings* settings = host->Settings();
     if (!options.settingsIn.empty() && !LoadSettingsBlock(options.settingsIn, settings, error)) return false;
+    if (!BlockTextsFromLegacy(options.settingsIn.empty() ? std::string("the stored default settings")
+                                                         : Utf8FromWide(options.settingsIn),
+                              settings, error)) {
+        return false;
+    }
     for (const SettingsEdit& edit : options.edits) {
         if (!edit.option->apply(edit.value, settings, error)) {
             *error = std::string("--") + edit.option->name + ": " + *error;
@@ -97,7 +132,18 @@ bool SetUpPlugin(const StampOptions& options, const DvAviInput& input, const Fra
 
 bool SaveSettingsBlock(const StampOptions& options, CProcessLauncher& launcher, const FilterSettings& settings,
                        std::string* error) {
-    return options.settingsOut.empty() || WriteWholeFile(FullPathOf(options.settingsOut),
-                                                         Utf8FromWide(options.settingsOut), &settings,
-                                                         kFilterSettingsSize, error, &launcher);
+    if (options.settingsOut.empty()) return true;
+    FilterSettings stored = settings;
+    BlockText texts[2];
+    ListBlockTexts(&stored, texts);
+    for (const BlockText& text : texts) {
+        if (!RecodeField(GetACP(), LegacyCodePage(), text.field, text.size)) {
+            *error = "cannot save the " + std::string(text.name) + " \"" + Utf8FromAnsi(text.field) + "\" in " +
+                     Utf8FromWide(options.settingsOut) + ": the editor reads it in code page " +
+                     std::to_string(LegacyCodePage()) + ", which has no form for every character of it";
+            return false;
+        }
+    }
+    return WriteWholeFile(FullPathOf(options.settingsOut), Utf8FromWide(options.settingsOut), &stored,
+                          kFilterSettingsSize, error, &launcher);
 }
