@@ -880,6 +880,8 @@ class StampToolTest(unittest.TestCase):
         tape, star = os.path.join(folder, "case.dv"), os.path.join(folder, "star*.dv")
         make_dv(tape, 0.08, "2002-05-07T09:03:07Z")  # two frames
         shutil.copy(tape, star)
+        back = os.path.join(folder, "back\\slash.dv")
+        shutil.copy(tape, back)
         out = os.path.join(folder, "out")
         os.mkdir(out)
         twins = {os.path.join(out, name): name.encode() for name in ("Case.mp4", "CASE.csv", "TAPE4.mkv")}
@@ -898,6 +900,9 @@ class StampToolTest(unittest.TestCase):
             (["--dump", tape, out + '/a"b.csv'], "cannot write %s/a\"b.csv: %s" % (out, unnameable % '"')),
             ([tape, out + "/what?.mkv"], "cannot write %s/what?.mkv: %s" % (out, unnameable % "?")),
             (["--subtitles", out + "/a|b.srt", tape], "cannot write %s/a|b.srt: %s" % (out, unnameable % "|")),
+            # On Linux \ is a name character, which the Windows side takes for a separator.
+            (["--dump", back], "cannot read %s: %s" % (back, unnameable % "\\")),
+            ([tape, out + "/a\\b.mkv"], "cannot write %s/a\\b.mkv: %s" % (out, unnameable % "\\")),
         ]
         for args, message in cases:
             with self.subTest(args=args):

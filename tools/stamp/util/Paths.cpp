@@ -11,11 +11,23 @@ std::wstring FullPathOf(const std::wstring& path) {
     return full.empty() ? path : full;
 }
 
-std::string UnnameableNote(const std::wstring& path) {
-    const size_t at = path.find_first_of(L"\"*?<>|");
+namespace {
+
+std::string NoteOnCharacterOf(const std::wstring& path, const wchar_t* unnameable) {
+    const size_t at = path.find_first_of(unnameable);
     if (at == std::wstring::npos) return std::string();
     return "its name has the character '" + std::string(1, static_cast<char>(path[at])) +
            "', which no Windows program can name (the plug-in reads and writes on the Windows side)";
+}
+
+}  // namespace
+
+std::string UnnameableNote(const std::wstring& path) {
+    return NoteOnCharacterOf(path, L"\"*?<>|");
+}
+
+std::string UnnameableLinuxNote(const std::wstring& path) {
+    return NoteOnCharacterOf(path, L"\"*?<>|\\");
 }
 
 std::wstring CaseTwinOf(const std::wstring& fullPath) {
