@@ -7,6 +7,7 @@
 
 #include "plugin/dv/DvAviReader.h"
 #include "tools/stamp/ffmpeg/MediaProbe.h"
+#include "tools/stamp/util/ScopedHandle.h"
 #include "tools/stamp/util/Console.h"
 #include "tools/stamp/input/DvFrameCut.h"
 #include "tools/stamp/ffmpeg/FfmpegCommands.h"
@@ -23,16 +24,15 @@ std::atomic<unsigned> wrapCount{0};
 // false when the file cannot be read.
 bool PeekFile(const std::wstring& fullPath, uint64_t position, uint8_t* buffer, DWORD count, uint64_t* size,
               DWORD* got) {
-    HANDLE file = CreateFileW(fullPath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
+    const CScopedHandle file(CreateFileW(fullPath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                         OPEN_EXISTING, 0, nullptr));
+    if (!file.Valid()) return false;
     LARGE_INTEGER length;
     LARGE_INTEGER at;
     at.QuadPart = static_cast<LONGLONG>(position);
     *got = 0;
-    const bool ok = GetFileSizeEx(file, &length) && SetFilePointerEx(file, at, nullptr, FILE_BEGIN) &&
-                    ReadFile(file, buffer, count, got, nullptr);
-    CloseHandle(file);
+    const bool ok = GetFileSizeEx(file.Get(), &length) && SetFilePointerEx(file.Get(), at, nullptr, FILE_BEGIN) &&
+                    ReadFile(file.Get(), buffer, count, got, nullptr);
     *size = static_cast<uint64_t>(length.QuadPart);
     return ok;
 }

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "tools/stamp/util/ScopedHandle.h"
+
 std::wstring FullPathOf(const std::wstring& path) {
     const DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
     if (size == 0) return path;
@@ -20,9 +22,7 @@ std::string UnnameableNote(const std::wstring& path) {
 
 std::wstring CaseTwinOf(const std::wstring& fullPath) {
     WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW(fullPath.c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return std::wstring();
-    FindClose(search);
+    if (!CScopedFind(fullPath, &found).Valid()) return std::wstring();
     const std::wstring name = found.cFileName;
     return name == FileNameOf(fullPath) ? std::wstring() : name;
 }
