@@ -5,6 +5,7 @@
 
 #include "tools/stamp/util/Interruption.h"
 #include "tools/stamp/util/ProgressLine.h"
+#include "tools/stamp/util/StreamIo.h"
 #include "tools/stamp/util/TextConvert.h"
 
 namespace {
@@ -40,21 +41,6 @@ bool IsFrameStart(const uint8_t* blocks) {
 int SystemOf(const uint8_t* blocks) {
     if (!IsFrameStart(blocks)) return 0;
     return (blocks[3] & kDsf625Lines) != 0 ? 1 : 2;
-}
-
-// A seek and a read of what the file holds there, up to count bytes: under
-// Wine, reads that carry their offset with them (OVERLAPPED) took ten times as
-// long for a tape's frames.
-DWORD ReadUpTo(HANDLE file, uint64_t position, uint8_t* buffer, DWORD count) {
-    LARGE_INTEGER at;
-    at.QuadPart = static_cast<LONGLONG>(position);
-    DWORD got = 0;
-    if (!SetFilePointerEx(file, at, nullptr, FILE_BEGIN) || !ReadFile(file, buffer, count, &got, nullptr)) return 0;
-    return got;
-}
-
-bool ReadAt(HANDLE file, uint64_t position, uint8_t* buffer, DWORD count) {
-    return ReadUpTo(file, position, buffer, count) == count;
 }
 
 }  // namespace
@@ -99,8 +85,10 @@ bool CDvPackReader::Open(const std::wstring& path, const std::string* progressLa
                             0, nullptr));
     LARGE_INTEGER size = {};
     uint8_t header[kVariantBytes] = {};
+    size_t got = 0;
     if (!file_.Valid() || !GetFileSizeEx(file_.Get(), &size) ||
-        ReadUpTo(file_.Get(), 0, header, sizeof header) < kFrameStartBytes) {
+        !ReadUpTo(file_.Get(), 0, header, sizeof header, &got) ||
+        got < kFrameStartBytes) {
         Close();
         return false;
     }
