@@ -65,12 +65,6 @@ std::vector<std::wstring> DvFilesIn(CProcessLauncher& launcher, const std::wstri
     return files;
 }
 
-std::wstring StemOf(const std::wstring& path) {
-    const std::wstring name = FileNameOf(path);
-    const size_t dot = name.find_last_of(L'.');
-    return dot == std::wstring::npos || dot == 0 ? name : name.substr(0, dot);
-}
-
 }  // namespace
 
 // The inputs with their outputs; with -o, folders become the DV files in them.

@@ -51,3 +51,9 @@ std::wstring ExtensionOf(const std::wstring& path) {
     const size_t dot = name.find_last_of(L'.');
     return dot == std::wstring::npos ? std::wstring() : name.substr(dot);
 }
+
+std::wstring StemOf(const std::wstring& path) {
+    const std::wstring name = FileNameOf(path);
+    const size_t extension = ExtensionOf(name).size();
+    return extension == name.size() ? name : name.substr(0, name.size() - extension);
+}
