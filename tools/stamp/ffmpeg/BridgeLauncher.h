@@ -21,7 +21,6 @@
 class CBridgeLauncher : public CProcessLauncher {
 public:
     CBridgeLauncher() = default;
-    ~CBridgeLauncher() override;
 
     bool Connect(const std::wstring& folder, std::string* error);
 
@@ -43,8 +42,10 @@ private:
     bool ExactChildPath(const std::wstring& fullPath, std::string* path);
 
     std::wstring folder_;
-    HANDLE requests_ = INVALID_HANDLE_VALUE;
-    HANDLE replies_ = INVALID_HANDLE_VALUE;
+    // The requests pipe closes first (members go in reverse order): its end is
+    // what tells the bridge that the tool is done.
+    CScopedHandle replies_;
+    CScopedHandle requests_;
 };
 
 // The request line for a list of strings: a JSON array and a line feed.

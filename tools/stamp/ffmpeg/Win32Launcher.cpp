@@ -39,24 +39,21 @@ constexpr DWORD kPipeBytes = 4u << 20;
 
 class CWin32Child : public CChildProcess {
 public:
-    CWin32Child(HANDLE process, HANDLE stream) : process_(process) { stream_ = stream; }
-    ~CWin32Child() override {
-        EndIfRunning();
-        CloseHandle(process_);
-    }
+    CWin32Child(HANDLE process, HANDLE stream) : process_(process) { stream_.Reset(stream); }
+    ~CWin32Child() override { EndIfRunning(); }
 
 protected:
     int32_t WaitForExit() override {
         DWORD code = 0;
-        if (WaitForSingleObject(process_, INFINITE) != WAIT_OBJECT_0 || !GetExitCodeProcess(process_, &code)) {
+        if (WaitForSingleObject(process_.Get(), INFINITE) != WAIT_OBJECT_0 || !GetExitCodeProcess(process_.Get(), &code)) {
             return -1;
         }
         return static_cast<int32_t>(code);
     }
-    void Terminate() override { TerminateProcess(process_, 1); }
+    void Terminate() override { TerminateProcess(process_.Get(), 1); }
 
 private:
-    HANDLE process_;
+    CScopedHandle process_;
 };
 
 }  // namespace
@@ -114,7 +111,7 @@ std::unique_ptr<CChildProcess> CWin32Launcher::Start(const std::vector<std::stri
                  "); is ffmpeg installed and on the PATH?";
         return nullptr;
     }
-    CloseHandle(process.hThread);
+    const CScopedHandle thread(process.hThread);  // the child's first thread is not waited on
     return std::make_unique<CWin32Child>(process.hProcess, ours.Release());
 }
 

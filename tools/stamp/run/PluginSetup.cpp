@@ -13,6 +13,7 @@
 #include "tools/stamp/options/SettingsOptions.h"
 #include "tools/stamp/host/StampHost.h"
 #include "tools/stamp/output/WholeFile.h"
+#include "tools/stamp/util/ScopedHandle.h"
 #include "tools/stamp/util/Paths.h"
 #include "tools/stamp/util/StreamIo.h"
 #include "tools/stamp/util/SystemMessage.h"
@@ -30,14 +31,14 @@ std::wstring DefaultPluginPath() {
 }
 
 bool LoadSettingsBlock(const std::wstring& path, FilterSettings* settings, std::string* error) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
+    CScopedHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    if (!file.Valid()) {
         *error = "cannot read the settings file " + Utf8FromWide(path) + ": " + SystemMessage(GetLastError());
         return false;
     }
     uint8_t block[kFilterSettingsSize + 1];
-    const size_t got = ReadFully(file, block, sizeof block);
-    CloseHandle(file);
+    const size_t got = ReadFully(file.Get(), block, sizeof block);
+    file.Reset();
     if (got != kFilterSettingsSize) {
         const std::string size = got > kFilterSettingsSize ? std::string("more") : std::to_string(got);
         *error = Utf8FromWide(path) + " is not a settings block: it has " + size + " bytes instead of 506";

@@ -146,11 +146,11 @@ bool StampClip(const RunContext& run, const DvAviInput& input, const OutputPiece
     PumpTimes times;
     {
         CProgressLine progress(FramesOf(range, input.frameCount), !options.quiet && ErrIsTerminal(), label);
-        if (!PumpFrames(decoder, encoder, host, frame, progress, frames, &times, error)) {
+        const PumpEnd end = PumpFrames(decoder, encoder, host, frame, progress, frames, &times, error);
+        if (end != PumpEnd::kDone) {
             progress.Finish();
             const int32_t encoded = encoder.Wait();
-            const bool encoderEnded = error->compare(0, 6, "ffmpeg") == 0;
-            if (encoderEnded && encoded > 0) {
+            if (end == PumpEnd::kEncoderStopped && encoded > 0) {
                 *error = ChildWriteFailure(piece.path, shownOutput, *error) + " (ffmpeg's exit code " +
                          std::to_string(encoded) + ")";
             }

@@ -15,6 +15,7 @@
 #include "tools/stamp/run/PluginSetup.h"
 #include "tools/stamp/util/ProgressLine.h"
 #include "tools/stamp/host/StampHost.h"
+#include "tools/stamp/util/ScopedHandle.h"
 #include "tools/stamp/util/StreamIo.h"
 #include "tools/stamp/output/SubtitleWriters.h"
 #include "tools/stamp/output/TempOutput.h"
@@ -49,15 +50,16 @@ public:
             *error = "cannot make a temporary file for the subtitle track";
             return false;
         }
-        HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file == INVALID_HANDLE_VALUE) {
+        CScopedHandle file(
+            CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!file.Valid()) {
             *error = "cannot write the subtitle track's temporary file: " + SystemMessage(GetLastError());
             return false;
         }
         path_ = path;
-        const bool written = WriteFully(file, text.data(), text.size());
+        const bool written = WriteFully(file.Get(), text.data(), text.size());
         const DWORD code = GetLastError();
-        if (!CloseHandle(file) || !written) {
+        if (!file.Close() || !written) {
             *error = "cannot write the subtitle track's temporary file: " + SystemMessage(written ? GetLastError() : code);
             return false;
         }
@@ -115,15 +117,15 @@ void FollowProgress(CChildProcess& copier, const std::vector<CTempOutput*>& outp
 
 bool CutIntoFile(const DvAviInput& input, CDvPackReader& reader, const OutputPiece& piece, const std::wstring& path,
                  CProgressLine& progress, uint32_t* frames, std::string* error) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
+    CScopedHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.Valid()) {
         *error = WriteFailure(piece.shown, GetLastError());
         return false;
     }
     // A raw DV copy keeps a raw stream's stretches without a whole frame, so that
     // its pieces still join into the source.
-    const bool ok = CutDvFrames(input, reader, piece.range, true, file, piece.shown, progress, frames, error);
-    if (!CloseHandle(file) && ok) {
+    const bool ok = CutDvFrames(input, reader, piece.range, true, file.Get(), piece.shown, progress, frames, error);
+    if (!file.Close() && ok) {
         *error = WriteFailure(piece.shown, GetLastError());
         return false;
     }

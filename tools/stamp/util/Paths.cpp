@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "tools/stamp/util/ScopedHandle.h"
+
 std::wstring FullPathOf(const std::wstring& path) {
     const DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
     if (size == 0) return path;
@@ -32,9 +34,7 @@ std::string UnnameableLinuxNote(const std::wstring& path) {
 
 std::wstring CaseTwinOf(const std::wstring& fullPath) {
     WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW(fullPath.c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return std::wstring();
-    FindClose(search);
+    if (!CScopedFind(fullPath, &found).Valid()) return std::wstring();
     const std::wstring name = found.cFileName;
     return name == FileNameOf(fullPath) ? std::wstring() : name;
 }
@@ -62,4 +62,10 @@ std::wstring ExtensionOf(const std::wstring& path) {
     const std::wstring name = FileNameOf(path);
     const size_t dot = name.find_last_of(L'.');
     return dot == std::wstring::npos ? std::wstring() : name.substr(dot);
+}
+
+std::wstring StemOf(const std::wstring& path) {
+    const std::wstring name = FileNameOf(path);
+    const size_t extension = ExtensionOf(name).size();
+    return extension == name.size() ? name : name.substr(0, name.size() - extension);
 }

@@ -12,6 +12,9 @@ std::wstring FolderOf(const std::wstring& fullPath);
 std::wstring FileNameOf(const std::wstring& path);
 // The extension of the name part, its dot included; empty when it has none.
 std::wstring ExtensionOf(const std::wstring& path);
+// The name part without its extension; a name that is all extension (".mkv")
+// is its own stem.
+std::wstring StemOf(const std::wstring& path);
 bool IsFolder(const std::wstring& path);
 // Why a name cannot be used at all: a character that Linux allows in a file name
 // and Windows does not (" * ? < > |); empty when there is none.
