@@ -236,7 +236,10 @@ def prepare():
                    capture_output=True)
     if installed_wine(PREFIX) is None or installed_wine(PREFIX) != installed_wine(source):
         shutil.rmtree(PREFIX, ignore_errors=True)
-        subprocess.run(["cp", "-a", source, PREFIX], check=True)
+        # Tests that run beside this one make and remove files in the prefix's
+        # Temp folders while it is copied: those are left behind, the folders kept.
+        shutil.copytree(source, PREFIX, symlinks=True,
+                        ignore=lambda folder, names: names if os.path.basename(folder) == "Temp" else [])
     else:
         for name in ("system.reg", "user.reg", "userdef.reg"):
             shutil.copy2(os.path.join(source, name), os.path.join(PREFIX, name))
