@@ -14,7 +14,7 @@ const char kStyle[] = R"css(
 * { box-sizing: border-box; }
 html { -webkit-text-size-adjust: 100%; text-size-adjust: 100%; }
 body { margin: 0 auto; max-width: 72em; padding: 1em; font: 100%/1.45 system-ui, -apple-system, "Segoe UI", Roboto,
-  "Liberation Sans", Arial, sans-serif; color: var(--ink); background: var(--paper); overflow-wrap: anywhere; }
+  "Liberation Sans", Arial, sans-serif; color: var(--ink); background: var(--paper); overflow-wrap: break-word; }
 h1 { font-size: 1.6em; margin: 0 0 .4em; line-height: 1.2; }
 h2 { font-size: 1.25em; margin: 1.4em 0 .5em; border-bottom: 1px solid var(--line); padding-bottom: .2em; }
 h3 { font-size: 1.1em; margin: 0 0 .4em; }
@@ -54,17 +54,20 @@ h3 { font-size: 1.1em; margin: 0 0 .4em; }
 .changes { margin: .3em 0 0; padding-left: 1.2em; }
 .tapes { width: 100%; border-collapse: collapse; }
 .tapes th, .tapes td { text-align: left; vertical-align: top; padding: .4em .5em; border-bottom: 1px solid var(--line); }
-.tapes img { display: block; width: 8em; max-width: 100%; height: auto; }
+.tapes td:first-child { width: 8.5em; }
+.tapes img { display: block; width: 7.5em; max-width: 100%; height: auto; }
 footer { margin-top: 2em; font-size: .8em; color: var(--muted); }
 @media (max-width: 40em) {
   body { padding: .6em; }
   .recording { grid-template-columns: minmax(0, 1fr); }
-  .strip-row { grid-template-columns: 4.5em minmax(0, 1fr); gap: .4em; }
+  .strip-row { grid-template-columns: 5.8em minmax(0, 1fr); gap: .4em; }
+  .strip-axis .tick.minor { display: none; }
   .strip-label small { display: none; }
   .tapes thead { display: none; }
   .tapes, .tapes tbody, .tapes tr, .tapes td { display: block; width: 100%; }
   .tapes tr { border-bottom: 1px solid var(--line); padding: .4em 0; }
   .tapes td { border: 0; padding: .1em 0; }
+  .tapes td[data-label]::before { content: attr(data-label) ": "; color: var(--muted); }
 }
 @media print {
   body { max-width: none; padding: 0; font-size: 10pt; }

@@ -30,12 +30,12 @@ std::string RenderTapeIndex(const std::string& title, const std::vector<TapeInde
                                                                   HtmlEscaped(tape.name) + "\"></a>") + "</td>";
         page += "<td>" + link + HtmlEscaped(tape.name) + "</a><br><span class=\"note\">" + HtmlEscaped(tape.format) +
                 "</span></td>";
-        page += "<td>" + HtmlEscaped(tape.length) + "<br><span class=\"note\">" + CountText(tape.frames, "frame", "frames") +
+        page += "<td data-label=\"Length\">" + HtmlEscaped(tape.length) + "<br><span class=\"note\">" + CountText(tape.frames, "frame", "frames") +
                 "</span></td>";
-        page += "<td>" + (tape.span.dated ? HtmlEscaped(SpanText(tape.span.first, tape.span.last))
+        page += "<td data-label=\"Recorded\">" + (tape.span.dated ? HtmlEscaped(SpanText(tape.span.first, tape.span.last))
                                           : std::string("no recording date")) + "</td>";
-        page += "<td>" + std::to_string(tape.recordings) + "</td>";
-        page += "<td>" + DamageHtml(tape.damage) + "</td></tr>\n";
+        page += "<td data-label=\"Recordings\">" + std::to_string(tape.recordings) + "</td>";
+        page += "<td data-label=\"Damage\">" + DamageHtml(tape.damage) + "</td></tr>\n";
     }
     page += "</tbody>\n</table>\n";
     return page + PageEnd();

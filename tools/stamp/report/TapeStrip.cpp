@@ -106,7 +106,8 @@ std::string Axis(const TapeReport& tape) {
         char left[32];
         std::snprintf(left, sizeof left, "%llu.%02llu%%", static_cast<unsigned long long>(hundredths / 100),
                       static_cast<unsigned long long>(hundredths % 100));
-        const char* edge = tick == 0 ? " first" : tick == kAxisTicks ? " last" : "";
+        // A phone's width has room for the labels at the ends and the middle.
+        const char* edge = tick == 0 ? " first" : tick == kAxisTicks ? " last" : tick * 2 == kAxisTicks ? "" : " minor";
         const std::string timecode = TapeTimecodeText(tape.frames[frame].timecode, tape.pal);
         axis += std::string("<span class=\"tick") + edge + "\" style=\"left:" + left + "\">frame " +
                 std::to_string(frame) + (timecode.empty() ? "" : "<br>" + timecode) + "</span>";
