@@ -9,7 +9,7 @@ packages=(
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64 libz-mingw-w64-dev googletest
   dpkg-dev
   wine wine64 xvfb xauth fonts-liberation
-  ffmpeg mediainfo imagemagick fp-utils
+  ffmpeg mediainfo imagemagick fp-utils chromium
   clang libclang-rt-14-dev
 )
 # One query for all of them: each query reads dpkg's whole database.
