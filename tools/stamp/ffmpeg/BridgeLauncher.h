@@ -34,7 +34,8 @@ public:
                           std::string* reason) override;
     PathKind KindOf(const std::wstring& fullPath) override;
 
-    // One request and its reply line; false when the bridge is gone.
+    // One request and its reply line; false when the bridge is gone. Threads
+    // take turns: a request and its reply are never split by another's.
     bool Ask(const std::vector<std::string>& request, std::string* reply);
 
 private:
@@ -43,6 +44,7 @@ private:
     bool ExactChildPath(const std::wstring& fullPath, std::string* path);
 
     std::wstring folder_;
+    SRWLOCK asking_ = SRWLOCK_INIT;  // the bridge answers one request at a time, in order
     HANDLE requests_ = INVALID_HANDLE_VALUE;
     HANDLE replies_ = INVALID_HANDLE_VALUE;
 };
