@@ -786,7 +786,8 @@ class StampToolTest(unittest.TestCase):
                 os.mkdir(folder)
                 if batch:
                     writing = os.path.join(folder, "out")  # made by the run
-                    args = [long_clip, os.path.join(SAMPLES, "pal.avi"), "-o", writing, "--format", "mkv"]
+                    # One after another, so that the second input is not begun.
+                    args = ["-j", "1", long_clip, os.path.join(SAMPLES, "pal.avi"), "-o", writing, "--format", "mkv"]
                 else:
                     writing = folder
                     args = [long_clip, os.path.join(folder, "long.mkv")]
