@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "tools/stamp/util/ScopedLock.h"
 #include "tools/stamp/util/TextConvert.h"
 
 namespace {
@@ -101,6 +102,7 @@ bool CBridgeLauncher::Connect(const std::wstring& folder, std::string* error) {
 
 bool CBridgeLauncher::Ask(const std::vector<std::string>& request, std::string* reply) {
     const std::string line = JsonRequestLine(request);
+    const CScopedLock turn(&asking_);
     DWORD written = 0;
     if (!WriteFile(requests_.Get(), line.data(), static_cast<DWORD>(line.size()), &written, nullptr) ||
         written != line.size()) {

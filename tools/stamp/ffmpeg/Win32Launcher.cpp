@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "tools/stamp/util/ScopedHandle.h"
+#include "tools/stamp/util/ScopedLock.h"
 #include "tools/stamp/util/SystemMessage.h"
 #include "tools/stamp/util/TextConvert.h"
 
@@ -15,6 +16,11 @@ struct Temporary {
 
 // Read by the control handler on a thread of its own.
 SRWLOCK temporariesLock = SRWLOCK_INIT;
+// A child inherits every inheritable handle open at its start, so a pipe end
+// made for another thread's child would keep that child's stream open after
+// the tool closed its own end. Children start one at a time, each while only
+// its own ends are inheritable.
+SRWLOCK startingLock = SRWLOCK_INIT;
 std::vector<Temporary>* temporaries = nullptr;
 
 // Ctrl-C and Ctrl-Break wind the run up in order (Interruption.h), its owners
@@ -84,6 +90,7 @@ std::unique_ptr<CChildProcess> CWin32Launcher::Start(const std::vector<std::stri
         if (!commandLine.empty()) commandLine += L' ';
         commandLine += QuoteArgument(WideFromUtf8(argument));
     }
+    const CScopedLock starting(&startingLock);
     SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     CScopedHandle readEnd;
     CScopedHandle writeEnd;

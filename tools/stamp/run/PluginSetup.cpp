@@ -87,6 +87,34 @@ bool BlockTextsFromLegacy(const std::string& source, FilterSettings* settings, s
 
 }  // namespace
 
+CPluginCopies::~CPluginCopies() {
+    for (const std::wstring& copy : copies_) DeleteFileW(copy.c_str());
+}
+
+bool CPluginCopies::Make(const StampOptions& options, CProcessLauncher& launcher, unsigned workers,
+                         std::string* error) {
+    const std::wstring source = options.pluginPath.empty() ? DefaultPluginPath() : FullPathOf(options.pluginPath);
+    const std::wstring folder = launcher.TemporaryFolder();
+    for (unsigned worker = 1; worker < workers; ++worker) {
+        // A base name of its own too, so that no loader takes one copy for another.
+        const std::wstring copy = folder + L"\\kronex-" + std::to_wstring(GetCurrentProcessId()) + L"-worker" +
+                                  std::to_wstring(worker) + L".prm";
+        if (!launcher.RegisterTemporary(copy, TemporaryKind::kFile) || !CopyFileW(source.c_str(), copy.c_str(), TRUE)) {
+            *error = "cannot copy the plug-in " + Utf8FromWide(source) + " for the inputs worked on at a time (-j): " +
+                     SystemMessage(GetLastError());
+            return false;
+        }
+        copies_.push_back(copy);
+    }
+    return true;
+}
+
+StampOptions CPluginCopies::OptionsFor(const StampOptions& options, unsigned worker) const {
+    StampOptions own = options;
+    if (worker >= 1 && worker <= copies_.size()) own.pluginPath = copies_[worker - 1];
+    return own;
+}
+
 bool CheckSettingsFiles(const StampOptions& options, COutputRules* rules, std::string* error) {
     if (!options.settingsIn.empty()) rules->AddInput(options.settingsIn);
     if (!options.pluginPath.empty()) rules->AddInput(options.pluginPath);

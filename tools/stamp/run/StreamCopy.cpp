@@ -10,10 +10,12 @@
 #include "tools/stamp/util/Console.h"
 #include "tools/stamp/input/DvFrameCut.h"
 #include "tools/stamp/dv/DvPackReader.h"
+#include "tools/stamp/host/CaptionTrack.h"
 #include "tools/stamp/util/CountText.h"
 #include "tools/stamp/util/Interruption.h"
 #include "tools/stamp/run/PluginSetup.h"
 #include "tools/stamp/util/ProgressLine.h"
+#include "tools/stamp/util/ScopedLock.h"
 #include "tools/stamp/host/StampHost.h"
 #include "tools/stamp/util/ScopedHandle.h"
 #include "tools/stamp/util/StreamIo.h"
@@ -76,6 +78,7 @@ private:
 bool WriteCaptions(CProcessLauncher& launcher, const StampOptions& options, const DvAviInput& input,
                    CDvPackReader& reader, const FilterSettings& settings, const OutputPiece& piece,
                    const std::string& label, CCaptionFile* captions, std::string* error) {
+    const CScopedLock turn(LinkedPluginLock());
     CaptionTrack track;
     {
         const uint32_t frames = FramesOf(piece.range, reader.FrameCount());
@@ -222,6 +225,7 @@ bool SetUpCaptions(const StampOptions& options, CProcessLauncher& launcher, cons
         return false;
     }
     *settings = *host.Settings();
+    const CScopedLock turn(LinkedPluginLock());
     UseLinkedPlugin(CStampHost::kInterfaceVersion);
     return true;
 }
