@@ -733,6 +733,41 @@ class StampToolTest(unittest.TestCase):
         self.assertEqual(cues[50], "00:00:01.960 --> 00:00:02.000\npal.avi\nCL#49")
         self.assertEqual(cues[51:], [""])
 
+    def test_a_caption_cut_by_a_long_name_is_named_once(self):
+        # The plug-in draws 127 characters of a caption, its title first: "%f\\n"
+        # with a name of 115 characters leaves room for 11 of the date and time.
+        tape = self.recording_tape()
+        long_name = self.path("n" * 112 + ".dv")
+        short_name = self.path("short.dv")
+        for copy in (long_name, short_name):
+            shutil.copy(tape, copy)
+        note = ("kronex-stamp: warning: %s: the caption of frame 0 has 133 characters, of which the plug-in draws "
+                "the first 127: the title takes 116 of them and cuts the date and time \"09:03:07 07.05.02\" to "
+                "\"09:03:07 07\"; use a shorter title (--title) or a shorter name for the file that its %%f shows\n")
+        runs = [
+            ("stamped", lambda source, out: ["--subtitles", out + ".srt", source, out + ".mkv"]),
+            ("subtitles", lambda source, out: ["--subtitles", out + ".srt", source]),
+            ("soft track", lambda source, out: ["--soft", source, out + ".mkv"]),
+            # Both dated shots are cut; the input is named once.
+            ("stamped shots", lambda source, out: ["--split-shots", source, "-o", out]),
+            ("soft shots", lambda source, out: ["--split-shots", "--soft", source, "-o", out]),
+        ]
+        for source in (long_name, short_name):
+            for about, args in runs:
+                with self.subTest(name=os.path.basename(source)[:8], run=about):
+                    out = self.path("cut-" + about.replace(" ", "-") + "-" + str(len(source)))
+                    result = stamp("--title", "%f\\n", *args(source, out))
+                    self.assertEqual(result.returncode, 0, result.stderr)
+                    warnings = [line + "\n" for line in result.stderr.splitlines() if "warning:" in line]
+                    self.assertEqual(warnings, [note % source] if source == long_name else [])
+                    if about != "subtitles" and about != "stamped":
+                        continue
+                    with open(out + ".srt", encoding="utf-8") as f:
+                        cue = f.read().split("\n\n")[0].split("\n", 2)[2]
+                    # The cue shows what the picture shows.
+                    name = os.path.basename(source)
+                    self.assertEqual(cue, name + ("\n09:03:07\n07" if source == long_name else "\n09:03:07\n07.05.02"))
+
     def test_subtitles_errors_leave_nothing(self):
         pal = os.path.join(SAMPLES, "pal.dv")
         not_dv = self.path("subtitles-mpeg4.avi")

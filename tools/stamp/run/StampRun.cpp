@@ -17,6 +17,8 @@
 #include "tools/stamp/dv/DvDamage.h"
 #include "tools/stamp/dv/DvPackReader.h"
 #include "tools/stamp/ffmpeg/FfmpegCommands.h"
+#include "tools/stamp/host/CaptionTrack.h"
+#include "tools/stamp/host/ClipCaptions.h"
 #include "tools/stamp/host/FramePump.h"
 #include "tools/stamp/input/InputCheck.h"
 #include "tools/stamp/util/CountText.h"
@@ -31,6 +33,7 @@
 #include "tools/stamp/run/PluginSetup.h"
 #include "tools/stamp/util/Paths.h"
 #include "tools/stamp/util/ProgressLine.h"
+#include "tools/stamp/util/ScopedLock.h"
 #include "tools/stamp/options/SettingsOptions.h"
 #include "tools/stamp/dv/ShotList.h"
 #include "tools/stamp/host/StampHost.h"
@@ -114,9 +117,11 @@ bool StartChildren(const RunContext& run, const DvAviInput& input, const OutputP
 
 // One stretch of an input through the plug-in into output, which the caller
 // puts in place. settingsUsed, when given, receives the settings the caption was
-// drawn with.
-bool StampClip(const RunContext& run, const DvAviInput& input, const OutputPiece& piece, const std::string& label,
-               CTempOutput& output, uint32_t* frames, FilterSettings* settingsUsed, std::string* error) {
+// drawn with; a caption that the plug-in's buffer cuts goes to cutWarning before
+// any frame is stamped.
+bool StampClip(const RunContext& run, const DvAviInput& input, CDvPackReader& reader, const OutputPiece& piece,
+               const std::string& label, CTempOutput& output, uint32_t* frames, FilterSettings* settingsUsed,
+               CCaptionCutWarning& cutWarning, std::string* error) {
     const FrameRange& range = piece.range;
     const std::string& shownOutput = piece.shown;
     const StampOptions& options = run.options;
@@ -139,6 +144,16 @@ bool StampClip(const RunContext& run, const DvAviInput& input, const OutputPiece
     }
     if (!SaveSettingsBlock(options, run.launcher, *settings, error)) return false;
     if (settingsUsed) *settingsUsed = *settings;
+    {
+        // The plug-in composes each frame's caption as the linked code does here.
+        const CScopedLock turn(LinkedPluginLock());
+        UseLinkedPlugin(CStampHost::kInterfaceVersion);
+        CProgressLine progress(FramesOf(range, input.frameCount), !options.quiet && ErrIsTerminal(),
+                               label + "the caption's length: ");
+        const CaptionCut cut = FindCaptionCut(input, reader, *settings, range, &progress);
+        progress.Finish();
+        cutWarning.Report(cut, input.shownName);
+    }
 
     if (options.editSettings && !StartChildren(run, input, piece, &children, error)) {
         return false;
@@ -282,10 +297,12 @@ JobResult StampInput(const RunContext& run, const StampJob& job, size_t index, c
     // leaves none of its outputs, so that a second run does not skip it.
     COutputSet set;
     std::vector<uint32_t> stamped;
+    CCaptionCutWarning cutWarning;
     for (const OutputPiece& piece : pieces) {
         const std::string prefix = piece.name.empty() ? std::string() : piece.name + ": ";
         uint32_t frames = 0;
-        if (!StampClip(run, input, piece, label + prefix, set.Add(), &frames, &settings, &error)) {
+        if (!StampClip(run, input, reader, piece, label + prefix, set.Add(), &frames, &settings, cutWarning,
+                       &error)) {
             error = prefix + error;
             return result;
         }
@@ -304,7 +321,8 @@ JobResult StampInput(const RunContext& run, const StampJob& job, size_t index, c
         if (!damage.empty()) ReportWarning(damage);
     }
     // The caption as timed text too, for the input as one clip with the settings it was stamped with.
-    if (!options.subtitles.empty() && !WriteInputSubtitles(options, run.launcher, input, reader, settings, &error)) {
+    if (!options.subtitles.empty() &&
+        !WriteInputSubtitles(options, run.launcher, input, reader, settings, cutWarning, &error)) {
         return result;
     }
     result.state = JobState::kStamped;

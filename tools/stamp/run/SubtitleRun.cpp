@@ -8,6 +8,7 @@
 #include "tools/stamp/util/Console.h"
 #include "tools/stamp/dv/DvPackReader.h"
 #include "tools/stamp/ffmpeg/FfmpegCommands.h"
+#include "tools/stamp/host/ClipCaptions.h"
 #include "tools/stamp/input/InputCheck.h"
 #include "tools/stamp/util/ExitCodes.h"
 #include "tools/stamp/util/Interruption.h"
@@ -32,7 +33,8 @@ bool CheckSubtitlesTarget(const StampOptions& options, const COutputRules& rules
 }
 
 bool WriteInputSubtitles(const StampOptions& options, CProcessLauncher& launcher, const DvAviInput& input,
-                         CDvPackReader& reader, const FilterSettings& settings, std::string* error) {
+                         CDvPackReader& reader, const FilterSettings& settings, CCaptionCutWarning& cutWarning,
+                         std::string* error) {
     SubtitleFormat format = SubtitleFormat::kSrt;
     SubtitleFormatOf(options.subtitles, &format);
     UseLinkedPlugin(CStampHost::kInterfaceVersion);
@@ -49,6 +51,7 @@ bool WriteInputSubtitles(const StampOptions& options, CProcessLauncher& launcher
         return false;
     }
     if (options.stats) ReportFrameRate(input.frameCount, stopwatch.Seconds(), "the caption of every frame");
+    cutWarning.Report(track.cut, input.shownName);
     const std::string shown = Utf8FromWide(options.subtitles);
     if (!WriteSubtitleFile(track, format, FullPathOf(options.subtitles), shown, &launcher, error)) return false;
     if (!options.quiet) {
@@ -85,8 +88,9 @@ int RunSubtitles(const StampOptions& options) {
         std::snprintf(text, sizeof text, "plug-in and settings  %.2f s\n", setUp.Seconds());
         WriteErr(text);
     }
+    CCaptionCutWarning cutWarning;
     if (!SaveSettingsBlock(options, *launcher, *host.Settings(), &error) ||
-        !WriteInputSubtitles(options, *launcher, input, reader, *host.Settings(), &error)) {
+        !WriteInputSubtitles(options, *launcher, input, reader, *host.Settings(), cutWarning, &error)) {
         return ReportFailure(error);
     }
     return kExitDone;
