@@ -12,6 +12,7 @@ import io
 import json
 import os
 import re
+import select
 import shutil
 import struct
 import subprocess
@@ -983,6 +984,53 @@ class StampToolTest(unittest.TestCase):
         result = stamp("--copy", "--split-shots", tape, "-o", full, "--format", "dv")
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertEqual(sorted(os.listdir(full)), ["tape-001.dv", "tape-002.dv", "tape-003.dv"])
+
+    def test_output_is_out_before_the_tool_returns(self):
+        """What the tool writes last reaches a pipe or terminal that it shares with the commands after it
+        before they write: on a terminal Wine writes through a console process of its own, and ffmpeg's
+        children inherit the bridge's error stream."""
+        pal = os.path.join(SAMPLES, "pal.dv")
+        runs = [
+            ("list", ["--shots", pal], "stdout", "1,0,49,2002-05-07,09:03:07,2002-05-07,09:03:08,0:00:02.00"),
+            ("subtitles", ["--subtitles", self.path("order.srt"), pal], "stderr", "wrote 2 captions into"),
+            ("stamped", [pal, self.path("order.mkv")], "stderr", "stamped 50 frames into"),
+        ]
+        # Where the two streams go: a terminal, or one pipe that the commands after the tool share.
+        places = [("one pipe", "pipe", "pipe"), ("list to a pipe", "pipe", "terminal"),
+                  ("terminal", "terminal", "terminal")]
+        env = dict(os.environ, KRONEX_BUILD_DIR=BUILD)
+        for about, args, stream, last_line in runs:
+            for where, stdout_place, stderr_place in places:
+                with self.subTest(run=about, streams=where):
+                    master, terminal = os.openpty()
+                    reading, writing = os.pipe()
+                    ends = {"terminal": terminal, "pipe": writing}
+                    line = " ".join("'%s'" % a for a in [WRAPPER, "-y"] + args) + "; echo AFTER; echo AFTER >&2"
+                    process = subprocess.Popen(["/bin/bash", "-c", line], env=env, stdin=terminal,
+                                               stdout=ends[stdout_place], stderr=ends[stderr_place])
+                    os.close(terminal)
+                    os.close(writing)
+                    texts = {master: b"", reading: b""}
+                    open_ends = [master, reading]
+                    while open_ends:
+                        ready, _, _ = select.select(open_ends, [], [], 120)
+                        self.assertTrue(ready, "the run did not end")
+                        for end in ready:
+                            try:
+                                data = os.read(end, 65536)
+                            except OSError:  # a terminal whose last user has gone
+                                data = b""
+                            if data:
+                                texts[end] += data
+                            else:
+                                open_ends.remove(end)
+                    self.assertEqual(process.wait(), 0)
+                    os.close(master)
+                    os.close(reading)
+                    place = stdout_place if stream == "stdout" else stderr_place
+                    text = texts[master if place == "terminal" else reading].decode("utf-8", "replace")
+                    self.assertIn(last_line, text)
+                    self.assertLess(text.index(last_line), text.index("AFTER"), text)
 
     def test_a_list_whose_reader_has_gone_ends_quietly(self):
         reading, writing = os.pipe()
