@@ -768,6 +768,18 @@ class StampToolTest(unittest.TestCase):
                     # The cue shows what the picture shows.
                     name = os.path.basename(source)
                     self.assertEqual(cue, name + ("\n09:03:07\n07" if source == long_name else "\n09:03:07\n07.05.02"))
+        # Inputs side by side: the warning is the long name's own message, written with its other lines
+        # before the next input's.
+        for about, args in [("stamped", []), ("soft", ["--soft"])]:
+            with self.subTest(run="batch with -j 2, " + about):
+                result = stamp("--title", "%f\\n", "-j", "2", *args, long_name, short_name, "-o",
+                               self.path("cut-batch-" + about), quiet=False)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                lines = result.stderr.splitlines(True)
+                self.assertEqual([line for line in lines if "warning:" in line], [note % long_name])
+                short_lines = [i for i, line in enumerate(lines) if "/short." in line]
+                self.assertTrue(short_lines, result.stderr)
+                self.assertLess(lines.index(note % long_name), short_lines[0], result.stderr)
 
     def test_subtitles_errors_leave_nothing(self):
         pal = os.path.join(SAMPLES, "pal.dv")
