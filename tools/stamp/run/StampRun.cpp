@@ -102,7 +102,7 @@ bool StartChildren(const RunContext& run, const DvAviInput& input, const OutputP
     children->decoder = run.launcher.Start(DecoderArguments(input.childPath, input.media, piece.range),
                                            ChildStream::kReadOutput, error);
     if (!children->decoder) return false;
-    const OutputFormat& format = *OutputFormatFor(piece.path);
+    const OutputFormat& format = *run.options.format;
     children->encoder = run.launcher.Start(EncoderArguments(input.childPath, input.media, piece.range, format,
                                                             run.options.codec, piece.tags, outputForChild),
                                            ChildStream::kWriteInput, error);
@@ -214,7 +214,7 @@ JobResult StampInput(const RunContext& run, const StampJob& job, const std::stri
     const std::wstring wrapFolder = TemporaryCopyFolder(options.tempFolder, FolderOf(job.outputPath));
     // A copy reads raw DV and DV AVI files straight; stamping has ffmpeg decode
     // the AVI file that the plug-in reads.
-    const bool rawCopy = options.copy && OutputFormatFor(job.outputPath)->container == OutputContainer::kRawDv;
+    const bool rawCopy = options.copy && options.format->container == OutputContainer::kRawDv;
     if (options.copy) {
         if (!OpenPackInput(run.launcher, job.input, wrapFolder, &wrap, &input, &reader, &error) ||
             (!rawCopy && !UseAviCopyForStreamCopies(run.launcher, wrapFolder, &wrap, &input, &reader, &error))) {
@@ -248,7 +248,7 @@ JobResult StampInput(const RunContext& run, const StampJob& job, const std::stri
     }
     for (const OutputPiece& piece : pieces) {
         const uint32_t frames = FramesOf(piece.range, input.frameCount);
-        const std::string tooLong = LengthProblem(*OutputFormatFor(piece.path), input.media, frames, options.soft);
+        const std::string tooLong = LengthProblem(*run.options.format, input.media, frames, options.soft);
         if (!tooLong.empty()) {
             error = piece.shown + ": " + tooLong;
             return result;
@@ -297,26 +297,10 @@ JobResult StampInput(const RunContext& run, const StampJob& job, const std::stri
     return result;
 }
 
-VideoRoute RouteOf(const StampOptions& options) {
-    return options.soft ? VideoRoute::kSoft : options.copy ? VideoRoute::kCopy : VideoRoute::kStamp;
-}
-
 }  // namespace
 
 int RunStamp(const StampOptions& options) {
     const bool batch = !options.outputFolder.empty();
-    const OutputFormat* format = batch ? options.format : OutputFormatFor(options.output);
-    // An output type that the command line cannot have is a wrong command line.
-    if (!format) {
-        ReportError("cannot tell the output type of " + Utf8FromWide(options.output) + "; name it " +
-                    OutputTypesTaking(RouteOf(options)));
-        return kExitUsage;
-    }
-    const std::string problem = RouteProblem(*format, RouteOf(options));
-    if (!problem.empty()) {
-        ReportError(problem);
-        return kExitUsage;
-    }
     std::string error;
     std::unique_ptr<CProcessLauncher> launcher = MakeLauncher(options.bridgeDir, &error);
     if (!launcher) return ReportFailure(error);

@@ -5,6 +5,6 @@
 
 #include "tools/stamp/options/StampOptions.h"
 
-// Exit codes: 0 done, 1 the run failed (the message is on the error stream), 2
-// an output type that the options cannot write.
+// Exit codes: 0 done, 1 the run failed (the message is on the error stream),
+// 130 interrupted.
 int RunStamp(const StampOptions& options);
