@@ -91,11 +91,11 @@ int RunListing(const StampOptions& options) {
     // A list on standard output has no folder of its own for an AVI copy.
     const std::wstring wrapFolder =
         TemporaryCopyFolder(options.tempFolder, outputPath.empty() ? launcher->TemporaryFolder() : FolderOf(outputPath));
-    CWrappedInput wrap;
-    DvAviInput input;
+    OpenedInput opened;
+    DvAviInput& input = opened.input;
+    CDvPackReader& reader = opened.reader;
     input.progress = !options.quiet && ErrIsTerminal();
-    CDvPackReader reader;
-    if (!OpenPackInput(*launcher, options.inputs[0], wrapFolder, &wrap, &input, &reader, &error)) {
+    if (!OpenPackInput(*launcher, options.inputs[0], wrapFolder, &opened, &error)) {
         return ReportFailure(error);
     }
     ReportStretches(input, std::string());

@@ -205,23 +205,22 @@ JobResult StampInput(const RunContext& run, const StampJob& job, const std::stri
         !MayWrite(run, job.outputPath, job.shownOutput, &result)) {
         return result;
     }
-    // Declared before everything that reads the copy, so that it goes last.
-    CWrappedInput wrap;
-    DvAviInput input;
+    OpenedInput opened;
+    DvAviInput& input = opened.input;
+    CDvPackReader& reader = opened.reader;
     input.progress = !options.quiet && ErrIsTerminal();
     input.progressLabel = label;
-    CDvPackReader reader;
     const std::wstring wrapFolder = TemporaryCopyFolder(options.tempFolder, FolderOf(job.outputPath));
     // A copy reads raw DV and DV AVI files straight; stamping has ffmpeg decode
     // the AVI file that the plug-in reads.
     const bool rawCopy = options.copy && options.format->container == OutputContainer::kRawDv;
     if (options.copy) {
-        if (!OpenPackInput(run.launcher, job.input, wrapFolder, &wrap, &input, &reader, &error) ||
-            (!rawCopy && !UseAviCopyForStreamCopies(run.launcher, wrapFolder, &wrap, &input, &reader, &error))) {
+        if (!OpenPackInput(run.launcher, job.input, wrapFolder, &opened, &error) ||
+            (!rawCopy && !UseAviCopyForStreamCopies(run.launcher, wrapFolder, &opened, &error))) {
             return result;
         }
     } else {
-        if (!OpenDvInput(run.launcher, job.input, wrapFolder, &wrap, &input, &error)) return result;
+        if (!OpenDvInput(run.launcher, job.input, wrapFolder, &opened.wrap, &input, &error)) return result;
         if (!reader.Open(input.readerPath)) {
             error = "the plug-in's DV reader cannot read " + input.shownName;
             return result;

@@ -67,13 +67,11 @@ int RunSubtitles(const StampOptions& options) {
     if (!CheckSettingsFiles(options, &rules, &error)) return ReportFailure(error);
     if (!CheckSubtitlesTarget(options, rules, &error)) return ReportFailure(error);
     if (!PrepareSettingsEdits(options, &error)) return ReportFailure(error);
-    // Declared before everything that reads the copy, so that it goes last.
-    CWrappedInput wrap;
-    DvAviInput input;
+    OpenedInput opened;
+    DvAviInput& input = opened.input;
     input.progress = !options.quiet && ErrIsTerminal();
-    CDvPackReader reader;
     const std::wstring wrapFolder = TemporaryCopyFolder(options.tempFolder, FolderOf(FullPathOf(options.subtitles)));
-    if (!OpenPackInput(*launcher, options.inputs[0], wrapFolder, &wrap, &input, &reader, &error)) {
+    if (!OpenPackInput(*launcher, options.inputs[0], wrapFolder, &opened, &error)) {
         return ReportFailure(error);
     }
     ReportStretches(input, "; it is left out");
@@ -86,7 +84,7 @@ int RunSubtitles(const StampOptions& options) {
         WriteErr(text);
     }
     if (!SaveSettingsBlock(options, *launcher, *host.Settings(), &error) ||
-        !WriteInputSubtitles(options, *launcher, input, reader, *host.Settings(), &error)) {
+        !WriteInputSubtitles(options, *launcher, input, opened.reader, *host.Settings(), &error)) {
         return ReportFailure(error);
     }
     return kExitDone;
