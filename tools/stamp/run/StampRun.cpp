@@ -32,7 +32,7 @@
 #include "tools/stamp/options/SettingsOptions.h"
 #include "tools/stamp/dv/ShotList.h"
 #include "tools/stamp/host/StampHost.h"
-#include "tools/stamp/plan/StampJobs.h"
+#include "tools/stamp/plan/RunPlan.h"
 #include "tools/stamp/run/StreamCopy.h"
 #include "tools/stamp/util/StreamIo.h"
 #include "tools/stamp/run/SubtitleRun.h"

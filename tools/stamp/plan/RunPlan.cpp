@@ -1,4 +1,4 @@
-#include "tools/stamp/plan/StampJobs.h"
+#include "tools/stamp/plan/RunPlan.h"
 
 #include <windows.h>
 
