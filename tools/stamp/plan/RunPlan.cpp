@@ -5,13 +5,16 @@
 #include <algorithm>
 #include <set>
 
-#include "tools/stamp/util/Console.h"
+#include "tools/stamp/dv/FrameRange.h"
 #include "tools/stamp/ffmpeg/FfmpegCommands.h"
-#include "tools/stamp/util/CountText.h"
+#include "tools/stamp/ffmpeg/MediaProbe.h"
+#include "tools/stamp/ffmpeg/OutputTypes.h"
+#include "tools/stamp/input/DvAviInput.h"
+#include "tools/stamp/output/MadeFolders.h"
+#include "tools/stamp/util/Interruption.h"
 #include "tools/stamp/util/Paths.h"
 #include "tools/stamp/util/ScopedHandle.h"
-#include "tools/stamp/util/Interruption.h"
-#include "tools/stamp/ffmpeg/MediaProbe.h"
+#include "tools/stamp/util/SystemMessage.h"
 #include "tools/stamp/util/TextConvert.h"
 
 namespace {
@@ -65,20 +68,33 @@ std::vector<std::wstring> DvFilesIn(CProcessLauncher& launcher, const std::wstri
     return files;
 }
 
-}  // namespace
+// The settings files the command line names: --settings and --plugin become
+// inputs of the run, and --save-settings is checked as an output.
+bool CheckSettingsFiles(const StampOptions& options, COutputRules* rules, std::string* error) {
+    if (!options.settingsIn.empty()) rules->AddInput(options.settingsIn);
+    if (!options.pluginPath.empty()) rules->AddInput(options.pluginPath);
+    return options.settingsOut.empty() ||
+           rules->Check(FullPathOf(options.settingsOut), Utf8FromWide(options.settingsOut), error) == OutputCheck::kFree;
+}
 
-// The inputs with their outputs; with -o, folders become the DV files in them.
-std::vector<StampJob> ListJobs(const StampOptions& options, CProcessLauncher& launcher,
-                               std::vector<LeftOutFile>* leftOut) {
-    std::vector<StampJob> jobs;
-    if (options.outputFolder.empty()) {
-        StampJob job;
-        job.input = options.inputs[0];
-        job.outputPath = FullPathOf(options.output);
-        job.shownOutput = Utf8FromWide(options.output);
-        jobs.push_back(job);
-        return jobs;
+// The subtitle file, when one is asked for, may be written by the rules, and it
+// is not the stamped output.
+bool CheckSubtitlesTarget(const StampOptions& options, const COutputRules& rules, std::string* error) {
+    if (options.subtitles.empty()) return true;
+    const std::wstring path = FullPathOf(options.subtitles);
+    if (rules.Check(path, Utf8FromWide(options.subtitles), error) != OutputCheck::kFree) return false;
+    if (!options.output.empty() &&
+        CompareStringOrdinal(path.c_str(), -1, FullPathOf(options.output).c_str(), -1, TRUE) == CSTR_EQUAL) {
+        *error = "the subtitles and the stamped video would be the same file";
+        return false;
     }
+    return true;
+}
+
+// The inputs of -o FOLDER with their outputs; folders become the DV files in them.
+std::vector<StampJob> ListFolderJobs(const StampOptions& options, CProcessLauncher& launcher,
+                                     std::vector<LeftOutFile>* leftOut) {
+    std::vector<StampJob> jobs;
     const bool onLinux = !options.bridgeDir.empty();
     std::set<std::wstring> taken;
     for (const std::wstring& given : options.inputs) {
@@ -111,6 +127,75 @@ std::vector<StampJob> ListJobs(const StampOptions& options, CProcessLauncher& la
         }
     }
     return jobs;
+}
+
+}  // namespace
+
+bool PlanRun(const StampOptions& options, CProcessLauncher& launcher, COutputRules* rules, CMadeFolders* folders,
+             RunPlan* plan, std::string* error) {
+    for (const std::wstring& input : options.inputs) rules->AddInput(input);
+    const bool lists = options.action == ToolAction::kDump || options.action == ToolAction::kShots;
+    if (!lists && !CheckSettingsFiles(options, rules, error)) return false;
+    if (options.outputFolder.empty()) {
+        // One input, and its output (a list on standard output has none).
+        const std::wstring& output = options.action == ToolAction::kSubtitles ? options.subtitles : options.output;
+        StampJob job;
+        job.input = options.inputs[0];
+        job.outputPath = output.empty() ? std::wstring() : FullPathOf(output);
+        job.shownOutput = Utf8FromWide(output);
+        // Shots are named, and checked, once the input's recordings are read.
+        if (!job.outputPath.empty() && !options.splitShots && options.action != ToolAction::kSubtitles &&
+            rules->Check(job.outputPath, job.shownOutput, error) != OutputCheck::kFree) {
+            return false;
+        }
+        if (!lists && !CheckSubtitlesTarget(options, *rules, error)) return false;
+        plan->jobs.push_back(job);
+        return true;
+    }
+    if (!folders->Make(FullPathOf(options.outputFolder))) {
+        *error = "cannot make the folder " + Utf8FromWide(options.outputFolder) + ": " + SystemMessage(GetLastError());
+        return false;
+    }
+    plan->jobs = ListFolderJobs(options, launcher, &plan->leftOut);
+    for (const StampJob& job : plan->jobs) rules->AddInput(job.input);
+    if (options.splitShots || !options.namePattern.empty()) return true;
+    for (StampJob& job : plan->jobs) {
+        if (!job.problem.empty()) continue;
+        job.skipped = rules->Check(job.outputPath, job.shownOutput, &job.problem) == OutputCheck::kExists;
+    }
+    return true;
+}
+
+OutputCheck PlanPieces(const StampOptions& options, const COutputRules& rules, const StampJob& job,
+                       const DvAviInput& input, CDvPackReader& reader, const FrameRange& whole,
+                       CProgressLine* progress, std::set<std::wstring>* named, std::vector<OutputPiece>* pieces,
+                       std::string* error) {
+    // A name that another output may not take: one of the run's outputs so far,
+    // or a file the rules keep (an input, a folder, a file there without -y).
+    const auto taken = [&rules, named](const std::wstring& path) {
+        std::string why;
+        return named->count(LowerCase(path)) > 0 ||
+               rules.Check(path, Utf8FromWide(path), &why) != OutputCheck::kFree;
+    };
+    if (!ListPieces(reader, whole, input.frameCount, job.outputPath, job.shownOutput, options.splitShots,
+                    options.namePattern, taken, progress, pieces, error)) {
+        return OutputCheck::kRefused;
+    }
+    if (Interrupted()) return OutputCheck::kRefused;  // the shots found so far are not all
+    for (const OutputPiece& piece : *pieces) {
+        const OutputCheck check = rules.Check(piece.path, piece.shown, error);
+        if (check != OutputCheck::kFree) return check;
+        named->insert(LowerCase(piece.path));
+    }
+    for (const OutputPiece& piece : *pieces) {
+        const uint32_t frames = FramesOf(piece.range, input.frameCount);
+        const std::string tooLong = LengthProblem(*options.format, input.media, frames, options.soft);
+        if (!tooLong.empty()) {
+            *error = piece.shown + ": " + tooLong;
+            return OutputCheck::kRefused;
+        }
+    }
+    return OutputCheck::kFree;
 }
 
 // Most messages name the input already.
