@@ -6,6 +6,8 @@
 #include <cstdio>
 
 #include "tests/support/DvAviWriter.h"
+#include "tools/stamp/dv/DvPackReader.h"
+#include "tools/stamp/util/TextConvert.h"
 #include "tests/support/DvFrameBuilder.h"
 
 namespace {
@@ -214,4 +216,11 @@ bool WriteCaseFile(const std::string& path, const std::vector<uint8_t>& bytes) {
     if (!file) return false;
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     return std::fclose(file) == 0 && written;
+}
+
+bool OpenDvFileCase(CaseBytes& in, const std::string& folder, DvFileCase* made, std::string* path,
+                    CDvPackReader* reader) {
+    *made = MakeDvFileCase(in, folder + "\\scratch.avi");
+    *path = folder + (made->avi ? "\\case.avi" : "\\case.dv");
+    return made->bytes.size() >= 160 && WriteCaseFile(*path, made->bytes) && reader->Open(WideFromUtf8(*path));
 }

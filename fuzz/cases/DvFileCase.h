@@ -12,6 +12,8 @@
 
 #include "fuzz/cases/CaseDriver.h"
 
+class CDvPackReader;
+
 struct MadeFrame {
     uint64_t offset = 0;  // of its first byte in the file
     uint32_t size = 0;    // 120000 or 144000: one DIF channel
@@ -38,3 +40,9 @@ DvFileCase MakeDvFileCase(CaseBytes& in, const std::string& scratch);
 
 // Writes the bytes to path; false when they cannot be written.
 bool WriteCaseFile(const std::string& path, const std::vector<uint8_t>& bytes);
+
+// Makes a case's file in folder (case.avi or case.dv) and opens the reader on it;
+// false when the case holds too little to be a file, or it cannot be written or
+// opened. path receives the file's path.
+bool OpenDvFileCase(CaseBytes& in, const std::string& folder, DvFileCase* made, std::string* path,
+                    CDvPackReader* reader);

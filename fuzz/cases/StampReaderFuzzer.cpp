@@ -174,11 +174,10 @@ class ReaderCase {
 public:
     std::string Run(const std::vector<uint8_t>& bytes) {
         CaseBytes in(bytes);
-        const DvFileCase made = MakeDvFileCase(in, folder_.Path() + "\\scratch.avi");
-        const std::string path = folder_.Path() + (made.avi ? "\\case.avi" : "\\case.dv");
-        if (made.bytes.size() < 160 || !WriteCaseFile(path, made.bytes)) return std::string();
+        DvFileCase made;
+        std::string path;
         CDvPackReader reader;
-        if (!reader.Open(WideFromUtf8(path))) return std::string();
+        if (!OpenDvFileCase(in, folder_.Path(), &made, &path, &reader)) return std::string();
         ++opened_;
         std::string fault = CheckCount(made, reader);
         if (!fault.empty()) return fault;

@@ -10,10 +10,8 @@
 #include "tools/stamp/util/Interruption.h"
 #include "tools/stamp/util/Paths.h"
 #include "tools/stamp/util/TextConvert.h"
-#include "tools/stamp/run/RecordingDump.h"
 #include "tools/stamp/options/StampOptions.h"
-#include "tools/stamp/run/StampRun.h"
-#include "tools/stamp/run/SubtitleRun.h"
+#include "tools/stamp/run/ToolRun.h"
 #include "tools/stamp/output/TempOutput.h"
 
 namespace {
@@ -58,9 +56,5 @@ int wmain(int argc, wchar_t** argv) {
         WriteOut(UsageText());
         return kExitDone;
     }
-    switch (options.action) {
-        case ToolAction::kStamp: return RunStamp(options);
-        case ToolAction::kSubtitles: return RunSubtitles(options);
-        default: return RunListing(options);
-    }
+    return RunRequest(options);
 }

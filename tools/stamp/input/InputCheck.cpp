@@ -340,7 +340,10 @@ bool OpenDvInput(CProcessLauncher& launcher, const std::wstring& path, const std
 }
 
 bool OpenPackInput(CProcessLauncher& launcher, const std::wstring& path, const std::wstring& wrapFolder,
-                   CWrappedInput* wrap, DvAviInput* input, CDvPackReader* reader, std::string* error) {
+                   OpenedInput* opened, std::string* error) {
+    CWrappedInput* wrap = &opened->wrap;
+    DvAviInput* input = &opened->input;
+    CDvPackReader* reader = &opened->reader;
     if (!FindInput(launcher, path, input, error)) return false;
     if (!reader->Open(input->fullPath, input->progress ? &input->progressLabel : nullptr)) {
         if (!OpenDvInput(launcher, path, wrapFolder, wrap, input, error)) return false;
@@ -366,8 +369,11 @@ bool OpenPackInput(CProcessLauncher& launcher, const std::wstring& path, const s
     return true;
 }
 
-bool UseAviCopyForStreamCopies(CProcessLauncher& launcher, const std::wstring& wrapFolder, CWrappedInput* wrap,
-                               DvAviInput* input, CDvPackReader* reader, std::string* error) {
+bool UseAviCopyForStreamCopies(CProcessLauncher& launcher, const std::wstring& wrapFolder, OpenedInput* opened,
+                               std::string* error) {
+    CWrappedInput* wrap = &opened->wrap;
+    DvAviInput* input = &opened->input;
+    CDvPackReader* reader = &opened->reader;
     const bool inside = std::any_of(input->stretches.begin(), input->stretches.end(),
                                     [input](const DvStretch& s) { return s.beforeFrame < input->frameCount; });
     if (!reader->IsRaw() || !inside) return true;

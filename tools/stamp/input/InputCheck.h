@@ -39,6 +39,14 @@ private:
     uint32_t frameBytes_ = 0;
 };
 
+// An input opened for a run with what reads it. The copy is declared before
+// everything that reads it, so that it goes last.
+struct OpenedInput {
+    CWrappedInput wrap;
+    DvAviInput input;
+    CDvPackReader reader;
+};
+
 // wrapFolder: where a temporary copy goes when one is needed (beside the output,
 // or where --temp says); a folder without room for it fails before the copy
 // begins. An input without a single whole frame fails.
@@ -48,17 +56,17 @@ bool OpenDvInput(CProcessLauncher& launcher, const std::wstring& path, const std
 // For what needs the recording packs alone (lists and subtitles): a raw DV stream
 // or DV AVI file is read straight, without ffprobe or a copy (input->media then
 // holds the DV system's frame size and exact rate, nothing else); any other input
-// goes through OpenDvInput. reader is left open on the frames.
+// goes through OpenDvInput. opened->reader is left open on the frames.
 bool OpenPackInput(CProcessLauncher& launcher, const std::wstring& path, const std::wstring& wrapFolder,
-                   CWrappedInput* wrap, DvAviInput* input, CDvPackReader* reader, std::string* error);
+                   OpenedInput* opened, std::string* error);
 
 // ffmpeg reads a raw DV stream in step only up to its first stretch without a
 // whole frame: with one before the last frame, a stream copy into a container
 // reads the stream's AVI copy instead, which holds its whole frames. Makes the
-// copy (in wrapFolder) when the input, open in reader, needs one; reader is then
-// open on the copy.
-bool UseAviCopyForStreamCopies(CProcessLauncher& launcher, const std::wstring& wrapFolder, CWrappedInput* wrap,
-                               DvAviInput* input, CDvPackReader* reader, std::string* error);
+// copy (in wrapFolder) when the input, open in its reader, needs one; the reader
+// is then open on the copy.
+bool UseAviCopyForStreamCopies(CProcessLauncher& launcher, const std::wstring& wrapFolder, OpenedInput* opened,
+                               std::string* error);
 
 // "the last frame of NAME is incomplete (72000 of 144000 bytes)".
 std::string IncompleteFrameNote(const DvAviInput& input);

@@ -150,6 +150,21 @@ bool SetToolOption(ToolOption which, const std::wstring& value, StampOptions* op
     return true;
 }
 
+VideoRoute RouteOf(const StampOptions& options) {
+    return options.soft ? VideoRoute::kSoft : options.copy ? VideoRoute::kCopy : VideoRoute::kStamp;
+}
+
+// An output type that the command line cannot have is a wrong command line.
+bool CheckOutputType(const StampOptions& options, std::string* error) {
+    if (!options.format) {
+        *error = "cannot tell the output type of " + Utf8FromWide(options.output) + "; name it " +
+                 OutputTypesTaking(RouteOf(options));
+        return false;
+    }
+    *error = RouteProblem(*options.format, RouteOf(options));
+    return error->empty();
+}
+
 // The file names after the options: inputs, and the output where there is one.
 bool AssignFiles(const std::vector<std::wstring>& files, StampOptions* options, std::string* error) {
     if (options->jobs > 1 && options->editSettings) {
@@ -219,7 +234,7 @@ bool AssignFiles(const std::vector<std::wstring>& files, StampOptions* options, 
         }
         if (!options->format) options->format = OutputFormatNamed(options->copy ? "mkv" : "mp4");
         options->inputs = files;
-        return true;
+        return CheckOutputType(*options, error);
     }
     if (files.size() != 2) {
         *error = "give an input DV file and an output file, or inputs and -o FOLDER (see --help)";
@@ -231,7 +246,8 @@ bool AssignFiles(const std::vector<std::wstring>& files, StampOptions* options, 
     }
     options->inputs.assign(1, files[0]);
     options->output = files[1];
-    return true;
+    options->format = OutputFormatFor(options->output);
+    return CheckOutputType(*options, error);
 }
 
 }  // namespace

@@ -26,7 +26,10 @@ struct StampOptions {
     std::wstring output;        // one output file; dump and shot lists: empty means standard output
     std::wstring subtitles;     // the caption as timed text (.srt, .vtt, .ass), alone or beside the output
     std::wstring outputFolder;  // -o: every input stamped into this folder under its own name
-    const OutputFormat* format = nullptr;  // with -o: the output type (--format, mp4 by default)
+    // The stamped or copied video's type: --format with -o (mp4 by default, mkv
+    // for copies), otherwise the output's extension; always one that takes the
+    // video as --copy and --soft say.
+    const OutputFormat* format = nullptr;
     bool splitShots = false;    // one output per recording inside an input
     bool copy = false;          // the DV frames and audio copied as they are, nothing drawn on them
     bool soft = false;          // a copy with the caption as a subtitle track (sets copy)
@@ -46,8 +49,8 @@ struct StampOptions {
     std::vector<SettingsEdit> edits;
 };
 
-// False with a message for unknown options, missing or bad values and a wrong
-// number of file names.
+// False with a message for unknown options, missing or bad values, a wrong
+// number of file names and an output type that cannot take the video.
 bool ParseCommandLine(int argc, wchar_t** argv, StampOptions* options, std::string* error);
 std::string UsageText();
 // The inputs worked on at a time when -j is not given: stamping is bound by the

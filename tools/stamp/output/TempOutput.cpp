@@ -41,11 +41,6 @@ bool CTempOutput::Begin(const std::wstring& finalPath, const std::string& shownN
     shownName_ = shownName;
     launcher_ = launcher;
     tempPath_ = finalPath + TemporarySuffix();
-    const DWORD attributes = GetFileAttributesW(finalPath.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        *error = "cannot write " + shownName + ": it is a folder";
-        return false;
-    }
     if (!launcher->RegisterTemporary(tempPath_, TemporaryKind::kFile)) {
         *error = "cannot write " + shownName + ": its temporary file beside it cannot be made";
         return false;

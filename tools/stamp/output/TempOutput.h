@@ -23,7 +23,8 @@ public:
     CTempOutput& operator=(const CTempOutput&) = delete;
 
     // Creates the empty temporary file, so a target that cannot be written fails
-    // here with the reason. shownName names the file in messages. The temporary
+    // here with the reason; what the name itself may be (no folder, no input) the
+    // output rules have decided in the plan. shownName names the file in messages. The temporary
     // file is registered with the launcher first, which also puts it in place.
     bool Begin(const std::wstring& finalPath, const std::string& shownName, std::string* error,
                CProcessLauncher* launcher);

@@ -115,13 +115,6 @@ StampOptions CPluginCopies::OptionsFor(const StampOptions& options, unsigned wor
     return own;
 }
 
-bool CheckSettingsFiles(const StampOptions& options, COutputRules* rules, std::string* error) {
-    if (!options.settingsIn.empty()) rules->AddInput(options.settingsIn);
-    if (!options.pluginPath.empty()) rules->AddInput(options.pluginPath);
-    return options.settingsOut.empty() ||
-           rules->Check(FullPathOf(options.settingsOut), Utf8FromWide(options.settingsOut), error) == OutputCheck::kFree;
-}
-
 bool PrepareSettingsEdits(const StampOptions& options, std::string* error) {
     for (const SettingsEdit& edit : options.edits) {
         if (edit.option->prepare && !edit.option->prepare(edit.value, error)) {

@@ -8,16 +8,11 @@
 
 #include "tools/stamp/options/StampOptions.h"
 
-class COutputRules;
 class CProcessLauncher;
 class CStampHost;
 struct DvAviInput;
 struct FilterSettings;
 struct FrameRange;
-
-// The settings files the command line names: --settings and --plugin become
-// inputs of the run, and --save-settings is checked as an output before any work.
-bool CheckSettingsFiles(const StampOptions& options, COutputRules* rules, std::string* error);
 
 // Puts the pictures of the caption options into the stored format lists, before
 // any plug-in reads them.

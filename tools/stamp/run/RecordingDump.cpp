@@ -3,12 +3,12 @@
 #include <cstdio>
 
 #include "plugin/shared/Timecode.h"
-#include "tools/stamp/ffmpeg/Launchers.h"
 #include "tools/stamp/util/Console.h"
 #include "tools/stamp/input/InputCheck.h"
 #include "tools/stamp/util/ExitCodes.h"
 #include "tools/stamp/util/Interruption.h"
-#include "tools/stamp/output/OutputRules.h"
+#include "tools/stamp/plan/RunPlan.h"
+#include "tools/stamp/run/RunContext.h"
 #include "tools/stamp/util/Paths.h"
 #include "tools/stamp/util/ProgressLine.h"
 #include "tools/stamp/dv/RecordingClock.h"
@@ -77,33 +77,25 @@ std::string DumpRow(CDvPackReader& reader, uint32_t frame, ULONGLONG* previous) 
     return number + "," + DateTimeCsv(clock.time) + "," + timecode + "," + note + "\n";
 }
 
-int RunListing(const StampOptions& options) {
+int RunListing(const RunContext& run, const StampJob& job) {
+    const StampOptions& options = run.options;
     std::string error;
-    const std::wstring outputPath = options.output.empty() ? std::wstring() : FullPathOf(options.output);
-    const std::string shownOutput = Utf8FromWide(options.output);
-    std::unique_ptr<CProcessLauncher> launcher = MakeLauncher(options.bridgeDir, &error);
-    if (!launcher) return ReportFailure(error);
-    if (!outputPath.empty()) {
-        COutputRules rules(options.overwrite, *launcher);
-        rules.AddInput(options.inputs[0]);
-        if (rules.Check(outputPath, shownOutput, &error) != OutputCheck::kFree) return ReportFailure(error);
-    }
+    const std::wstring& outputPath = job.outputPath;
+    const std::string& shownOutput = job.shownOutput;
     // A list on standard output has no folder of its own for an AVI copy.
-    const std::wstring wrapFolder =
-        TemporaryCopyFolder(options.tempFolder, outputPath.empty() ? launcher->TemporaryFolder() : FolderOf(outputPath));
-    CWrappedInput wrap;
-    DvAviInput input;
+    const std::wstring wrapFolder = TemporaryCopyFolder(
+        options.tempFolder, outputPath.empty() ? run.launcher.TemporaryFolder() : FolderOf(outputPath));
+    OpenedInput opened;
+    DvAviInput& input = opened.input;
+    CDvPackReader& reader = opened.reader;
     input.progress = !options.quiet && ErrIsTerminal();
-    CDvPackReader reader;
-    if (!OpenPackInput(*launcher, options.inputs[0], wrapFolder, &wrap, &input, &reader, &error)) {
-        return ReportFailure(error);
-    }
+    if (!OpenPackInput(run.launcher, job.input, wrapFolder, &opened, &error)) return ReportFailure(error);
     ReportStretches(input, std::string());
     CTempOutput output;
     HANDLE stream = GetStdHandle(STD_OUTPUT_HANDLE);
     CScopedHandle file;
     if (!outputPath.empty()) {
-        if (!output.Begin(outputPath, shownOutput, &error, launcher.get())) return ReportFailure(error);
+        if (!output.Begin(outputPath, shownOutput, &error, &run.launcher)) return ReportFailure(error);
         file.Reset(CreateFileW(output.TempPath().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                FILE_ATTRIBUTE_NORMAL, nullptr));
         stream = file.Get();

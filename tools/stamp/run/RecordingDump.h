@@ -10,10 +10,14 @@
 #include "tools/stamp/options/StampOptions.h"
 
 class CDvPackReader;
+struct RunContext;
+struct StampJob;
 
 // One CSV row for a frame; previous carries the last recording time between calls.
 std::string DumpRow(CDvPackReader& reader, uint32_t frame, ULONGLONG* previous);
 constexpr const char* kDumpHeader = "frame,date,time,timecode,note\n";
 
-// --dump and --shots. Exit codes as RunStamp.
-int RunListing(const StampOptions& options);
+// --dump and --shots of the job's input into its output (standard output when
+// it has none). Exit codes as RunStamp, and kExitReaderGone when the reader of
+// standard output has gone.
+int RunListing(const RunContext& run, const StampJob& job);

@@ -1,6 +1,6 @@
 #include "tools/stamp/run/RunSummary.h"
 
-#include "tools/stamp/plan/StampJobs.h"
+#include "tools/stamp/plan/RunPlan.h"
 #include "tools/stamp/util/Console.h"
 #include "tools/stamp/util/CountText.h"
 #include "tools/stamp/util/TextConvert.h"

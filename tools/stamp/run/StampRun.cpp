@@ -5,13 +5,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <set>
 
 #include "plugin/shared/FilterSettings.h"
 #include "tools/stamp/dv/FrameRange.h"
-#include "tools/stamp/ffmpeg/Launchers.h"
 #include "tools/stamp/ffmpeg/OutputTypes.h"
-#include "tools/stamp/output/MadeFolders.h"
 #include "tools/stamp/run/RunSummary.h"
 #include "tools/stamp/util/Console.h"
 #include "tools/stamp/dv/DvDamage.h"
@@ -37,7 +34,8 @@
 #include "tools/stamp/options/SettingsOptions.h"
 #include "tools/stamp/dv/ShotList.h"
 #include "tools/stamp/host/StampHost.h"
-#include "tools/stamp/plan/StampJobs.h"
+#include "tools/stamp/plan/RunPlan.h"
+#include "tools/stamp/run/RunContext.h"
 #include "tools/stamp/run/StreamCopy.h"
 #include "tools/stamp/util/StreamIo.h"
 #include "tools/stamp/run/SubtitleRun.h"
@@ -46,15 +44,6 @@
 #include "tools/stamp/util/TextConvert.h"
 
 namespace {
-
-// What every clip of the run shares.
-struct RunContext {
-    const StampOptions& options;
-    CProcessLauncher& launcher;
-    const COutputRules& rules;
-    std::set<std::wstring>* named;  // the outputs named so far, in lower case; used in a job's turn
-    CInputTurns* turns;             // names that depend on the work are decided in input order
-};
 
 // Decodes the clip's first frame into the host's source frame for the preview.
 bool ReadFirstFrame(CProcessLauncher& launcher, const DvAviInput& input, const FrameRange& range, CPipeFrame& frame,
@@ -108,7 +97,7 @@ bool StartChildren(const RunContext& run, const DvAviInput& input, const OutputP
     children->decoder = run.launcher.Start(DecoderArguments(input.childPath, input.media, piece.range),
                                            ChildStream::kReadOutput, error);
     if (!children->decoder) return false;
-    const OutputFormat& format = *OutputFormatFor(piece.path);
+    const OutputFormat& format = *run.options.format;
     children->encoder = run.launcher.Start(EncoderArguments(input.childPath, input.media, piece.range, format,
                                                             run.options.codec, piece.tags, outputForChild),
                                            ChildStream::kWriteInput, error);
@@ -194,135 +183,123 @@ bool StampClip(const RunContext& run, const DvAviInput& input, CDvPackReader& re
     return true;
 }
 
-// False, with the result skipped or failed, when the output may not be written.
-bool MayWrite(const RunContext& run, const std::wstring& path, const std::string& shown, JobResult* result) {
-    const OutputCheck check = run.rules.Check(path, shown, &result->message);
-    if (check == OutputCheck::kFree) return true;
-    result->state = check == OutputCheck::kExists ? JobState::kSkipped : JobState::kFailed;
-    return false;
+// Opens the job's input for its kind of run. A copy reads raw DV and DV AVI
+// files straight; stamping has ffmpeg decode the AVI file that the plug-in
+// reads. whole receives the range of all the input's frames.
+bool OpenJobInput(const RunContext& run, const StampJob& job, const std::string& label, OpenedInput* opened,
+                  FrameRange* whole, std::string* error) {
+    const StampOptions& options = run.options;
+    DvAviInput& input = opened->input;
+    CDvPackReader& reader = opened->reader;
+    input.progress = !options.quiet && ErrIsTerminal();
+    input.progressLabel = label;
+    const std::wstring wrapFolder = TemporaryCopyFolder(options.tempFolder, FolderOf(job.outputPath));
+    const bool rawCopy = options.copy && options.format->container == OutputContainer::kRawDv;
+    if (options.copy) {
+        if (!OpenPackInput(run.launcher, job.input, wrapFolder, opened, error) ||
+            (!rawCopy && !UseAviCopyForStreamCopies(run.launcher, wrapFolder, opened, error))) {
+            return false;
+        }
+    } else {
+        if (!OpenDvInput(run.launcher, job.input, wrapFolder, &opened->wrap, &input, error)) return false;
+        if (!reader.Open(input.readerPath)) {
+            *error = "the plug-in's DV reader cannot read " + input.shownName;
+            return false;
+        }
+    }
+    if (input.incompleteLastFrame || !input.stretches.empty()) {
+        ReportStretches(input, rawCopy && reader.IsRaw() ? "; the raw DV copy keeps it as it is" : "; it is left out");
+        whole->count = input.frameCount;
+    }
+    return true;
 }
 
-// A name that another output may not take: one of the run's outputs so far, or
-// a file the rules keep (an input, a folder, a file there without -y).
-bool NameTaken(const RunContext& run, const std::wstring& path) {
-    std::string why;
-    return run.named->count(LowerCase(path)) > 0 || run.rules.Check(path, Utf8FromWide(path), &why) != OutputCheck::kFree;
+// Every piece is stamped before any is put in place: an input that fails
+// leaves none of its outputs, so that a second run does not skip it. settings
+// receives those the caption was drawn with; a caption that the plug-in's
+// buffer cuts goes to cutWarning.
+bool StampPieces(const RunContext& run, const DvAviInput& input, CDvPackReader& reader,
+                 const std::vector<OutputPiece>& pieces, const std::string& label, FilterSettings* settings,
+                 CCaptionCutWarning& cutWarning, JobResult* result) {
+    COutputSet set;
+    std::vector<uint32_t> stamped;
+    for (const OutputPiece& piece : pieces) {
+        const std::string prefix = piece.name.empty() ? std::string() : piece.name + ": ";
+        uint32_t frames = 0;
+        if (!StampClip(run, input, reader, piece, label + prefix, set.Add(), &frames, settings, cutWarning,
+                       &result->message)) {
+            result->message = prefix + result->message;
+            return false;
+        }
+        stamped.push_back(frames);
+    }
+    if (!set.CommitAll(&result->message)) return false;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        if (!run.options.quiet) {
+            WriteErr("stamped " + CountOf(stamped[i], "frame") + " into " + pieces[i].shown + "\n");
+        }
+        result->frames += stamped[i];
+        result->outputs.push_back(pieces[i].shown);
+    }
+    return true;
 }
 
-JobResult StampInput(const RunContext& run, const StampJob& job, size_t index, const std::string& label) {
+void ReportDamage(const StampOptions& options, OpenedInput& opened, const FrameRange& whole,
+                  const std::string& label) {
+    CProgressLine progress(opened.input.frameCount, !options.quiet && ErrIsTerminal(), label + "damaged frames: ");
+    const std::string damage =
+        DamageNote(FindDamagedFrames(opened.reader, whole, &progress), opened.input.shownName);
+    progress.Finish();
+    if (!damage.empty()) ReportWarning(damage);
+}
+
+// Executes one job of the plan: its input opened, its pieces planned, then
+// stamped or copied.
+JobResult RunJob(const RunContext& run, const StampJob& job, size_t index, const std::string& label) {
     CInputTurn turn(run.turns, index);
     JobResult result;
     std::string& error = result.message;
     if (!job.problem.empty()) {
+        result.state = job.skipped ? JobState::kSkipped : JobState::kFailed;
         error = job.problem;
         return result;
     }
     const StampOptions& options = run.options;
-    // One output is checked before the input is even read; shots, and names
-    // from the recordings, once they are known.
-    if (!options.splitShots && options.namePattern.empty() &&
-        !MayWrite(run, job.outputPath, job.shownOutput, &result)) {
-        return result;
-    }
-    // Declared before everything that reads the copy, so that it goes last.
-    CWrappedInput wrap;
-    DvAviInput input;
-    input.progress = !options.quiet && ErrIsTerminal();
-    input.progressLabel = label;
-    CDvPackReader reader;
-    const std::wstring wrapFolder = TemporaryCopyFolder(options.tempFolder, FolderOf(job.outputPath));
-    // A copy reads raw DV and DV AVI files straight; stamping has ffmpeg decode
-    // the AVI file that the plug-in reads.
-    const bool rawCopy = options.copy && OutputFormatFor(job.outputPath)->container == OutputContainer::kRawDv;
-    if (options.copy) {
-        if (!OpenPackInput(run.launcher, job.input, wrapFolder, &wrap, &input, &reader, &error) ||
-            (!rawCopy && !UseAviCopyForStreamCopies(run.launcher, wrapFolder, &wrap, &input, &reader, &error))) {
-            return result;
-        }
-    } else {
-        if (!OpenDvInput(run.launcher, job.input, wrapFolder, &wrap, &input, &error)) return result;
-        if (!reader.Open(input.readerPath)) {
-            error = "the plug-in's DV reader cannot read " + input.shownName;
-            return result;
-        }
-    }
+    OpenedInput opened;
     FrameRange whole;
-    if (input.incompleteLastFrame || !input.stretches.empty()) {
-        ReportStretches(input, rawCopy && reader.IsRaw() ? "; the raw DV copy keeps it as it is" : "; it is left out");
-        whole.count = input.frameCount;
-    }
+    if (!OpenJobInput(run, job, label, &opened, &whole, &error)) return result;
+    DvAviInput& input = opened.input;
     std::vector<OutputPiece> pieces;
-    const auto taken = [&run](const std::wstring& path) { return NameTaken(run, path); };
     // Shots' names and names from the recordings make way for earlier inputs'
     // outputs, which are known only in their turn; a whole input's name is
     // its own from the start.
-    const bool namesFromWork = options.splitShots || !options.namePattern.empty();
-    if (namesFromWork) turn.Take();
+    if (options.splitShots || !options.namePattern.empty()) turn.Take();
     {
         CProgressLine progress(input.frameCount, !options.quiet && ErrIsTerminal(), label + "finding the shots: ");
-        if (!ListPieces(reader, whole, input.frameCount, job.outputPath, job.shownOutput, options.splitShots,
-                        options.namePattern, taken, &progress, &pieces, &error)) {
+        const OutputCheck check = PlanPieces(options, run.rules, job, input, opened.reader, whole, &progress,
+                                             run.named, &pieces, &error);
+        if (check != OutputCheck::kFree) {
+            if (check == OutputCheck::kExists) result.state = JobState::kSkipped;
             return result;
         }
-    }
-    if (Interrupted()) return result;  // the shots found so far are not all
-    for (const OutputPiece& piece : pieces) {
-        if (namesFromWork && run.named->count(LowerCase(piece.path))) {
-            error = "its output " + piece.shown + " is that of an earlier input; rename one of them";
-            return result;
-        }
-        if (!MayWrite(run, piece.path, piece.shown, &result)) return result;
-        if (namesFromWork) run.named->insert(LowerCase(piece.path));
     }
     turn.Pass();
-    for (const OutputPiece& piece : pieces) {
-        const uint32_t frames = FramesOf(piece.range, input.frameCount);
-        const std::string tooLong = LengthProblem(*OutputFormatFor(piece.path), input.media, frames, options.soft);
-        if (!tooLong.empty()) {
-            error = piece.shown + ": " + tooLong;
-            return result;
-        }
-    }
     FilterSettings settings = {};
     if (options.copy) {
         if ((options.soft && !SetUpCaptions(options, run.launcher, input, &settings, &error)) ||
-            !CopyPieces(run.launcher, options, input, reader, options.soft ? &settings : nullptr, pieces, label,
-                        &result.outputs, &result.frames, &error)) {
+            !CopyPieces(run.launcher, options, input, opened.reader, options.soft ? &settings : nullptr, pieces,
+                        label, &result.outputs, &result.frames, &error)) {
             return result;
         }
         result.state = JobState::kStamped;
         return result;
     }
-    // Every shot is stamped before any is put in place: an input that fails
-    // leaves none of its outputs, so that a second run does not skip it.
-    COutputSet set;
-    std::vector<uint32_t> stamped;
     CCaptionCutWarning cutWarning;
-    for (const OutputPiece& piece : pieces) {
-        const std::string prefix = piece.name.empty() ? std::string() : piece.name + ": ";
-        uint32_t frames = 0;
-        if (!StampClip(run, input, reader, piece, label + prefix, set.Add(), &frames, &settings, cutWarning,
-                       &error)) {
-            error = prefix + error;
-            return result;
-        }
-        stamped.push_back(frames);
-    }
-    if (!set.CommitAll(&error)) return result;
-    for (size_t i = 0; i < pieces.size(); ++i) {
-        if (!options.quiet) WriteErr("stamped " + CountOf(stamped[i], "frame") + " into " + pieces[i].shown + "\n");
-        result.frames += stamped[i];
-        result.outputs.push_back(pieces[i].shown);
-    }
-    {
-        CProgressLine progress(input.frameCount, !options.quiet && ErrIsTerminal(), label + "damaged frames: ");
-        const std::string damage = DamageNote(FindDamagedFrames(reader, whole, &progress), input.shownName);
-        progress.Finish();
-        if (!damage.empty()) ReportWarning(damage);
-    }
+    if (!StampPieces(run, input, opened.reader, pieces, label, &settings, cutWarning, &result)) return result;
+    ReportDamage(options, opened, whole, label);
     // The caption as timed text too, for the input as one clip with the settings it was stamped with.
     if (!options.subtitles.empty() &&
-        !WriteInputSubtitles(options, run.launcher, input, reader, settings, cutWarning, &error)) {
+        !WriteInputSubtitles(options, run.launcher, input, opened.reader, settings, cutWarning, &error)) {
         return result;
     }
     result.state = JobState::kStamped;
@@ -338,52 +315,17 @@ unsigned WorkersFor(const StampOptions& options, size_t jobs) {
     return jobs < wanted ? static_cast<unsigned>(jobs) : wanted;
 }
 
-VideoRoute RouteOf(const StampOptions& options) {
-    return options.soft ? VideoRoute::kSoft : options.copy ? VideoRoute::kCopy : VideoRoute::kStamp;
-}
-
 }  // namespace
 
-int RunStamp(const StampOptions& options) {
+int RunStamp(const RunContext& run, const RunPlan& plan) {
+    const StampOptions& options = run.options;
     const bool batch = !options.outputFolder.empty();
-    const OutputFormat* format = batch ? options.format : OutputFormatFor(options.output);
-    // An output type that the command line cannot have is a wrong command line.
-    if (!format) {
-        ReportError("cannot tell the output type of " + Utf8FromWide(options.output) + "; name it " +
-                    OutputTypesTaking(RouteOf(options)));
-        return kExitUsage;
-    }
-    const std::string problem = RouteProblem(*format, RouteOf(options));
-    if (!problem.empty()) {
-        ReportError(problem);
-        return kExitUsage;
-    }
+    const std::vector<StampJob>& jobs = plan.jobs;
     std::string error;
-    std::unique_ptr<CProcessLauncher> launcher = MakeLauncher(options.bridgeDir, &error);
-    if (!launcher) return ReportFailure(error);
-    // The outputs that the command line names are checked before any work.
-    COutputRules rules(options.overwrite, *launcher);
-    for (const std::wstring& input : options.inputs) rules.AddInput(input);
-    if (!CheckSettingsFiles(options, &rules, &error)) return ReportFailure(error);
-    if (!batch && !options.splitShots &&
-        rules.Check(FullPathOf(options.output), Utf8FromWide(options.output), &error) != OutputCheck::kFree) {
-        return ReportFailure(error);
-    }
-    if (!CheckSubtitlesTarget(options, rules, &error)) return ReportFailure(error);
-    if (!PrepareSettingsEdits(options, &error)) return ReportFailure(error);
-    CMadeFolders madeFolders;
-    if (batch && !madeFolders.Make(FullPathOf(options.outputFolder))) {
-        return ReportFailure("cannot make the folder " + Utf8FromWide(options.outputFolder) + ": " +
-                             SystemMessage(GetLastError()));
-    }
-    std::vector<LeftOutFile> leftOut;
-    const std::vector<StampJob> jobs = ListJobs(options, *launcher, &leftOut);
-    for (const StampJob& job : jobs) rules.AddInput(job.input);
-    std::set<std::wstring> named;
     CInputTurns turns(jobs.size());
     const unsigned workers = WorkersFor(options, jobs.size());
     CPluginCopies plugins;
-    if (!plugins.Make(options, *launcher, workers, &error)) return ReportFailure(error);
+    if (!plugins.Make(options, run.launcher, workers, &error)) return ReportFailure(error);
     std::vector<StampOptions> workerOptions;
     for (unsigned worker = 0; worker < workers; ++worker) workerOptions.push_back(plugins.OptionsFor(options, worker));
     std::vector<JobResult> results(jobs.size());
@@ -397,8 +339,8 @@ int RunStamp(const StampOptions& options) {
         }
         const std::string label =
             jobs.size() > 1 ? "file " + std::to_string(i + 1) + " of " + std::to_string(jobs.size()) + ": " : "";
-        const RunContext run{workerOptions[worker], *launcher, rules, &named, &turns};
-        result = StampInput(run, jobs[i], i, label);
+        const RunContext own{workerOptions[worker], run.launcher, run.rules, run.named, &turns};
+        result = RunJob(own, jobs[i], i, label);
         if (result.state != JobState::kStamped && Interrupted()) {
             // What failed was the interruption's doing: children ended under the run.
             result.state = JobState::kStopped;
@@ -413,7 +355,7 @@ int RunStamp(const StampOptions& options) {
     RunInParallel(jobs.size(), workers, !options.quiet && ErrIsTerminal(), work, done);
     const bool interrupted = Interrupted();
     if (interrupted) ReportError("interrupted");
-    if (batch) PrintSummary(jobs, results, leftOut, options.copy ? "copied" : "stamped");
+    if (batch) PrintSummary(jobs, results, plan.leftOut, options.copy ? "copied" : "stamped");
     if (interrupted) return kExitInterrupted;
     const bool allDone =
         std::all_of(results.begin(), results.end(), [](const JobResult& r) { return r.state == JobState::kStamped; });

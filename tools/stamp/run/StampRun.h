@@ -3,8 +3,9 @@
 // when complete.
 #pragma once
 
-#include "tools/stamp/options/StampOptions.h"
+struct RunContext;
+struct RunPlan;
 
-// Exit codes: 0 done, 1 the run failed (the message is on the error stream), 2
-// an output type that the options cannot write.
-int RunStamp(const StampOptions& options);
+// Exit codes: 0 done, 1 the run failed (the message is on the error stream),
+// 130 interrupted.
+int RunStamp(const RunContext& run, const RunPlan& plan);

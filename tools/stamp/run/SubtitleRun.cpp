@@ -4,7 +4,6 @@
 
 #include <cstdio>
 
-#include "tools/stamp/ffmpeg/Launchers.h"
 #include "tools/stamp/util/Console.h"
 #include "tools/stamp/dv/DvPackReader.h"
 #include "tools/stamp/ffmpeg/FfmpegCommands.h"
@@ -12,25 +11,14 @@
 #include "tools/stamp/input/InputCheck.h"
 #include "tools/stamp/util/ExitCodes.h"
 #include "tools/stamp/util/Interruption.h"
-#include "tools/stamp/output/OutputRules.h"
+#include "tools/stamp/plan/RunPlan.h"
 #include "tools/stamp/run/PluginSetup.h"
+#include "tools/stamp/run/RunContext.h"
 #include "tools/stamp/util/Paths.h"
 #include "tools/stamp/util/ProgressLine.h"
 #include "tools/stamp/host/StampHost.h"
 #include "tools/stamp/output/SubtitleWriters.h"
 #include "tools/stamp/util/TextConvert.h"
-
-bool CheckSubtitlesTarget(const StampOptions& options, const COutputRules& rules, std::string* error) {
-    if (options.subtitles.empty()) return true;
-    const std::wstring path = FullPathOf(options.subtitles);
-    if (rules.Check(path, Utf8FromWide(options.subtitles), error) != OutputCheck::kFree) return false;
-    if (!options.output.empty() &&
-        CompareStringOrdinal(path.c_str(), -1, FullPathOf(options.output).c_str(), -1, TRUE) == CSTR_EQUAL) {
-        *error = "the subtitles and the stamped video would be the same file";
-        return false;
-    }
-    return true;
-}
 
 bool WriteInputSubtitles(const StampOptions& options, CProcessLauncher& launcher, const DvAviInput& input,
                          CDvPackReader& reader, const FilterSettings& settings, CCaptionCutWarning& cutWarning,
@@ -60,25 +48,14 @@ bool WriteInputSubtitles(const StampOptions& options, CProcessLauncher& launcher
     return true;
 }
 
-int RunSubtitles(const StampOptions& options) {
+int RunSubtitles(const RunContext& run, const StampJob& job) {
+    const StampOptions& options = run.options;
     std::string error;
-    std::unique_ptr<CProcessLauncher> launcher = MakeLauncher(options.bridgeDir, &error);
-    if (!launcher) return ReportFailure(error);
-    // What the command line names is checked before any work.
-    COutputRules rules(options.overwrite, *launcher);
-    rules.AddInput(options.inputs[0]);
-    if (!CheckSettingsFiles(options, &rules, &error)) return ReportFailure(error);
-    if (!CheckSubtitlesTarget(options, rules, &error)) return ReportFailure(error);
-    if (!PrepareSettingsEdits(options, &error)) return ReportFailure(error);
-    // Declared before everything that reads the copy, so that it goes last.
-    CWrappedInput wrap;
-    DvAviInput input;
+    OpenedInput opened;
+    DvAviInput& input = opened.input;
     input.progress = !options.quiet && ErrIsTerminal();
-    CDvPackReader reader;
-    const std::wstring wrapFolder = TemporaryCopyFolder(options.tempFolder, FolderOf(FullPathOf(options.subtitles)));
-    if (!OpenPackInput(*launcher, options.inputs[0], wrapFolder, &wrap, &input, &reader, &error)) {
-        return ReportFailure(error);
-    }
+    const std::wstring wrapFolder = TemporaryCopyFolder(options.tempFolder, FolderOf(job.outputPath));
+    if (!OpenPackInput(run.launcher, job.input, wrapFolder, &opened, &error)) return ReportFailure(error);
     ReportStretches(input, "; it is left out");
     CStampHost host;
     const CStopwatch setUp;
@@ -89,8 +66,8 @@ int RunSubtitles(const StampOptions& options) {
         WriteErr(text);
     }
     CCaptionCutWarning cutWarning;
-    if (!SaveSettingsBlock(options, *launcher, *host.Settings(), &error) ||
-        !WriteInputSubtitles(options, *launcher, input, reader, *host.Settings(), cutWarning, &error)) {
+    if (!SaveSettingsBlock(options, run.launcher, *host.Settings(), &error) ||
+        !WriteInputSubtitles(options, run.launcher, input, opened.reader, *host.Settings(), cutWarning, &error)) {
         return ReportFailure(error);
     }
     return kExitDone;

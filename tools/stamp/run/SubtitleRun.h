@@ -8,14 +8,12 @@
 
 class CCaptionCutWarning;
 class CDvPackReader;
-class COutputRules;
 class CProcessLauncher;
 struct DvAviInput;
 struct FilterSettings;
+struct RunContext;
+struct StampJob;
 
-// Before any work: the subtitle file (when one is asked for) may be written by
-// the rules, and it is not the stamped output.
-bool CheckSubtitlesTarget(const StampOptions& options, const COutputRules& rules, std::string* error);
 // Writes the subtitle file for the input's whole frames as one clip, with the
 // settings the plug-in holds for it; a caption that the plug-in's buffer cut goes
 // to cutWarning.
@@ -23,6 +21,6 @@ bool WriteInputSubtitles(const StampOptions& options, CProcessLauncher& launcher
                          CDvPackReader& reader, const FilterSettings& settings, CCaptionCutWarning& cutWarning,
                          std::string* error);
 
-// The subtitle file alone: nothing decoded, no ffmpeg for raw DV and DV AVI
-// inputs. Exit codes as RunStamp.
-int RunSubtitles(const StampOptions& options);
+// The subtitle file alone (the job's output): nothing decoded, no ffmpeg for raw
+// DV and DV AVI inputs. Exit codes as RunStamp.
+int RunSubtitles(const RunContext& run, const StampJob& job);
