@@ -5,7 +5,6 @@
 
 namespace {
 
-constexpr size_t kComposerCapacity = kFrameCaptionSize - 1;
 constexpr const char* kAviAccessError = "Kronex error. AVI access fail.";
 
 // showduration seconds are over once the clip frame passes showduration x fps
@@ -20,7 +19,9 @@ bool CaptionTimeIsOver(const FilterSettings& settings, const CaptionFramePositio
 }  // namespace
 
 bool ComposeFrameCaption(FilterSettings* settings, const CaptionFramePosition& at, CSourceFrames& source,
-                         char* caption) {
+                         char* caption, size_t capacity) {
+    // The composers keep one byte of the buffer spare.
+    const size_t composerCapacity = capacity - 1;
     if (CaptionTimeIsOver(*settings, at)) return false;
     caption[0] = '\0';
     const uint32_t sourceFrame =
@@ -28,7 +29,7 @@ bool ComposeFrameCaption(FilterSettings* settings, const CaptionFramePosition& a
     SourceFrame frame;
     if (settings->sourceisdv) {
         if (!source.Read(sourceFrame, &frame)) {
-            lstrcpynA(caption, kAviAccessError, kFrameCaptionSize);
+            lstrcpynA(caption, kAviAccessError, static_cast<int>(capacity));
             return true;
         }
     } else {
@@ -37,10 +38,10 @@ bool ComposeFrameCaption(FilterSettings* settings, const CaptionFramePosition& a
     }
     switch (settings->mode) {
         case kModeDateTime:
-            if (frame.dated) ComposeDateTimeCaption(settings, frame.recorded, &frame.camera, caption, kComposerCapacity);
+            if (frame.dated) ComposeDateTimeCaption(settings, frame.recorded, &frame.camera, caption, composerCapacity);
             break;
         case kModeTimecode:
-            ComposeTapeTimecodeCaption(settings, &frame.tape, &frame.camera, sourceFrame, caption, kComposerCapacity);
+            ComposeTapeTimecodeCaption(settings, &frame.tape, &frame.camera, sourceFrame, caption, composerCapacity);
             break;
         default:
             break;

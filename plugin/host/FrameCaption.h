@@ -45,7 +45,9 @@ public:
 
 // False when showduration is over at this frame: the frame passes unchanged.
 // Otherwise the caption of source frame clipFrame + sourcestart in caption
-// (kFrameCaptionSize bytes): empty when there is nothing to show, an error text when
-// the DV source cannot be read. source is read only when sourceisdv is set.
+// (capacity bytes, at least kFrameCaptionSize; the plug-in's own buffer is that
+// size, and a larger one holds what it would cut): empty when there is nothing
+// to show, an error text when the DV source cannot be read. source is read only
+// when sourceisdv is set.
 bool ComposeFrameCaption(FilterSettings* settings, const CaptionFramePosition& at, CSourceFrames& source,
-                         char* caption);
+                         char* caption, size_t capacity = kFrameCaptionSize);

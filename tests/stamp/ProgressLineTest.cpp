@@ -67,4 +67,23 @@ TEST(ProgressLineTest, WhatFollowsItTakesTheLine) {
     }
 }
 
+TEST(ProgressLineTest, PiecesCountOnFromTheFramesBefore) {
+    TempFile log(".txt");
+    {
+        CErrorsToFile errors(log.path());
+        CProgressLine progress(900, true, "the shots: ");
+        for (uint32_t piece = 0; piece < 3; ++piece) {
+            progress.StartPiece(piece * 300);
+            Sleep(300);
+            progress.Update(120);
+        }
+    }
+    const std::vector<uint8_t> bytes = ReadFileBytes(log.path());
+    const std::string text(bytes.begin(), bytes.end());
+    for (const char* shown : {"\rthe shots: frame 120 of 900", "\rthe shots: frame 420 of 900",
+                              "\rthe shots: frame 720 of 900"}) {
+        EXPECT_NE(text.find(shown), std::string::npos) << shown << " in " << text;
+    }
+}
+
 }  // namespace

@@ -13,6 +13,7 @@
 #include "tests/support/TempFile.h"
 #include "tools/stamp/dv/DvPackReader.h"
 #include "tools/stamp/ffmpeg/FfmpegCommands.h"
+#include "tools/stamp/host/ClipCaptions.h"
 #include "tools/stamp/input/InputCheck.h"
 #include "tools/stamp/util/Paths.h"
 #include "tools/stamp/util/TextConvert.h"
@@ -22,9 +23,16 @@ namespace {
 // A raw DV tape written one letter a frame:
 //   'a' 2002-12-31 23:59:59   'b' 2003-01-01 00:00:00   'c' 2003-01-01 00:00:01
 //   '-' no recording date (a dropout, or tape recorded without a clock)
+// Its file name has nameLength characters when that is given (at least 24).
 class Tape {
 public:
-    Tape(bool pal, const std::string& frames) : file_(".dv") {
+    Tape(bool pal, const std::string& frames, size_t nameLength = 0) : file_(".dv") {
+        path_ = file_.path();
+        if (nameLength != 0) {
+            const size_t folder = path_.find_last_of('\\') + 1;
+            const std::string name = path_.substr(folder, path_.size() - folder - 3);
+            path_ = path_.substr(0, folder) + name + std::string(nameLength - name.size() - 3, 'n') + ".dv";
+        }
         std::vector<uint8_t> bytes;
         for (char c : frames) {
             DvFrameBuilder frame(pal);
@@ -34,13 +42,17 @@ public:
             const std::vector<uint8_t> data = frame.Bytes();
             bytes.insert(bytes.end(), data.begin(), data.end());
         }
-        WriteFileBytes(file_.path(), bytes);
-        input.fullPath = WideFromUtf8(file_.path());
+        WriteFileBytes(path_.c_str(), bytes);
+        input.fullPath = WideFromUtf8(path_);
         input.media.width = 720;
         input.media.height = pal ? 576 : 480;
         input.media.rateNumerator = pal ? 25 : 30000;
         input.media.rateDenominator = pal ? 1 : 1001;
         opened = reader.Open(input.fullPath);
+    }
+    // The reader shares deletion, so the file goes while it is open.
+    ~Tape() {
+        if (path_ != file_.path()) DeleteFileA(path_.c_str());
     }
 
     DvAviInput input;
@@ -49,6 +61,7 @@ public:
 
 private:
     TempFile file_;
+    std::string path_;
 };
 
 // The plug-in's code readied as the tool readies it, and settings that show the
@@ -129,6 +142,76 @@ TEST_F(SubtitleTrackTest, ARangeIsItsOwnClip) {
     track = BuildCaptionTrack(tape.input, tape.reader, settings, range, nullptr);
     EXPECT_EQ(Describe(track.cues),
               "0-1 " + name + "\nCL#0  FL#2|1-2 " + name + "\nCL#1  FL#3|2-3 " + name + "\nCL#2  FL#4|");
+}
+
+TEST_F(SubtitleTrackTest, ACaptionCutByTheBufferIsNamedWithWhatTheTitleLeaves) {
+    // The title is the file's name above the caption: the plug-in draws 127
+    // characters, so a long name crowds out the date and time.
+    strcpy(settings.title, "%f\\n");
+    const struct {
+        const char* about;
+        const char* frames;
+        size_t nameLength;
+        uint32_t timecodes;   // in timecode mode, the timecodes shown; 0 for the date and time
+        uint32_t first;       // of the range
+        const char* drawn;    // the end of the last cue after the name and its line break; null: the name alone
+        const char* note;     // after "tape.dv: the caption of frame "
+    } cases[] = {
+        {"fits", "aa", 100, 0, 0, "23:59:59\n31.12.02", ""},
+        {"fits exactly", "aa", 109, 0, 0, "23:59:59\n31.12.02", ""},
+        {"date cut", "aa", 115, 0, 0, "23:59:59\n31",
+         "0 has 133 characters, of which the plug-in draws the first 127: the title takes 116 of them and cuts "
+         "the date and time \"23:59:59 31.12.02\" to \"23:59:59 31\"; use a shorter title (--title) or a shorter "
+         "name for the file that its %f shows"},
+        {"date and time left out", "aa", 126, 0, 0, nullptr,
+         "0 has 144 characters, of which the plug-in draws the first 127: the title takes 127 of them and leaves "
+         "no room for the date and time (\"23:59:59 31.12.02\"); use a shorter title (--title) or a shorter name "
+         "for the file that its %f shows"},
+        {"the title alone is cut", "aa", 140, 0, 0, nullptr,
+         "0 has 158 characters, of which the plug-in draws the first 127: the title takes 141 of them and leaves "
+         "no room for the date and time (\"23:59:59 31.12.02\"); use a shorter title (--title) or a shorter name "
+         "for the file that its %f shows"},
+        // Frames without a date show nothing: the first dated frame is the one
+        // named, as the input's frame.
+        {"first dated frame", "--aa", 115, 0, 1, "23:59:59\n31",
+         "2 has 133 characters, of which the plug-in draws the first 127: the title takes 116 of them and cuts "
+         "the date and time \"23:59:59 31.12.02\" to \"23:59:59 31\"; use a shorter title (--title) or a shorter "
+         "name for the file that its %f shows"},
+        {"a title alone", "aa", 130, kTimecodeFormFrames, 0, nullptr,
+         "0 has 131 characters, of which the plug-in draws the first 127: the title takes 131 of them; use a "
+         "shorter title (--title) or a shorter name for the file that its %f shows"},
+        {"timecodes cut", "aa", 124, kTimecodeFile | kTimecodeFormFrames, 0, "FL",
+         "0 has 129 characters, of which the plug-in draws the first 127: the title takes 125 of them and cuts "
+         "the timecodes \"FL#0\" to \"FL\"; use a shorter title (--title) or a shorter name for the file that "
+         "its %f shows"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.about);
+        Tape tape(true, c.frames, c.nameLength);
+        ASSERT_TRUE(tape.opened);
+        const std::string name = Utf8FromWide(FileNameOf(tape.input.fullPath));
+        ASSERT_EQ(name.size(), c.nameLength);
+        FilterSettings clip = settings;
+        if (c.timecodes != 0) {
+            clip.mode = kModeTimecode;
+            clip.timecodemode = c.timecodes;
+            clip.flags = kFlagShowPrefix;
+        }
+        FrameRange range;
+        range.first = c.first;
+        const CaptionTrack track = BuildCaptionTrack(tape.input, tape.reader, clip, range, nullptr);
+        ASSERT_FALSE(track.cues.empty());
+        const CaptionCue& cue = track.cues.back();
+        if (c.drawn != nullptr) {
+            EXPECT_EQ(cue.text, (name + "\n" + c.drawn).substr(0, 127));
+        } else {
+            EXPECT_EQ(cue.text, name.substr(0, 127));
+        }
+        const std::string note = CaptionCutNote(track.cut, "tape.dv");
+        EXPECT_EQ(note, *c.note ? "tape.dv: the caption of frame " + std::string(c.note) : "");
+        // The search that stamping runs before the plug-in draws finds the same.
+        EXPECT_EQ(CaptionCutNote(FindCaptionCut(tape.input, tape.reader, clip, range, nullptr), "tape.dv"), note);
+    }
 }
 
 TEST_F(SubtitleTrackTest, TimesComeFromFrameNumbersWithoutDrift) {

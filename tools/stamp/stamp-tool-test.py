@@ -12,6 +12,7 @@ import io
 import json
 import os
 import re
+import select
 import shutil
 import struct
 import subprocess
@@ -733,6 +734,53 @@ class StampToolTest(unittest.TestCase):
         self.assertEqual(cues[50], "00:00:01.960 --> 00:00:02.000\npal.avi\nCL#49")
         self.assertEqual(cues[51:], [""])
 
+    def test_a_caption_cut_by_a_long_name_is_named_once(self):
+        # The plug-in draws 127 characters of a caption, its title first: "%f\\n"
+        # with a name of 115 characters leaves room for 11 of the date and time.
+        tape = self.recording_tape()
+        long_name = self.path("n" * 112 + ".dv")
+        short_name = self.path("short.dv")
+        for copy in (long_name, short_name):
+            shutil.copy(tape, copy)
+        note = ("kronex-stamp: warning: %s: the caption of frame 0 has 133 characters, of which the plug-in draws "
+                "the first 127: the title takes 116 of them and cuts the date and time \"09:03:07 07.05.02\" to "
+                "\"09:03:07 07\"; use a shorter title (--title) or a shorter name for the file that its %%f shows\n")
+        runs = [
+            ("stamped", lambda source, out: ["--subtitles", out + ".srt", source, out + ".mkv"]),
+            ("subtitles", lambda source, out: ["--subtitles", out + ".srt", source]),
+            ("soft track", lambda source, out: ["--soft", source, out + ".mkv"]),
+            # Both dated shots are cut; the input is named once.
+            ("stamped shots", lambda source, out: ["--split-shots", source, "-o", out]),
+            ("soft shots", lambda source, out: ["--split-shots", "--soft", source, "-o", out]),
+        ]
+        for source in (long_name, short_name):
+            for about, args in runs:
+                with self.subTest(name=os.path.basename(source)[:8], run=about):
+                    out = self.path("cut-" + about.replace(" ", "-") + "-" + str(len(source)))
+                    result = stamp("--title", "%f\\n", *args(source, out))
+                    self.assertEqual(result.returncode, 0, result.stderr)
+                    warnings = [line + "\n" for line in result.stderr.splitlines() if "warning:" in line]
+                    self.assertEqual(warnings, [note % source] if source == long_name else [])
+                    if about != "subtitles" and about != "stamped":
+                        continue
+                    with open(out + ".srt", encoding="utf-8") as f:
+                        cue = f.read().split("\n\n")[0].split("\n", 2)[2]
+                    # The cue shows what the picture shows.
+                    name = os.path.basename(source)
+                    self.assertEqual(cue, name + ("\n09:03:07\n07" if source == long_name else "\n09:03:07\n07.05.02"))
+        # Inputs side by side: the warning is the long name's own message, written with its other lines
+        # before the next input's.
+        for about, args in [("stamped", []), ("soft", ["--soft"])]:
+            with self.subTest(run="batch with -j 2, " + about):
+                result = stamp("--title", "%f\\n", "-j", "2", *args, long_name, short_name, "-o",
+                               self.path("cut-batch-" + about), quiet=False)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                lines = result.stderr.splitlines(True)
+                self.assertEqual([line for line in lines if "warning:" in line], [note % long_name])
+                short_lines = [i for i, line in enumerate(lines) if "/short." in line]
+                self.assertTrue(short_lines, result.stderr)
+                self.assertLess(lines.index(note % long_name), short_lines[0], result.stderr)
+
     def test_subtitles_errors_leave_nothing(self):
         pal = os.path.join(SAMPLES, "pal.dv")
         not_dv = self.path("subtitles-mpeg4.avi")
@@ -948,6 +996,53 @@ class StampToolTest(unittest.TestCase):
         result = stamp("--copy", "--split-shots", tape, "-o", full, "--format", "dv")
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertEqual(sorted(os.listdir(full)), ["tape-001.dv", "tape-002.dv", "tape-003.dv"])
+
+    def test_output_is_out_before_the_tool_returns(self):
+        """What the tool writes last reaches a pipe or terminal that it shares with the commands after it
+        before they write: on a terminal Wine writes through a console process of its own, and ffmpeg's
+        children inherit the bridge's error stream."""
+        pal = os.path.join(SAMPLES, "pal.dv")
+        runs = [
+            ("list", ["--shots", pal], "stdout", "1,0,49,2002-05-07,09:03:07,2002-05-07,09:03:08,0:00:02.00"),
+            ("subtitles", ["--subtitles", self.path("order.srt"), pal], "stderr", "wrote 2 captions into"),
+            ("stamped", [pal, self.path("order.mkv")], "stderr", "stamped 50 frames into"),
+        ]
+        # Where the two streams go: a terminal, or one pipe that the commands after the tool share.
+        places = [("one pipe", "pipe", "pipe"), ("list to a pipe", "pipe", "terminal"),
+                  ("terminal", "terminal", "terminal")]
+        env = dict(os.environ, KRONEX_BUILD_DIR=BUILD)
+        for about, args, stream, last_line in runs:
+            for where, stdout_place, stderr_place in places:
+                with self.subTest(run=about, streams=where):
+                    master, terminal = os.openpty()
+                    reading, writing = os.pipe()
+                    ends = {"terminal": terminal, "pipe": writing}
+                    line = " ".join("'%s'" % a for a in [WRAPPER, "-y"] + args) + "; echo AFTER; echo AFTER >&2"
+                    process = subprocess.Popen(["/bin/bash", "-c", line], env=env, stdin=terminal,
+                                               stdout=ends[stdout_place], stderr=ends[stderr_place])
+                    os.close(terminal)
+                    os.close(writing)
+                    texts = {master: b"", reading: b""}
+                    open_ends = [master, reading]
+                    while open_ends:
+                        ready, _, _ = select.select(open_ends, [], [], 120)
+                        self.assertTrue(ready, "the run did not end")
+                        for end in ready:
+                            try:
+                                data = os.read(end, 65536)
+                            except OSError:  # a terminal whose last user has gone
+                                data = b""
+                            if data:
+                                texts[end] += data
+                            else:
+                                open_ends.remove(end)
+                    self.assertEqual(process.wait(), 0)
+                    os.close(master)
+                    os.close(reading)
+                    place = stdout_place if stream == "stdout" else stderr_place
+                    text = texts[master if place == "terminal" else reading].decode("utf-8", "replace")
+                    self.assertIn(last_line, text)
+                    self.assertLess(text.index(last_line), text.index("AFTER"), text)
 
     def test_a_list_whose_reader_has_gone_ends_quietly(self):
         reading, writing = os.pipe()

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "plugin/shared/FilterSettings.h"
+#include "tools/stamp/host/ClipCaptions.h"
 
 class CDvPackReader;
 class CProgressLine;
@@ -30,15 +31,17 @@ struct CaptionTrack {
     int32_t width = 720;  // the frame, on which .ass places the caption
     int32_t height = 576;
     FilterSettings settings = {};  // the caption's look
+    CaptionCut cut;                // the first caption that the plug-in's buffer cut
 };
 
 // The plug-in's caption of frames [range.first, range.first + range.count) of the
 // input (to its end when count is 0), composed as for a clip of exactly those
 // frames on the editor's timeline, with the settings the plug-in holds for it
 // (their clip location is set here). Frames on which the plug-in draws nothing
-// (no caption, blanks only, past showduration) get no cue. The plug-in's caption
-// composer must be ready in this process: see UseLinkedPlugin. progress, when
-// given, follows the frames. An interrupted run ends the track early.
+// (no caption, blanks only, past showduration) get no cue; the cues hold what the
+// plug-in's caption buffer keeps, and the track's cut what it cut first. The
+// plug-in's caption composer must be ready in this process: see UseLinkedPlugin.
+// progress, when given, follows the frames. An interrupted run ends the track early.
 CaptionTrack BuildCaptionTrack(const DvAviInput& input, CDvPackReader& reader, const FilterSettings& settings,
                                const FrameRange& range, CProgressLine* progress);
 

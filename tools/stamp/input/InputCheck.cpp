@@ -13,6 +13,7 @@
 #include "tools/stamp/ffmpeg/FfmpegCommands.h"
 #include "tools/stamp/util/CountText.h"
 #include "tools/stamp/util/Paths.h"
+#include "tools/stamp/util/ProgressLine.h"
 #include "tools/stamp/util/StreamIo.h"
 #include "tools/stamp/util/SystemMessage.h"
 #include "tools/stamp/util/TextConvert.h"
@@ -200,7 +201,28 @@ bool FindInput(CProcessLauncher& launcher, const std::wstring& path, DvAviInput*
 }  // namespace
 
 CWrappedInput::~CWrappedInput() {
-    if (!file_.empty()) DeleteFileW(file_.c_str());
+    if (!file_.empty()) {
+        // The file system takes about a second to free each 10 GB (an hour of
+        // tape) of a file, in one call: the copy shrinks a stretch at a time
+        // first, so that the progress line moves.
+        CScopedHandle file(CreateFileW(file_.c_str(), GENERIC_WRITE,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                       0, nullptr));
+        LARGE_INTEGER size = {};
+        if (file.Valid() && GetFileSizeEx(file.Get(), &size) && frameBytes_ != 0) {
+            constexpr int64_t kStretch = int64_t{1} << 30;
+            const uint32_t frames = static_cast<uint32_t>(size.QuadPart / frameBytes_);
+            CProgressLine progress(frames, progress_, progressLabel_ + "removing the AVI copy: ");
+            LARGE_INTEGER end = size;
+            while (end.QuadPart > kStretch) {
+                end.QuadPart -= kStretch;
+                if (!SetFilePointerEx(file.Get(), end, nullptr, FILE_BEGIN) || !SetEndOfFile(file.Get())) break;
+                progress.Update(static_cast<uint32_t>((size.QuadPart - end.QuadPart) / frameBytes_));
+            }
+        }
+        file.Reset();
+        DeleteFileW(file_.c_str());
+    }
     if (!folder_.empty()) RemoveDirectoryW(folder_.c_str());
 }
 
@@ -219,6 +241,10 @@ bool CWrappedInput::Make(CProcessLauncher& launcher, const std::wstring& parentF
         return false;
     }
     folder_ = folder;
+    progress_ = input.progress;
+    progressLabel_ = input.progressLabel;
+    // The copy's frames, for its progress line: the system is known from the probe.
+    frameBytes_ = DvFrameBytes(input.media.height == 576);
     const std::wstring file = folder + L"\\" + FileNameOf(input.fullPath);
     std::string fileForChild;
     if (!launcher.RegisterTemporary(file, TemporaryKind::kFile) || !launcher.ChildPath(file, &fileForChild)) {

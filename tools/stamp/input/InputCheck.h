@@ -14,7 +14,7 @@
 
 // The temporary AVI copy of an input: a private folder holding one file with
 // the input's own name (so that a title's %f shows that name). Both go when
-// this object does.
+// this object does, the copy of a long tape under a progress line.
 class CWrappedInput {
 public:
     CWrappedInput() = default;
@@ -34,6 +34,9 @@ public:
 private:
     std::wstring folder_;
     std::wstring file_;
+    bool progress_ = false;  // the input's progress lines
+    std::string progressLabel_;
+    uint32_t frameBytes_ = 0;
 };
 
 // An input opened for a run with what reads it. The copy is declared before

@@ -14,6 +14,8 @@
 #include "tools/stamp/dv/DvDamage.h"
 #include "tools/stamp/dv/DvPackReader.h"
 #include "tools/stamp/ffmpeg/FfmpegCommands.h"
+#include "tools/stamp/host/CaptionTrack.h"
+#include "tools/stamp/host/ClipCaptions.h"
 #include "tools/stamp/host/FramePump.h"
 #include "tools/stamp/input/InputCheck.h"
 #include "tools/stamp/util/CountText.h"
@@ -28,6 +30,7 @@
 #include "tools/stamp/run/PluginSetup.h"
 #include "tools/stamp/util/Paths.h"
 #include "tools/stamp/util/ProgressLine.h"
+#include "tools/stamp/util/ScopedLock.h"
 #include "tools/stamp/options/SettingsOptions.h"
 #include "tools/stamp/dv/ShotList.h"
 #include "tools/stamp/host/StampHost.h"
@@ -103,9 +106,11 @@ bool StartChildren(const RunContext& run, const DvAviInput& input, const OutputP
 
 // One stretch of an input through the plug-in into output, which the caller
 // puts in place. settingsUsed, when given, receives the settings the caption was
-// drawn with.
-bool StampClip(const RunContext& run, const DvAviInput& input, const OutputPiece& piece, const std::string& label,
-               CTempOutput& output, uint32_t* frames, FilterSettings* settingsUsed, std::string* error) {
+// drawn with; a caption that the plug-in's buffer cuts goes to cutWarning before
+// any frame is stamped.
+bool StampClip(const RunContext& run, const DvAviInput& input, CDvPackReader& reader, const OutputPiece& piece,
+               const std::string& label, CTempOutput& output, uint32_t* frames, FilterSettings* settingsUsed,
+               CCaptionCutWarning& cutWarning, std::string* error) {
     const FrameRange& range = piece.range;
     const std::string& shownOutput = piece.shown;
     const StampOptions& options = run.options;
@@ -128,6 +133,16 @@ bool StampClip(const RunContext& run, const DvAviInput& input, const OutputPiece
     }
     if (!SaveSettingsBlock(options, run.launcher, *settings, error)) return false;
     if (settingsUsed) *settingsUsed = *settings;
+    {
+        // The plug-in composes each frame's caption as the linked code does here.
+        const CScopedLock turn(LinkedPluginLock());
+        UseLinkedPlugin(CStampHost::kInterfaceVersion);
+        CProgressLine progress(FramesOf(range, input.frameCount), !options.quiet && ErrIsTerminal(),
+                               label + "the caption's length: ");
+        const CaptionCut cut = FindCaptionCut(input, reader, *settings, range, &progress);
+        progress.Finish();
+        cutWarning.Report(cut, input.shownName);
+    }
 
     if (options.editSettings && !StartChildren(run, input, piece, &children, error)) {
         return false;
@@ -201,15 +216,18 @@ bool OpenJobInput(const RunContext& run, const StampJob& job, const std::string&
 
 // Every piece is stamped before any is put in place: an input that fails
 // leaves none of its outputs, so that a second run does not skip it. settings
-// receives those the caption was drawn with.
-bool StampPieces(const RunContext& run, const DvAviInput& input, const std::vector<OutputPiece>& pieces,
-                 const std::string& label, FilterSettings* settings, JobResult* result) {
+// receives those the caption was drawn with; a caption that the plug-in's
+// buffer cuts goes to cutWarning.
+bool StampPieces(const RunContext& run, const DvAviInput& input, CDvPackReader& reader,
+                 const std::vector<OutputPiece>& pieces, const std::string& label, FilterSettings* settings,
+                 CCaptionCutWarning& cutWarning, JobResult* result) {
     COutputSet set;
     std::vector<uint32_t> stamped;
     for (const OutputPiece& piece : pieces) {
         const std::string prefix = piece.name.empty() ? std::string() : piece.name + ": ";
         uint32_t frames = 0;
-        if (!StampClip(run, input, piece, label + prefix, set.Add(), &frames, settings, &result->message)) {
+        if (!StampClip(run, input, reader, piece, label + prefix, set.Add(), &frames, settings, cutWarning,
+                       &result->message)) {
             result->message = prefix + result->message;
             return false;
         }
@@ -276,11 +294,12 @@ JobResult RunJob(const RunContext& run, const StampJob& job, size_t index, const
         result.state = JobState::kStamped;
         return result;
     }
-    if (!StampPieces(run, input, pieces, label, &settings, &result)) return result;
+    CCaptionCutWarning cutWarning;
+    if (!StampPieces(run, input, opened.reader, pieces, label, &settings, cutWarning, &result)) return result;
     ReportDamage(options, opened, whole, label);
     // The caption as timed text too, for the input as one clip with the settings it was stamped with.
     if (!options.subtitles.empty() &&
-        !WriteInputSubtitles(options, run.launcher, input, opened.reader, settings, &error)) {
+        !WriteInputSubtitles(options, run.launcher, input, opened.reader, settings, cutWarning, &error)) {
         return result;
     }
     result.state = JobState::kStamped;

@@ -11,6 +11,7 @@
 #include "tools/stamp/input/DvFrameCut.h"
 #include "tools/stamp/dv/DvPackReader.h"
 #include "tools/stamp/host/CaptionTrack.h"
+#include "tools/stamp/host/ClipCaptions.h"
 #include "tools/stamp/util/CountText.h"
 #include "tools/stamp/util/Interruption.h"
 #include "tools/stamp/run/PluginSetup.h"
@@ -77,7 +78,8 @@ private:
 // the clip is the piece.
 bool WriteCaptions(CProcessLauncher& launcher, const StampOptions& options, const DvAviInput& input,
                    CDvPackReader& reader, const FilterSettings& settings, const OutputPiece& piece,
-                   const std::string& label, CCaptionFile* captions, std::string* error) {
+                   const std::string& label, CCaptionFile* captions, CCaptionCutWarning* cutWarning,
+                   std::string* error) {
     const CScopedLock turn(LinkedPluginLock());
     CaptionTrack track;
     {
@@ -85,6 +87,7 @@ bool WriteCaptions(CProcessLauncher& launcher, const StampOptions& options, cons
         CProgressLine progress(frames, !options.quiet && ErrIsTerminal(), label + "captions: ");
         track = BuildCaptionTrack(input, reader, settings, piece.range, &progress);
     }
+    cutWarning->Report(track.cut, input.shownName);
     const bool movText = OutputFormatFor(piece.path)->subtitlesUnescaped;
     return captions->Write(
         launcher, SubtitleText(track, movText ? SubtitleFormat::kAssForMovText : SubtitleFormat::kAss), error);
@@ -153,10 +156,11 @@ void ReportCopied(const StampOptions& options, const OutputPiece& piece, uint32_
              " into " + piece.shown + "\n");
 }
 
-// Pieces [first, end) by one ffmpeg run, into outputs of the set.
+// Pieces [first, end) by one ffmpeg run, into outputs of the set; progress follows their frames.
 bool CopyWithFfmpeg(CProcessLauncher& launcher, const StampOptions& options, const DvAviInput& input,
                     CDvPackReader& reader, const FilterSettings* captions, const std::vector<OutputPiece>& pieces,
-                    size_t first, size_t end, const std::string& label, COutputSet* set, std::string* error) {
+                    size_t first, size_t end, const std::string& label, CProgressLine& progress, COutputSet* set,
+                    CCaptionCutWarning* cutWarning, std::string* error) {
     std::string inputForChild;
     if (!launcher.ChildPath(input.copySource.empty() ? input.fullPath : input.copySource, &inputForChild)) {
         *error = "cannot name " + input.shownName + " for ffmpeg";
@@ -166,7 +170,6 @@ bool CopyWithFfmpeg(CProcessLauncher& launcher, const StampOptions& options, con
     std::vector<std::unique_ptr<CCaptionFile>> tracks;
     std::vector<CTempOutput*> outputs;
     std::vector<CopyTarget> targets;
-    uint32_t total = 0;
     for (size_t i = first; i < end; ++i) {
         const OutputPiece& piece = pieces[i];
         CopyTarget target;
@@ -175,7 +178,7 @@ bool CopyWithFfmpeg(CProcessLauncher& launcher, const StampOptions& options, con
         target.tags = piece.tags;
         tracks.push_back(std::unique_ptr<CCaptionFile>(new CCaptionFile));
         if (captions && (!WriteCaptions(launcher, options, input, reader, *captions, piece, label, tracks.back().get(),
-                                        error) ||
+                                        cutWarning, error) ||
                          !launcher.ChildPath(tracks.back()->Path(), &target.subtitles))) {
             return false;
         }
@@ -186,15 +189,11 @@ bool CopyWithFfmpeg(CProcessLauncher& launcher, const StampOptions& options, con
             return false;
         }
         targets.push_back(target);
-        total += FramesOf(input, piece);
     }
     std::unique_ptr<CChildProcess> copier =
         launcher.Start(CopyArguments(inputForChild, input.media, targets), ChildStream::kReadOutput, error);
     if (!copier) return false;
-    {
-        CProgressLine progress(total, !options.quiet && ErrIsTerminal(), label);
-        FollowProgress(*copier, outputs, DvFrameBytes(input.pal), progress);
-    }
+    FollowProgress(*copier, outputs, DvFrameBytes(input.pal), progress);
     const int32_t code = copier->Wait();
     if (code != 0) {
         const std::string into = end - first == 1 ? pieces[first].shown
@@ -238,17 +237,28 @@ bool CopyPieces(CProcessLauncher& launcher, const StampOptions& options, const D
     // leaves none of its pieces, so that a second run does not skip it.
     COutputSet set;
     std::vector<uint32_t> copied(pieces.size(), 0);
+    CCaptionCutWarning cutWarning;
+    // One line over all the pieces: many short shots each take less than a
+    // line's first showing, and none is reported before all are written.
+    uint32_t total = 0;
+    for (const OutputPiece& piece : pieces) total += FramesOf(input, piece);
+    CProgressLine progress(total, !options.quiet && ErrIsTerminal(), label + (pieces.size() > 1 ? "the shots: " : ""));
+    uint32_t before = 0;
     if (!raw) {
         for (size_t first = 0; first < pieces.size(); first += kPiecesPerRun) {
             if (Interrupted()) return Stopped(error);
             const size_t end = pieces.size() - first < kPiecesPerRun ? pieces.size() : first + kPiecesPerRun;
             const std::string about = PiecesLabel(pieces, first, end);
-            if (!CopyWithFfmpeg(launcher, options, input, reader, captions, pieces, first, end, label + about, &set,
-                                error)) {
+            progress.StartPiece(before);
+            if (!CopyWithFfmpeg(launcher, options, input, reader, captions, pieces, first, end, label + about,
+                                progress, &set, &cutWarning, error)) {
                 *error = about + *error;
                 return false;
             }
-            for (size_t i = first; i < end; ++i) copied[i] = FramesOf(input, pieces[i]);
+            for (size_t i = first; i < end; ++i) {
+                copied[i] = FramesOf(input, pieces[i]);
+                before += copied[i];
+            }
         }
     } else {
         for (size_t i = 0; i < pieces.size(); ++i) {
@@ -257,13 +267,15 @@ bool CopyPieces(CProcessLauncher& launcher, const StampOptions& options, const D
             const std::string about = PiecesLabel(pieces, i, i + 1);
             CTempOutput& output = set.Add();
             if (!output.Begin(piece.path, piece.shown, error, &launcher)) return false;
-            CProgressLine progress(FramesOf(input, piece), !options.quiet && ErrIsTerminal(), label + about);
+            progress.StartPiece(before);
             if (!CutIntoFile(input, reader, piece, output.TempPath(), progress, &copied[i], error)) {
                 *error = about + *error;
                 return false;
             }
+            before += copied[i];
         }
     }
+    progress.Finish();
     if (!set.CommitAll(error)) return false;
     for (size_t i = 0; i < pieces.size(); ++i) {
         ReportCopied(options, pieces[i], copied[i], captions != nullptr);

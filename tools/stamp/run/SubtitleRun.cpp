@@ -7,6 +7,7 @@
 #include "tools/stamp/util/Console.h"
 #include "tools/stamp/dv/DvPackReader.h"
 #include "tools/stamp/ffmpeg/FfmpegCommands.h"
+#include "tools/stamp/host/ClipCaptions.h"
 #include "tools/stamp/input/InputCheck.h"
 #include "tools/stamp/util/ExitCodes.h"
 #include "tools/stamp/util/Interruption.h"
@@ -20,7 +21,8 @@
 #include "tools/stamp/util/TextConvert.h"
 
 bool WriteInputSubtitles(const StampOptions& options, CProcessLauncher& launcher, const DvAviInput& input,
-                         CDvPackReader& reader, const FilterSettings& settings, std::string* error) {
+                         CDvPackReader& reader, const FilterSettings& settings, CCaptionCutWarning& cutWarning,
+                         std::string* error) {
     SubtitleFormat format = SubtitleFormat::kSrt;
     SubtitleFormatOf(options.subtitles, &format);
     UseLinkedPlugin(CStampHost::kInterfaceVersion);
@@ -37,6 +39,7 @@ bool WriteInputSubtitles(const StampOptions& options, CProcessLauncher& launcher
         return false;
     }
     if (options.stats) ReportFrameRate(input.frameCount, stopwatch.Seconds(), "the caption of every frame");
+    cutWarning.Report(track.cut, input.shownName);
     const std::string shown = Utf8FromWide(options.subtitles);
     if (!WriteSubtitleFile(track, format, FullPathOf(options.subtitles), shown, &launcher, error)) return false;
     if (!options.quiet) {
@@ -62,8 +65,9 @@ int RunSubtitles(const RunContext& run, const StampJob& job) {
         std::snprintf(text, sizeof text, "plug-in and settings  %.2f s\n", setUp.Seconds());
         WriteErr(text);
     }
+    CCaptionCutWarning cutWarning;
     if (!SaveSettingsBlock(options, run.launcher, *host.Settings(), &error) ||
-        !WriteInputSubtitles(options, run.launcher, input, opened.reader, *host.Settings(), &error)) {
+        !WriteInputSubtitles(options, run.launcher, input, opened.reader, *host.Settings(), cutWarning, &error)) {
         return ReportFailure(error);
     }
     return kExitDone;

@@ -29,7 +29,7 @@ void CProgressLine::Update(uint32_t framesDone) {
     QueryPerformanceCounter(&now);
     if (SecondsBetween(lastShown_, now, frequency_) < kSecondsBetweenUpdates) return;
     lastShown_ = now;
-    Show(framesDone);
+    Show(framesBefore_ + framesDone);
 }
 
 void CProgressLine::Show(uint32_t framesDone) {

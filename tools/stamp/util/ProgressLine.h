@@ -17,6 +17,9 @@ public:
     CProgressLine& operator=(const CProgressLine&) = delete;
 
     void Update(uint32_t framesDone);
+    // Later updates count framesBefore more: one line over pieces that each
+    // count their own frames from 0.
+    void StartPiece(uint32_t framesBefore) { framesBefore_ = framesBefore; }
     // Blanks the line and leaves the cursor at its start.
     void Finish();
 
@@ -26,6 +29,7 @@ private:
     uint32_t total_;
     bool enabled_;
     std::string label_;
+    uint32_t framesBefore_ = 0;
     size_t shownColumns_ = 0;  // of the widest line shown; 0 while none is
     LARGE_INTEGER frequency_{};
     LARGE_INTEGER start_{};
