@@ -285,7 +285,7 @@ JobResult StampInput(const RunContext& run, const StampJob& job, const std::stri
     }
     {
         CProgressLine progress(input.frameCount, !options.quiet && ErrIsTerminal(), label + "damaged frames: ");
-        const std::string damage = DamageNote(FindDamagedFrames(reader, whole, &progress), input.shownName);
+        const std::string damage = DamageNote(FindDamage(reader, whole, &progress), input.shownName);
         progress.Finish();
         if (!damage.empty()) ReportWarning(damage);
     }
