@@ -122,6 +122,9 @@ def make_dv(path, seconds, recorded, size="720x576", rate="25"):
         return bytearray(f.read())
 
 
+DUMP_HEADER = ("frame,date,time,timecode,note,iris,shutter,gain,exposure,white_balance,focus,zoom,stabiliser,"
+               "concealed_even,concealed_odd,uncorrected,audio_error_samples,sequences_without_audio,marks")
+
 # The recordings on the tape that StampToolTest.recording_tape makes.
 TAPE_SHOTS = [
     "shot,first_frame,last_frame,first_date,first_time,last_date,last_time,duration,reason,damaged_frames",
@@ -346,7 +349,7 @@ class StampToolTest(unittest.TestCase):
         result = stamp("--dump", os.path.join(SAMPLES, "pal.avi"), self.path("pal.csv"))
         self.assertEqual(result.returncode, 0, result.stderr)
         with open(self.path("pal.csv")) as listing:
-            self.assertEqual(listing.readline().strip(), "frame,date,time,timecode,note")
+            self.assertEqual(listing.readline().strip(), DUMP_HEADER)
 
     def test_dump_dates_no_frame_without_a_legacy_index_row(self):
         """A legacy index kept for fewer frames than the stream counts (dwTotalFrames 0, or 1
@@ -966,8 +969,8 @@ class StampToolTest(unittest.TestCase):
                 rows = list(csv.DictReader(io.StringIO(result.stdout)))
                 self.assertEqual(len(rows), 3)
                 self.assertEqual(rows[1]["timecode"], "10:20:30:13")
-                self.assertEqual(rows[2], {"frame": "2", "date": "", "time": "", "timecode": "",
-                                           "note": "incomplete frame: 72000 of 144000 bytes"})
+                self.assertEqual(rows[2], dict({c: "" for c in DUMP_HEADER.split(",")}, frame="2",
+                                               note="incomplete frame: 72000 of 144000 bytes"))
 
         third = cut("cut-third.dv", frame // 3)
         result = stamp("--dump", third)
