@@ -65,9 +65,9 @@ PLUGIN_IMPORTS = merged(RUNTIME_IMPORTS, {
     # InitializeCriticalSectionAndSpinCount since 2000, the rest since NT 4).
     "kernel32.dll": names("""
         CloseHandle CompareFileTime CreateFileA DeleteCriticalSection EnterCriticalSection
-        ExpandEnvironmentStringsA FindResourceA GetACP GetDateFormatA GetFileAttributesExA
+        ExpandEnvironmentStringsA FindResourceA GetACP GetDateFormatA GetDateFormatW GetFileAttributesExA
         GetFileSize GetFileSizeEx GetFileTime GetLastError GetLocaleInfoA GetModuleFileNameA
-        GetProcAddress GetSystemDirectoryA GetTimeFormatA InitializeCriticalSectionAndSpinCount
+        GetProcAddress GetSystemDirectoryA GetTimeFormatA GetTimeFormatW InitializeCriticalSectionAndSpinCount
         LeaveCriticalSection LoadLibraryA LoadResource LockResource MulDiv MultiByteToWideChar
         ReadFile SetFilePointer SetLastError WideCharToMultiByte lstrcpynA"""),
     # Windows NT 4 or earlier.

@@ -18,7 +18,7 @@ import sys
 # those of folders before it. "." is the files that sit in the tree's own folder.
 TREES = {
     "plugin": ["resources", "shared", "dv", "caption", "render", "settings", "host"],
-    "tools/stamp": ["util", "dv", "ffmpeg", "input", "host", "output", "options", "plan", "run", "."],
+    "tools/stamp": ["util", "dv", "ffmpeg", "input", "host", "output", "report", "options", "plan", "run", "."],
 }
 TITLES = {"plugin": "plug-in folders", "tools/stamp": "stamping tool folders"}
 

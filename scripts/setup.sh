@@ -5,11 +5,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(
-  make cmake python3 python3-pefile
+  make cmake python3 python3-pefile locales
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64 libz-mingw-w64-dev googletest
   dpkg-dev
   wine wine64 xvfb xauth fonts-liberation
-  ffmpeg mediainfo imagemagick fp-utils
+  ffmpeg mediainfo imagemagick fp-utils chromium
   clang libclang-rt-14-dev
 )
 # One query for all of them: each query reads dpkg's whole database.

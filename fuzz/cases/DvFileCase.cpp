@@ -2,14 +2,19 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "tests/support/DvAviWriter.h"
+#include "tools/stamp/dv/DvPackReader.h"
+#include "tools/stamp/util/TextConvert.h"
 #include "tests/support/DvFrameBuilder.h"
 
 namespace {
 
 constexpr uint32_t kDifBlock = 80;
+// A frame is found by its header block and the ID of the subcode block after it.
+constexpr uint32_t kFrameStartBytes = 2 * kDifBlock;
 constexpr uint32_t kMaxSegments = 12;
 constexpr uint32_t kMaxForeignBytes = 200000;
 // Byte 1 of a DIF block ID: the sequence number's high nibble and FSC, the
@@ -52,8 +57,11 @@ DvFrameBuilder BuildFrame(CaseBytes& in, bool pal, Clock& clock, MadeFrame* made
     }
     if (in.Chance(70)) {
         made->timecode = true;
-        const int fields[4] = {static_cast<int>(in.Below(24)), static_cast<int>(in.Below(60)),
-                               static_cast<int>(in.Below(60)), static_cast<int>(in.Below(pal ? 25 : 30))};
+        int fields[4] = {static_cast<int>(in.Below(24)), static_cast<int>(in.Below(60)),
+                         static_cast<int>(in.Below(60)), static_cast<int>(in.Below(pal ? 25 : 30))};
+        // 525/60 time codes count drop-frame: a camera never writes frames 0
+        // and 1 of a minute that is not a tenth, which the count skips.
+        if (!pal && fields[2] == 0 && fields[1] % 10 != 0 && fields[3] < 2) fields[3] = 2;
         for (int i = 0; i < 4; ++i) made->timecodeFields[i] = fields[i];
         frame.SetTimecode(0, fields[0], fields[1], fields[2], fields[3]);
     }
@@ -64,12 +72,39 @@ void Append(std::vector<uint8_t>& out, const std::vector<uint8_t>& bytes, size_t
     out.insert(out.end(), bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(count));
 }
 
+// The frames a reader of the tape's system finds, from the places where a
+// header block was written (starts: whole frames, frames cut short and first
+// channels, of either system, in file order). A frame is taken where its bytes
+// end with the file, where another header block begins, or before the next
+// one; the reader goes on after it. A frame cut short whose bytes run on for a
+// frame's length without a header block is taken, as no reader can tell it
+// from a whole frame whose follower lost its header block. Nor is a frame that
+// ends where another begins looked into: a tape's frames are found by reading
+// a few blocks of each. Frames of the other system are passed over.
+std::vector<MadeFrame> FramesFound(const std::vector<MadeFrame>& starts, uint64_t fileSize, bool pal) {
+    std::vector<MadeFrame> found;
+    uint64_t position = 0;
+    for (size_t i = 0; i < starts.size(); ++i) {
+        const MadeFrame& start = starts[i];
+        if (start.offset < position) continue;
+        const uint64_t end = start.offset + start.size;
+        const uint64_t next = i + 1 < starts.size() ? starts[i + 1].offset : fileSize;
+        const bool startAtEnd = std::any_of(starts.begin() + static_cast<std::ptrdiff_t>(i) + 1, starts.end(),
+                                            [end](const MadeFrame& other) { return other.offset == end; });
+        if (end > fileSize || (end != fileSize && !startAtEnd && next < end)) continue;
+        position = end;
+        if (start.pal == pal) found.push_back(start);
+    }
+    return found;
+}
+
 DvFileCase MakeRaw(CaseBytes& in) {
     DvFileCase made;
     const bool pal = in.Chance(50);
     Clock clock{2000 + static_cast<int>(in.Below(30)), 1 + static_cast<int>(in.Below(12)),
                 1 + static_cast<int>(in.Below(28)), static_cast<int>(in.Below(24)), static_cast<int>(in.Below(60)),
                 static_cast<int>(in.Below(60))};
+    std::vector<MadeFrame> starts;
     const uint32_t segments = 1 + in.Below(kMaxSegments);
     for (uint32_t segment = 0; segment < segments; ++segment) {
         const uint32_t kind = segment == 0 ? 0 : in.Below(10);
@@ -78,16 +113,19 @@ DvFileCase MakeRaw(CaseBytes& in) {
         frame.pal = kind == 6 ? !pal : pal;
         const DvFrameBuilder built = BuildFrame(in, frame.pal, clock, &frame);
         std::vector<uint8_t> bytes = built.Bytes();
-        frame.size = static_cast<uint32_t>(bytes.size());
+        frame.size = frame.written = static_cast<uint32_t>(bytes.size());
         if (kind <= 6) {
-            made.mixedSystems = made.mixedSystems || frame.pal != pal;
             Append(made.bytes, bytes, bytes.size());
-            made.frames.push_back(frame);
+            starts.push_back(frame);
         } else if (kind == 7) {
-            // A frame cut short, at a DIF block or anywhere.
+            // A frame cut short, at a DIF block or anywhere after its header
+            // block and the subcode block's ID: bytes cut before them make no
+            // header block, and with what follows they might make one.
             uint32_t kept = in.Below(frame.size);
             if (in.Chance(50)) kept -= kept % kDifBlock;
-            Append(made.bytes, bytes, kept);
+            frame.written = std::max(kept, kFrameStartBytes);
+            Append(made.bytes, bytes, frame.written);
+            starts.push_back(frame);
         } else if (kind == 8) {
             // Bytes of no frame: a run of one value or a pattern.
             const uint32_t count = in.Below(kMaxForeignBytes);
@@ -101,16 +139,21 @@ DvFileCase MakeRaw(CaseBytes& in) {
             second[kDifBlock + 1] |= kSecondChannel;
             Append(made.bytes, bytes, bytes.size());
             Append(made.bytes, second, second.size());
-            frame.channels = 2;
-            made.twoChannelFrames = true;
-            made.frames.push_back(frame);
+            starts.push_back(frame);
         }
     }
     // A tape that stopped inside its last frame.
     if (in.Chance(20)) {
         const std::vector<uint8_t> tail = DvFrameBuilder(pal).Bytes();
-        Append(made.bytes, tail, in.Below(static_cast<uint32_t>(tail.size())));
+        MadeFrame frame;
+        frame.offset = made.bytes.size();
+        frame.size = static_cast<uint32_t>(tail.size());
+        frame.pal = pal;
+        frame.written = in.Below(frame.size);
+        Append(made.bytes, tail, frame.written);
+        if (frame.written >= kFrameStartBytes) starts.push_back(frame);
     }
+    made.frames = FramesFound(starts, made.bytes.size(), pal);
     return made;
 }
 
@@ -173,4 +216,11 @@ bool WriteCaseFile(const std::string& path, const std::vector<uint8_t>& bytes) {
     if (!file) return false;
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     return std::fclose(file) == 0 && written;
+}
+
+bool OpenDvFileCase(CaseBytes& in, const std::string& folder, DvFileCase* made, std::string* path,
+                    CDvPackReader* reader) {
+    *made = MakeDvFileCase(in, folder + "\\scratch.avi");
+    *path = folder + (made->avi ? "\\case.avi" : "\\case.dv");
+    return made->bytes.size() >= 160 && WriteCaseFile(*path, made->bytes) && reader->Open(WideFromUtf8(*path));
 }

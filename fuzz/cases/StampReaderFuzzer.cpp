@@ -1,10 +1,11 @@
 // The stamping tool's direct reader of DV files (CDvPackReader) with what it
 // makes of the frames: the dump's rows and the shot list. Invariants:
-// - a count is never above what the file holds: the whole frames made into a raw
-//   stream, or one index entry (8 bytes at least) for every frame of an AVI file;
-// - every frame of a raw stream is one of the whole frames made, in order, and
-//   every whole frame of a stream of one system is found, also after a frame cut
-//   short or bytes of no frame;
+// - a count is never above what the file holds: of a raw stream, exactly the
+//   frames its header blocks begin (DvFileCase: a frame cut short that no header
+//   block follows within a frame's length is one), also after a frame cut short,
+//   bytes of no frame or frames of the other system; of an AVI file, one index
+//   entry (8 bytes at least) for every frame;
+// - every frame of a raw stream is read where that frame begins, in order;
 // - a frame's pack blocks are the file's bytes at its place;
 // - a dump row is one line for its frame, with the date and time its packs
 //   hold, and a time code only where the frame has a time code pack;
@@ -88,28 +89,18 @@ std::string CheckCount(const DvFileCase& made, CDvPackReader& reader) {
         }
         return std::string();
     }
-    if (count > made.frames.size()) {
-        return "a raw stream of " + std::to_string(made.frames.size()) + " whole frames counted " +
-               std::to_string(count);
-    }
-    if (!made.mixedSystems && !made.twoChannelFrames && count != made.frames.size()) {
-        return "a raw stream of " + std::to_string(made.frames.size()) + " whole frames of one system counted " +
+    if (count != made.frames.size()) {
+        return "a raw stream whose header blocks begin " + std::to_string(made.frames.size()) + " frames counted " +
                std::to_string(count);
     }
     return std::string();
 }
 
-// Raw streams: the frame's place is that of a whole frame made, after the one before.
-std::string CheckPlace(const DvFileCase& made, uint32_t frame, int64_t offset, size_t* madeIndex) {
-    if (made.avi) return std::string();
-    while (*madeIndex < made.frames.size() && static_cast<int64_t>(made.frames[*madeIndex].offset) < offset) {
-        ++*madeIndex;
-    }
-    if (*madeIndex == made.frames.size() || static_cast<int64_t>(made.frames[*madeIndex].offset) != offset) {
-        return Fault(frame, "read at byte " + std::to_string(offset) + ", where no whole frame starts");
-    }
-    ++*madeIndex;
-    return std::string();
+// Raw streams: the frame is read where it begins.
+std::string CheckPlace(const DvFileCase& made, uint32_t frame, int64_t offset) {
+    if (made.avi || static_cast<int64_t>(made.frames[frame].offset) == offset) return std::string();
+    return Fault(frame, "read at byte " + std::to_string(offset) + ", where it begins at byte " +
+                            std::to_string(made.frames[frame].offset));
 }
 
 std::string CheckRow(const DvFileCase& made, CDvPackReader& reader, uint32_t frame, int64_t offset,
@@ -119,7 +110,9 @@ std::string CheckRow(const DvFileCase& made, CDvPackReader& reader, uint32_t fra
         return Fault(frame, "the dump row is not one line: " + row);
     }
     const std::vector<std::string> fields = Fields(row);
-    if (fields.size() != Fields(kDumpHeader).size() || fields[0] != std::to_string(frame)) return Fault(frame, "the dump row " + row);
+    if (fields.size() != Fields(kDumpHeader).size() || fields[0] != std::to_string(frame)) {
+        return Fault(frame, "the dump row " + row);
+    }
     const Truth truth = TruthAt(made.bytes, offset, reader.Pal());
     const uint8_t* blocks = reader.PackBlocks(frame);
     if (blocks != nullptr &&
@@ -135,8 +128,8 @@ std::string CheckRow(const DvFileCase& made, CDvPackReader& reader, uint32_t fra
     if (truth.dated != !fields[1].empty() || (truth.dated && fields[1] + "," + fields[2] != CsvOf(truth.time))) {
         return Fault(frame, "the row " + row + " does not give the frame's recording time");
     }
-    // A time code is read at the stream's rate: frames of the other system have another.
-    if (madeFrame != nullptr && madeFrame->pal == reader.Pal()) {
+    // A frame cut short before its pack blocks ended has the bytes that follow in their place.
+    if (madeFrame != nullptr && madeFrame->written >= kPackBlocksAt + kPackBlocksSize) {
         char expected[16];
         std::snprintf(expected, sizeof expected, "%02d%02d%02d%02d", madeFrame->timecodeFields[0],
                       madeFrame->timecodeFields[1], madeFrame->timecodeFields[2], madeFrame->timecodeFields[3]);
@@ -171,7 +164,8 @@ std::string CheckShots(CDvPackReader& reader, uint32_t walked) {
             }
         }
         const std::vector<std::string> fields = Fields(ShotRow(i + 1, shot, 25, 1));
-        if (fields.size() != Fields(kShotListHeader).size() || fields[1] != std::to_string(shot.first) || fields[2] != std::to_string(shot.last)) {
+        if (fields.size() != Fields(kShotListHeader).size() || fields[1] != std::to_string(shot.first) ||
+            fields[2] != std::to_string(shot.last)) {
             return name + "'s row has the wrong fields";
         }
     }
@@ -183,30 +177,27 @@ class ReaderCase {
 public:
     std::string Run(const std::vector<uint8_t>& bytes) {
         CaseBytes in(bytes);
-        const DvFileCase made = MakeDvFileCase(in, folder_.Path() + "\\scratch.avi");
-        const std::string path = folder_.Path() + (made.avi ? "\\case.avi" : "\\case.dv");
-        if (made.bytes.size() < 160 || !WriteCaseFile(path, made.bytes)) return std::string();
+        DvFileCase made;
+        std::string path;
         CDvPackReader reader;
-        if (!reader.Open(WideFromUtf8(path))) return std::string();
+        if (!OpenDvFileCase(in, folder_.Path(), &made, &path, &reader)) return std::string();
         ++opened_;
         std::string fault = CheckCount(made, reader);
         if (!fault.empty()) return fault;
         const uint32_t count = reader.FrameCount();
         const uint32_t walked = count < kWalkedFrames ? count : kWalkedFrames;
-        size_t madeIndex = 0;
         int64_t before = -1;
         ULONGLONG previous = 0;
         for (uint32_t frame = 0; frame < count && fault.empty(); ++frame) {
             if (frame == walked) {
                 frame = count - 1;
                 previous = 0;
-                madeIndex = 0;
             }
             const int64_t offset = reader.FrameOffset(frame);
             if (!made.avi && offset <= before) fault = Fault(frame, "placed before the frame before it");
             before = offset;
-            if (fault.empty()) fault = CheckPlace(made, frame, offset, &madeIndex);
-            const MadeFrame* madeFrame = !made.avi && madeIndex > 0 ? &made.frames[madeIndex - 1] : nullptr;
+            if (fault.empty()) fault = CheckPlace(made, frame, offset);
+            const MadeFrame* madeFrame = made.avi ? nullptr : &made.frames[frame];
             if (fault.empty()) fault = CheckRow(made, reader, frame, offset, madeFrame, &previous);
         }
         if (fault.empty() && (reader.FrameOffset(count) != -1 || reader.PackBlocks(count) != nullptr)) {

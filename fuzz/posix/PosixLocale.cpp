@@ -179,6 +179,61 @@ int MulDiv(int number, int numerator, int denominator) {
     return rounded > INT32_MAX || rounded < INT32_MIN ? -1 : static_cast<int>(rounded);
 }
 
+namespace {
+
+// Text of one code unit per character both ways, ASCII only; -1 for the
+// length up to and with the terminator.
+template <typename From, typename To>
+int CopyAscii(const From* text, int length, To* out, int capacity) {
+    if (text == nullptr) return 0;
+    if (length < 0) {
+        length = 0;
+        while (text[length] != 0) ++length;
+        ++length;
+    }
+    for (int i = 0; i < length; ++i) {
+        if (static_cast<uint32_t>(text[i]) >= 0x80) return 0;
+    }
+    if (capacity == 0) return length;
+    if (out == nullptr || capacity < length) {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return 0;
+    }
+    for (int i = 0; i < length; ++i) out[i] = static_cast<To>(text[i]);
+    return length;
+}
+
+template <typename Format>
+int FormatWide(Format format, const SYSTEMTIME* time, const wchar_t* picture, wchar_t* out, int capacity) {
+    char narrowPicture[256];
+    if (picture != nullptr && CopyAscii(picture, -1, narrowPicture, sizeof narrowPicture) == 0) return 0;
+    char narrow[256];
+    if (format(LOCALE_USER_DEFAULT, 0, time, picture != nullptr ? narrowPicture : nullptr, narrow, sizeof narrow) == 0) {
+        return 0;
+    }
+    return CopyAscii(narrow, -1, out, capacity);
+}
+
+}  // namespace
+
+int MultiByteToWideChar(UINT, DWORD, const char* text, int bytes, wchar_t* out, int capacity) {
+    return CopyAscii(text, bytes, out, capacity);
+}
+
+int WideCharToMultiByte(UINT, DWORD, const wchar_t* text, int units, char* out, int capacity, const char*,
+                        BOOL* usedDefault) {
+    if (usedDefault != nullptr) *usedDefault = 0;
+    return CopyAscii(text, units, out, capacity);
+}
+
+int GetDateFormatW(LCID, DWORD, const SYSTEMTIME* date, const wchar_t* picture, wchar_t* out, int capacity) {
+    return FormatWide(GetDateFormatA, date, picture, out, capacity);
+}
+
+int GetTimeFormatW(LCID, DWORD, const SYSTEMTIME* time, const wchar_t* picture, wchar_t* out, int capacity) {
+    return FormatWide(GetTimeFormatA, time, picture, out, capacity);
+}
+
 HDC GetDC(HWND) { return nullptr; }
 int ReleaseDC(HWND, HDC) { return 1; }
 int GetDeviceCaps(HDC, int index) { return index == LOGPIXELSY ? 96 : 0; }

@@ -145,6 +145,16 @@ int MulDiv(int number, int numerator, int denominator);
 constexpr LCID LOCALE_USER_DEFAULT = 0x400;
 int GetDateFormatA(LCID locale, DWORD flags, const SYSTEMTIME* date, const char* picture, char* out, int capacity);
 int GetTimeFormatA(LCID locale, DWORD flags, const SYSTEMTIME* time, const char* picture, char* out, int capacity);
+int GetDateFormatW(LCID locale, DWORD flags, const SYSTEMTIME* date, const wchar_t* picture, wchar_t* out,
+                   int capacity);
+int GetTimeFormatW(LCID locale, DWORD flags, const SYSTEMTIME* time, const wchar_t* picture, wchar_t* out,
+                   int capacity);
+// Conversions of UTF-8 text, for its ASCII range alone (the layer's names are
+// English): any other character fails, as an invalid one would.
+constexpr UINT CP_UTF8 = 65001;
+int MultiByteToWideChar(UINT codePage, DWORD flags, const char* text, int bytes, wchar_t* out, int capacity);
+int WideCharToMultiByte(UINT codePage, DWORD flags, const wchar_t* text, int units, char* out, int capacity,
+                        const char* defaultChar, BOOL* usedDefault);
 
 // The C runtime's 64-bit local time, with its range: 1970 to the end of 3000.
 __time64_t _mktime64(struct tm* fields);

@@ -120,13 +120,37 @@ void ExpandMinuteCount(const char* picture, char* buffer, size_t capacity, const
     }
 }
 
+namespace {
+
+// The ANSI forms of the formatting calls give text in the locale's own code
+// page even where a process's ANSI code page is UTF-8, so such a process
+// formats in UTF-16 and converts. The output is cut as the ANSI calls cut it:
+// nothing when it does not fit.
+int FormatInUtf8(PictureList list, const char* picture, const SYSTEMTIME& time, char (&text)[kFormattedSize]) {
+    wchar_t widePicture[kPictureSize];
+    wchar_t wide[kFormattedSize];
+    if (MultiByteToWideChar(CP_UTF8, 0, picture, -1, widePicture, kPictureSize) == 0) return 0;
+    const int units = list == PictureList::Time
+                          ? GetTimeFormatW(LOCALE_USER_DEFAULT, 0, &time, widePicture, wide, kFormattedSize)
+                          : GetDateFormatW(LOCALE_USER_DEFAULT, 0, &time, widePicture, wide, kFormattedSize);
+    if (units == 0) return 0;
+    return WideCharToMultiByte(CP_UTF8, 0, wide, -1, text, kFormattedSize, nullptr, nullptr);
+}
+
+}  // namespace
+
 bool FormatWithPicture(PictureList list, const char* picture, const SYSTEMTIME& time,
                        char (&text)[kFormattedSize]) {
-    int length = 0;
+    char expanded[kPictureSize];
     if (list == PictureList::Time) {
-        char expanded[kPictureSize];
         ExpandMinuteCount(picture, expanded, sizeof expanded, time);
-        length = GetTimeFormatA(LOCALE_USER_DEFAULT, 0, &time, expanded, text, sizeof text);
+        picture = expanded;
+    }
+    int length = 0;
+    if (codePage == CP_UTF8) {
+        length = FormatInUtf8(list, picture, time, text);
+    } else if (list == PictureList::Time) {
+        length = GetTimeFormatA(LOCALE_USER_DEFAULT, 0, &time, picture, text, sizeof text);
     } else {
         length = GetDateFormatA(LOCALE_USER_DEFAULT, 0, &time, picture, text, sizeof text);
     }

@@ -1,7 +1,5 @@
 #include "plugin/host/PluginModule.h"
 
-#include <cstdlib>
-
 #include "plugin/dv/LegacyIndexCache.h"
 #include "plugin/render/CaptionDrawing.h"
 #include "plugin/render/GdiplusSession.h"
@@ -17,14 +15,9 @@ bool versionWarned = false;
 const char kWarningCaption1251[] = "\xC2\xED\xE8\xEC\xE0\xED\xE8\xE5!";
 constexpr UINT kCyrillicCodePage = 1251;
 
-UINT ReadDefaultCodePage() {
-    char digits[8] = {};
-    if (GetLocaleInfoA(LOCALE_SYSTEM_DEFAULT, LOCALE_IDEFAULTANSICODEPAGE, digits, sizeof(digits)) > 0) {
-        const UINT value = static_cast<UINT>(std::strtoul(digits, nullptr, 10));
-        if (value != 0) return value;
-    }
-    return GetACP();
-}
+// A process with UTF-8 as its ANSI code page hands the plug-in UTF-8 paths and
+// text, whatever the locale says; Windows XP has no such process.
+UINT ReadDefaultCodePage() { return GetACP() == CP_UTF8 ? CP_UTF8 : LegacyCodePage(); }
 
 }  // namespace
 

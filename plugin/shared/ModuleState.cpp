@@ -1,5 +1,6 @@
 #include "plugin/shared/ModuleState.h"
 
+#include <cstdlib>
 #include <cstring>
 
 UINT codePage = 0;
@@ -10,6 +11,15 @@ namespace {
 HMODULE moduleHandle = nullptr;
 
 }  // namespace
+
+UINT LegacyCodePage() {
+    char digits[8] = {};
+    if (GetLocaleInfoA(LOCALE_SYSTEM_DEFAULT, LOCALE_IDEFAULTANSICODEPAGE, digits, sizeof(digits)) > 0) {
+        const UINT value = static_cast<UINT>(std::strtoul(digits, nullptr, 10));
+        if (value != 0) return value;
+    }
+    return GetACP();
+}
 
 void KeepModuleHandle(HMODULE module) { moduleHandle = module; }
 

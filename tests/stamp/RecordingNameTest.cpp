@@ -62,6 +62,40 @@ TEST(RecordingNameTest, ClashGetsTheFirstFreeSuffix) {
     EXPECT_EQ(FreeName(L"c:\\out\\a.mkv", [](const std::wstring&) { return true; }), L"");
 }
 
+TEST(RecordingNameTest, ClashGroupGetsARowOfEvenlyWideSuffixes) {
+    const std::set<std::wstring> taken = {L"c:\\out\\b-1.dv", L"c:\\out\\c-08.dv", L"c:\\out\\d-9999.dv"};
+    const auto isTaken = [&taken](const std::wstring& path) { return taken.count(path) > 0; };
+    struct Case {
+        const wchar_t* path;
+        size_t count;
+        std::vector<std::wstring> names;
+    };
+    const Case cases[] = {
+        {L"c:\\out\\a.dv", 3, {L"c:\\out\\a-1.dv", L"c:\\out\\a-2.dv", L"c:\\out\\a-3.dv"}},
+        // -10 after -09, not after -1.
+        {L"c:\\out\\a.dv", 10, {L"c:\\out\\a-01.dv", L"c:\\out\\a-02.dv", L"c:\\out\\a-03.dv",
+                                   L"c:\\out\\a-04.dv", L"c:\\out\\a-05.dv", L"c:\\out\\a-06.dv",
+                                   L"c:\\out\\a-07.dv", L"c:\\out\\a-08.dv", L"c:\\out\\a-09.dv",
+                                   L"c:\\out\\a-10.dv"}},
+        // A taken number moves the whole row past it.
+        {L"c:\\out\\b.dv", 2, {L"c:\\out\\b-2.dv", L"c:\\out\\b-3.dv"}},
+        {L"c:\\out\\c.dv", 10, {L"c:\\out\\c-09.dv", L"c:\\out\\c-10.dv", L"c:\\out\\c-11.dv",
+                                   L"c:\\out\\c-12.dv", L"c:\\out\\c-13.dv", L"c:\\out\\c-14.dv",
+                                   L"c:\\out\\c-15.dv", L"c:\\out\\c-16.dv", L"c:\\out\\c-17.dv",
+                                   L"c:\\out\\c-18.dv"}},
+        {L"c:\\out.d\\e", 2, {L"c:\\out.d\\e-1", L"c:\\out.d\\e-2"}},
+        // No row left below the largest suffix.
+        {L"c:\\out\\a.dv", 10000, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.count);
+        EXPECT_EQ(FreeNameRow(c.path, c.count, isTaken), c.names);
+    }
+    // Every number up to the last taken in turn: the walk ends.
+    const auto every = [](const std::wstring&) { return true; };
+    EXPECT_TRUE(FreeNameRow(L"c:\\out\\a.dv", 2, every).empty());
+}
+
 TEST(RecordingNameTest, CreationTimeIsTheClockAsRecorded) {
     EXPECT_EQ(CreationTimeText(kRecorded), "2002-05-07T09:03:07Z");
 }

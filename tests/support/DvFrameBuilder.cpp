@@ -6,6 +6,19 @@ uint8_t ToBcd(int value) {
     return static_cast<uint8_t>(((value / 10) << 4) | (value % 10));
 }
 
+namespace {
+
+// A pack: its header byte and four data bytes.
+void WritePack(uint8_t* pack, uint8_t pc0, uint8_t pc1, uint8_t pc2, uint8_t pc3, uint8_t pc4) {
+    pack[0] = pc0;
+    pack[1] = pc1;
+    pack[2] = pc2;
+    pack[3] = pc3;
+    pack[4] = pc4;
+}
+
+}  // namespace
+
 DvFrameBuilder::DvFrameBuilder(bool pal)
     : pal_(pal), header_{0x1F, 0x07, 0x00, static_cast<uint8_t>(pal ? 0xBF : 0x3F)}, sequence6_(kDvSequenceBytes, 0) {
     std::fill(sequence6_.begin() + kVauxDatePackOffset, sequence6_.begin() + kVauxTimePackOffset + 5, 0xFF);
@@ -18,33 +31,18 @@ DvFrameBuilder& DvFrameBuilder::SetHeaderByte(uint8_t value) {
 }
 
 DvFrameBuilder& DvFrameBuilder::SetVauxDate(uint8_t day, uint8_t month, uint8_t year) {
-    uint8_t* pack = &sequence6_[kVauxDatePackOffset];
-    pack[0] = 0x62;
-    pack[1] = 0xFF;
-    pack[2] = day;
-    pack[3] = month;
-    pack[4] = year;
+    WritePack(&sequence6_[kVauxDatePackOffset], 0x62, 0xFF, day, month, year);
     return *this;
 }
 
 DvFrameBuilder& DvFrameBuilder::SetVauxTime(uint8_t seconds, uint8_t minutes, uint8_t hours) {
-    uint8_t* pack = &sequence6_[kVauxTimePackOffset];
-    pack[0] = 0x63;
-    pack[1] = 0xFF;
-    pack[2] = seconds;
-    pack[3] = minutes;
-    pack[4] = hours;
+    WritePack(&sequence6_[kVauxTimePackOffset], 0x63, 0xFF, seconds, minutes, hours);
     return *this;
 }
 
 DvFrameBuilder& DvFrameBuilder::SetSubcodePack(int k, uint8_t pc0, uint8_t pc1, uint8_t pc2, uint8_t pc3,
                                                uint8_t pc4) {
-    uint8_t* pack = &sequence6_[kSubcodePackOffset + 8 * k];
-    pack[0] = pc0;
-    pack[1] = pc1;
-    pack[2] = pc2;
-    pack[3] = pc3;
-    pack[4] = pc4;
+    WritePack(&sequence6_[kSubcodePackOffset + 8 * k], pc0, pc1, pc2, pc3, pc4);
     return *this;
 }
 
@@ -59,12 +57,7 @@ DvFrameBuilder& DvFrameBuilder::SetTimecode(int k, int hours, int minutes, int s
 
 DvFrameBuilder& DvFrameBuilder::SetVauxPack(int b, int k, uint8_t pc0, uint8_t pc1, uint8_t pc2, uint8_t pc3,
                                              uint8_t pc4) {
-    uint8_t* pack = &sequence6_[(3 + b) * 80 + 3 + 5 * k];
-    pack[0] = pc0;
-    pack[1] = pc1;
-    pack[2] = pc2;
-    pack[3] = pc3;
-    pack[4] = pc4;
+    WritePack(&sequence6_[(3 + b) * 80 + 3 + 5 * k], pc0, pc1, pc2, pc3, pc4);
     return *this;
 }
 
@@ -114,12 +107,7 @@ DvFrameBlocks& DvFrameBlocks::SetVideoStatus(int sequence, int v, uint8_t status
 
 DvFrameBlocks& DvFrameBlocks::SetAudioPack(int sequence, int k, uint8_t pc0, uint8_t pc1, uint8_t pc2, uint8_t pc3,
                                            uint8_t pc4) {
-    uint8_t* pack = AudioBlock(sequence, k) + 3;
-    pack[0] = pc0;
-    pack[1] = pc1;
-    pack[2] = pc2;
-    pack[3] = pc3;
-    pack[4] = pc4;
+    WritePack(AudioBlock(sequence, k) + 3, pc0, pc1, pc2, pc3, pc4);
     return *this;
 }
 

@@ -7,7 +7,9 @@
 
 namespace {
 
-HostSim* current = nullptr;
+// The service slots carry no context, so they reach the simulator of the
+// thread that calls the plug-in: hosts on different threads stay apart.
+thread_local HostSim* current = nullptr;
 
 constexpr const char* kTimeSuiteName = "Premiere Time Suite";
 constexpr int32_t kBitsPerPixel = 32;

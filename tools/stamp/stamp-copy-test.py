@@ -255,6 +255,65 @@ class StampCopyTest(unittest.TestCase):
                                  "-c", "copy", "-f", "rawvideo", "-"], capture_output=True, check=True).stdout
         self.assertTrue(joined == bytes(data), "the pieces differ from the source")
 
+    def test_names_that_clash_sort_in_tape_order(self):
+        """Recordings that the pattern names alike get suffixes as wide as the group's last, so
+        that listed by name they are in tape order and join into the tape; a second run into the
+        folder takes the next row of numbers."""
+        # Eleven one-frame recordings a day apart: all of them "2002" by year.
+        with open(os.path.join(tool.SAMPLES, "pal.dv"), "rb") as f:
+            data = bytearray(f.read(11 * PAL_FRAME))
+        for frame in range(11):
+            set_recording_day(data, frame, PAL_FRAME, 1 + frame, 5)
+        tape = os.path.join(self.work, "year.dv")
+        with open(tape, "wb") as f:
+            f.write(data)
+        out = self.folder("year")
+        cases = [(range(1, 12), "2002-01.dv", "2002-11.dv"), (range(12, 23), "2002-12.dv", "2002-22.dv")]
+        for numbers, first, last in cases:
+            with self.subTest(first=first):
+                result = self.run_ok("--split-shots", "--copy", "--name", "%Y", tape, "-o", out, "--format", "dv")
+                self.assertIn("-> %s/%s .. %s/%s (11 shots), 11 frames" % (out, first, out, last), result.stderr)
+                names = ["2002-%02d.dv" % n for n in numbers]
+                self.assertEqual([n for n in sorted(os.listdir(out)) if n in names], names)
+                joined = b""
+                for name in names:
+                    with open(os.path.join(out, name), "rb") as f:
+                        joined += f.read()
+                self.assertTrue(joined == bytes(data), "the pieces differ from the source")
+
+    def test_names_and_month_names_under_a_russian_locale(self):
+        """Under a Russian system locale month names are Russian and Cyrillic titles and names are
+        drawn; a settings block keeps its title in the locale's code page (1251), as the editor
+        reads it. Here, with a Wine prefix of this file's own: the month-name picture goes into
+        the stored format list, which the other file's tests expect empty."""
+        locales = os.path.join(self.work, "locales")
+        os.mkdir(locales)
+        subprocess.run(["localedef", "-i", "ru_RU", "-f", "UTF-8", os.path.join(locales, "ru_RU.UTF-8")],
+                       check=True, capture_output=True)
+        russian = {"LOCPATH": locales, "KRONEX_LOCALE": "ru_RU.UTF-8"}
+        tape = os.path.join(self.work, "Кассета.dv")
+        tool.make_dv(tape, 0.08, "2002-05-07T09:03:07Z")
+        block, cues = os.path.join(self.work, "russian.bin"), os.path.join(self.work, "Кассета.srt")
+        result = stamp("--title", "Отпуск %f\\n", "--date-format", "d MMMM yyyy", "--save-settings", block,
+                       "--subtitles", cues, tape, environment=russian)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        with open(cues, encoding="utf-8") as f:
+            self.assertEqual(f.read().split("\n")[2:5], ["Отпуск Кассета.dv", "09:03:07", "7 мая 2002"])
+        with open(block, "rb") as f:
+            title = f.read()[446:446 + 32]
+        self.assertEqual(title.rstrip(b"\0"), "Отпуск %f\\n".encode("cp1251"))
+        os.remove(cues)
+        result = stamp("--settings", block, "--subtitles", cues, tape, environment=russian)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        with open(cues, encoding="utf-8") as f:
+            self.assertEqual(f.read().split("\n")[2:5], ["Отпуск Кассета.dv", "09:03:07", "7 мая 2002"])
+        # A title the editor's code page cannot hold is not saved into a block for it.
+        result = stamp("--title", "磁带", "--save-settings", os.path.join(self.work, "cjk.bin"), "--subtitles",
+                       os.path.join(self.work, "cjk.srt"), tape, environment=russian)
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("cannot save the title \"磁带\" in %s: the editor reads it in code page 1251"
+                      % os.path.join(self.work, "cjk.bin"), result.stderr)
+
     def test_soft_captions_over_the_source_frames(self):
         out = self.folder("soft")
         self.run_ok("--split-shots", "--soft", self.pal, "-o", out)

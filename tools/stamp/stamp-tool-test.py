@@ -33,8 +33,8 @@ os.environ["KRONEX_WINEPREFIX"] = PREFIX
 CAPTION_BOX = (30, 420, 300, 540)  # x0, y0, x1, y1 around the default caption of a 720x576 frame
 
 
-def stamp(*args, quiet=True):
-    env = dict(os.environ, KRONEX_BUILD_DIR=BUILD)
+def stamp(*args, quiet=True, environment=None):
+    env = dict(os.environ, KRONEX_BUILD_DIR=BUILD, **(environment or {}))
     return subprocess.run([WRAPPER] + (["--quiet"] if quiet else []) + list(args), env=env, capture_output=True,
                           text=True)
 
@@ -239,7 +239,10 @@ def prepare():
                    capture_output=True)
     if installed_wine(PREFIX) is None or installed_wine(PREFIX) != installed_wine(source):
         shutil.rmtree(PREFIX, ignore_errors=True)
-        subprocess.run(["cp", "-a", source, PREFIX], check=True)
+        # Tests that run beside this one make and remove files in the prefix's
+        # Temp folders while it is copied: those are left behind, the folders kept.
+        shutil.copytree(source, PREFIX, symlinks=True,
+                        ignore=lambda folder, names: names if os.path.basename(folder) == "Temp" else [])
     else:
         for name in ("system.reg", "user.reg", "userdef.reg"):
             shutil.copy2(os.path.join(source, name), os.path.join(PREFIX, name))
@@ -507,6 +510,91 @@ class StampToolTest(unittest.TestCase):
         self.assertIn("summary: 2 of 2 inputs stamped\n", result.stderr)
         self.assertEqual(sorted(os.listdir(out)), ["ntsc.mkv", "ntsc.mp4", "pal.mkv", "pal.mp4"])
 
+    def test_inputs_side_by_side_come_out_as_one_after_another(self):
+        folder = self.path("side-by-side")
+        os.mkdir(folder)
+        tapes = []
+        for number in range(1, 5):
+            tape = os.path.join(folder, "tape%d.dv" % number)
+            make_dv(tape, 0.4 + 0.2 * number, "2002-05-0%dT09:03:07Z" % number)
+            tapes.append(tape)
+        garbage = os.path.join(folder, "garbage.dv")
+        with open(garbage, "wb") as f:
+            f.write(b"not DV at all")
+        again = os.path.join(folder, "again")
+        os.mkdir(again)
+        shutil.copy(tapes[0], again)  # its output would be tape1.mkv too
+        inputs = [tapes[0], garbage, tapes[1], tapes[2], os.path.join(again, "tape1.dv"), tapes[3]]
+        # One settings dialog at a time: refused as a wrong command line, before any window opens.
+        designed = os.path.join(folder, "designed.mkv")
+        refused = subprocess.run([WRAPPER, "-j", "2", "--edit-settings", tapes[0], designed], capture_output=True,
+                                 text=True, env=dict(os.environ, KRONEX_BUILD_DIR=BUILD, DISPLAY=":99"))
+        self.assertEqual(refused.returncode, 2, refused.stderr)
+        self.assertIn("--edit-settings opens one settings dialog, for one input at a time", refused.stderr)
+        self.assertFalse(os.path.exists(designed))
+        said = {}
+        for jobs in ("1", "3"):
+            out = os.path.join(folder, "out" + jobs)
+            os.mkdir(out)
+            with open(os.path.join(out, "tape3.mkv"), "wb") as f:
+                f.write(b"kept")
+            result = stamp("-j", jobs, *inputs, "-o", out, "--format", "mkv", quiet=False)
+            self.assertEqual(result.returncode, 1, result.stderr)
+            said[jobs] = result.stderr.replace(out, "OUT")
+            self.assertEqual(sorted(os.listdir(out)), ["tape1.mkv", "tape2.mkv", "tape3.mkv", "tape4.mkv"])
+            with open(os.path.join(out, "tape3.mkv"), "rb") as f:
+                self.assertEqual(f.read(), b"kept")
+        summary = said["3"][said["3"].index("summary:"):].splitlines()
+        self.assertEqual(summary[0], "summary: 3 of 6 inputs stamped, 2 failed, 1 skipped")
+        self.assertRegex(summary[1], r"^  stamped  .*/tape1\.dv -> OUT/tape1\.mkv, 15 frames$")
+        self.assertRegex(summary[2], r"^  FAILED   .*garbage\.dv is not a media file that ffmpeg can read$")
+        self.assertRegex(summary[3], r"^  stamped  .*/tape2\.dv -> OUT/tape2\.mkv, 20 frames$")
+        self.assertRegex(summary[4], r"^  skipped  .*/tape3\.dv: OUT/tape3\.mkv exists; -y to replace$")
+        self.assertRegex(summary[5], r"^  FAILED   .*again/tape1\.dv: its output OUT/tape1\.mkv is that of an earlier")
+        self.assertRegex(summary[6], r"^  stamped  .*/tape4\.dv -> OUT/tape4\.mkv, 30 frames$")
+        # Every line as one after another gives it, in the same order: messages, summary.
+        self.assertEqual(said["3"], said["1"])
+        for name in ("tape1.mkv", "tape2.mkv", "tape4.mkv"):
+            with self.subTest(output=name):
+                first, second = (os.path.join(folder, out, name) for out in ("out1", "out3"))
+                self.assertEqual(video_md5(second), video_md5(first))
+                audio = [subprocess.run(["ffmpeg", "-v", "error", "-i", path, "-map", "0:a", "-f", "md5", "-"],
+                                        capture_output=True, text=True, check=True).stdout for path in (first, second)]
+                self.assertEqual(audio[1], audio[0])
+        self.assertEqual(leftovers(folder) + leftovers(os.path.join(folder, "out3")), [])
+
+    def test_interrupted_side_by_side_stops_every_input(self):
+        folder = self.path("side-by-side-stopped")
+        os.mkdir(folder)
+        long_tapes = [os.path.join(folder, "long%d.dv" % number) for number in range(1, 4)]
+        for tape in long_tapes:
+            make_dv(tape, 12, "2002-05-07T09:03:07Z")
+        writing = os.path.join(folder, "out")  # made by the run
+        env = dict(os.environ, KRONEX_BUILD_DIR=BUILD)
+        with tempfile.TemporaryFile(mode="w+") as errors:
+            # A script's background job: SIGINT ignored when it starts, its group interrupted.
+            run = subprocess.Popen([WRAPPER, "--quiet", "-j", "3"] + long_tapes +
+                                   [os.path.join(SAMPLES, "pal.avi"), "-o", writing, "--format", "mkv"],
+                                   env=env, start_new_session=True,
+                                   preexec_fn=lambda: signal.signal(signal.SIGINT, signal.SIG_IGN),
+                                   stdout=subprocess.DEVNULL, stderr=errors)
+            for _ in range(600):
+                if all(partials_of(os.path.join(writing, "long%d.mkv" % n)) for n in range(1, 4)):
+                    break
+                time.sleep(0.1)
+            self.assertEqual(len([n for n in os.listdir(writing) if n.endswith(".partial")]), 3, os.listdir(writing))
+            os.killpg(run.pid, signal.SIGINT)
+            self.assertEqual(run.wait(timeout=60), 130)
+            errors.seek(0)
+            said = errors.read()
+        self.assertIn("kronex-stamp: interrupted\n", said)
+        summary = said[said.index("summary:"):].splitlines()
+        self.assertEqual(summary[0], "summary: 0 of 4 inputs stamped, 4 stopped")
+        for line, tape in zip(summary[1:4], long_tapes):
+            self.assertEqual(line, "  stopped  %s: interrupted" % tape)
+        self.assertRegex(summary[4], r"^  stopped  .*pal\.avi: not begun$")
+        self.assertEqual(sorted(os.listdir(folder)), ["long1.dv", "long2.dv", "long3.dv"])
+
     def recording_tape(self):
         """A PAL tape, made once: a first recording with a short dropout (frames 20 to 22),
         a second recording on another day, then tape without a clock."""
@@ -704,7 +792,8 @@ class StampToolTest(unittest.TestCase):
                 os.mkdir(folder)
                 if batch:
                     writing = os.path.join(folder, "out")  # made by the run
-                    args = [long_clip, os.path.join(SAMPLES, "pal.avi"), "-o", writing, "--format", "mkv"]
+                    # One after another, so that the second input is not begun.
+                    args = ["-j", "1", long_clip, os.path.join(SAMPLES, "pal.avi"), "-o", writing, "--format", "mkv"]
                 else:
                     writing = folder
                     args = [long_clip, os.path.join(folder, "long.mkv")]
@@ -883,6 +972,8 @@ class StampToolTest(unittest.TestCase):
         tape, star = os.path.join(folder, "case.dv"), os.path.join(folder, "star*.dv")
         make_dv(tape, 0.08, "2002-05-07T09:03:07Z")  # two frames
         shutil.copy(tape, star)
+        back = os.path.join(folder, "back\\slash.dv")
+        shutil.copy(tape, back)
         out = os.path.join(folder, "out")
         os.mkdir(out)
         twins = {os.path.join(out, name): name.encode() for name in ("Case.mp4", "CASE.csv", "TAPE4.mkv")}
@@ -901,6 +992,9 @@ class StampToolTest(unittest.TestCase):
             (["--dump", tape, out + '/a"b.csv'], "cannot write %s/a\"b.csv: %s" % (out, unnameable % '"')),
             ([tape, out + "/what?.mkv"], "cannot write %s/what?.mkv: %s" % (out, unnameable % "?")),
             (["--subtitles", out + "/a|b.srt", tape], "cannot write %s/a|b.srt: %s" % (out, unnameable % "|")),
+            # On Linux \ is a name character, which the Windows side takes for a separator.
+            (["--dump", back], "cannot read %s: %s" % (back, unnameable % "\\")),
+            ([tape, out + "/a\\b.mkv"], "cannot write %s/a\\b.mkv: %s" % (out, unnameable % "\\")),
         ]
         for args, message in cases:
             with self.subTest(args=args):
@@ -936,6 +1030,42 @@ class StampToolTest(unittest.TestCase):
             self.assertTrue(f.read().startswith("frame,date"))
         with open(out + "/CASE.csv", "rb") as f:
             self.assertEqual(f.read(), b"CASE.csv")
+
+    def test_names_outside_the_code_page(self):
+        """Names in any script, whatever the system's code page: read, stamped, split and named,
+        and %f shows them as they are, in the burned-in caption and in the cues."""
+        folder = self.path("scripts")
+        os.mkdir(folder)
+        raw = os.path.join(folder, "raw.dv")
+        make_dv(raw, 0.12, "2002-05-07T09:03:07Z")  # three frames
+        blank = self.path("scripts-blank.mkv")
+        result = stamp("--title", "?????????.dv", raw, blank)  # the name as a lossy code page would draw it
+        self.assertEqual(result.returncode, 0, result.stderr)
+        for name in ("Отпуск 2002.avi", "日本の旅.avi", "Кассета.dv", "磁带.dv", "tape🎞.dv"):
+            with self.subTest(name=name):
+                tape = os.path.join(folder, name)
+                stem = os.path.splitext(name)[0]
+                if name.endswith(".avi"):
+                    subprocess.run(["ffmpeg", "-v", "error", "-y", "-i", raw, "-c", "copy", tape], check=True)
+                else:
+                    shutil.copy(raw, tape)
+                result = stamp("--dump", tape)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(result.stdout.splitlines()[1:2], ["0,2002-05-07,09:03:07,00:00:00:00,"])
+                cues = os.path.join(folder, stem + ".srt")
+                result = stamp("--title", "%f\\n", "--subtitles", cues, tape)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                with open(cues, encoding="utf-8") as f:
+                    self.assertEqual(f.read().split("\n")[2:5], [name, "09:03:07", "07.05.02"])
+                stamped = os.path.join(folder, stem + ".mkv")
+                result = stamp("--title", "%f", tape, stamped)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(streams(probe(stamped), "video")[0]["nb_read_frames"], "3")
+                self.assertNotEqual(frame_bytes(stamped, 0), frame_bytes(blank, 0))
+                out = os.path.join(folder, stem + "-pieces")
+                result = stamp("--copy", "--split-shots", tape, "-o", out, "--format", "dv")
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(os.listdir(out), [stem + "-001.dv"])
 
     def test_a_cut_last_frame_is_left_out(self):
         with open(os.path.join(SAMPLES, "pal.dv"), "rb") as f:
@@ -1218,10 +1348,14 @@ class StampToolTest(unittest.TestCase):
                                                                 self.path("no/such/folder"))),
             # The output folder is made for the run and goes again with nothing in it.
             ([no_dv, "-o"], "out15", "the folder %s holds no DV files" % no_dv),
+            (["-j", "0", "-o", self.path("never"), pal], "out16", "--jobs takes a count of inputs from 1 to 64, not 0"),
+            (["--jobs", "3", pal], "out17.mkv", "-j works on several inputs at a time: give them with -o FOLDER"),
         ]
         # A wrong command line, an output type included, exits with 2 as --help says; the rest with 1.
         usage = {"unknown option --frobnicate", "--angle", "cannot tell the output type", "--format goes with -o",
-                 "--format takes mp4, mkv, avi", "--shots takes an input file"}
+                 "--format takes mp4, mkv, avi", "--shots takes an input file",
+                 "--jobs takes a count of inputs from 1 to 64, not 0",
+                 "-j works on several inputs at a time: give them with -o FOLDER"}
         for args, output, message in cases:
             with self.subTest(message=message):
                 target = self.path(output)

@@ -5,6 +5,7 @@
 
 #include "tools/stamp/util/Interruption.h"
 #include "tools/stamp/util/ProgressLine.h"
+#include "tools/stamp/util/StreamIo.h"
 #include "tools/stamp/util/TextConvert.h"
 
 namespace {
@@ -45,21 +46,6 @@ int SystemOf(const uint8_t* blocks) {
     return (blocks[3] & kDsf625Lines) != 0 ? 1 : 2;
 }
 
-// A seek and a read of what the file holds there, up to count bytes: under
-// Wine, reads that carry their offset with them (OVERLAPPED) took ten times as
-// long for a tape's frames.
-DWORD ReadUpTo(HANDLE file, uint64_t position, uint8_t* buffer, DWORD count) {
-    LARGE_INTEGER at;
-    at.QuadPart = static_cast<LONGLONG>(position);
-    DWORD got = 0;
-    if (!SetFilePointerEx(file, at, nullptr, FILE_BEGIN) || !ReadFile(file, buffer, count, &got, nullptr)) return 0;
-    return got;
-}
-
-bool ReadAt(HANDLE file, uint64_t position, uint8_t* buffer, DWORD count) {
-    return ReadUpTo(file, position, buffer, count) == count;
-}
-
 }  // namespace
 
 uint32_t FramesThatFit(uint64_t fileSize, bool pal) {
@@ -78,8 +64,7 @@ std::string DvVariantProblem(const uint8_t* frame) {
 CDvPackReader::~CDvPackReader() { Close(); }
 
 void CDvPackReader::Close() {
-    if (file_ != INVALID_HANDLE_VALUE) CloseHandle(file_);
-    file_ = INVALID_HANDLE_VALUE;
+    file_.Reset();
     avi_.Close();
     fileSize_ = 0;
     raw_ = false;
@@ -101,12 +86,14 @@ bool CDvPackReader::Open(const std::wstring& path, const std::string* progressLa
     Close();
     // Delete sharing: a list or a copy that reads the input never keeps others
     // from moving or removing it.
-    file_ = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0,
-                        nullptr);
+    file_.Reset(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                            0, nullptr));
     LARGE_INTEGER size = {};
     uint8_t header[kVariantBytes] = {};
-    if (file_ == INVALID_HANDLE_VALUE || !GetFileSizeEx(file_, &size) ||
-        ReadUpTo(file_, 0, header, sizeof header) < kFrameStartBytes) {
+    size_t got = 0;
+    if (!file_.Valid() || !GetFileSizeEx(file_.Get(), &size) ||
+        !ReadUpTo(file_.Get(), 0, header, sizeof header, &got) ||
+        got < kFrameStartBytes) {
         Close();
         return false;
     }
@@ -125,7 +112,7 @@ bool CDvPackReader::Open(const std::wstring& path, const std::string* progressLa
     frameCount_ = std::min(avi_.framecount, FramesThatFit(fileSize_, pal_));
     const int64_t first = FrameOffset(0);
     uint8_t frame[kVariantBytes];
-    if (first >= 0 && ReadAt(file_, static_cast<uint64_t>(first), frame, sizeof frame) &&
+    if (first >= 0 && ReadAt(file_.Get(), static_cast<uint64_t>(first), frame, sizeof frame) &&
         !DvVariantProblem(frame).empty()) {
         Close();
         return false;
@@ -136,7 +123,7 @@ bool CDvPackReader::Open(const std::wstring& path, const std::string* progressLa
 int CDvPackReader::FrameSystemAt(uint64_t position) {
     if (position != peekedAt_) {
         if (fileSize_ - position < kFrameStartBytes ||
-            !ReadAt(file_, position, peeked_, static_cast<DWORD>(kFrameStartBytes))) {
+            !ReadAt(file_.Get(), position, peeked_, static_cast<DWORD>(kFrameStartBytes))) {
             return 0;
         }
         peekedAt_ = position;
@@ -151,7 +138,7 @@ uint64_t CDvPackReader::NextFrameStart(uint64_t from) {
     uint64_t at = from;
     while (fileSize_ - at >= kFrameStartBytes && !Interrupted()) {
         const DWORD wanted = static_cast<DWORD>(std::min<uint64_t>(kScanChunk, fileSize_ - at));
-        if (!ReadAt(file_, at, chunk, wanted)) break;
+        if (!ReadAt(file_.Get(), at, chunk, wanted)) break;
         const size_t starts = wanted - kFrameStartBytes + 1;
         for (size_t i = 0; i < starts; ++i) {
             if (chunk[i] >> 5 == 0 && IsFrameStart(chunk + i)) {
@@ -267,7 +254,9 @@ const uint8_t* CDvPackReader::Frame(uint32_t frame) {
         if (chunk_.empty()) chunk_.resize(kChunkFrames * DvFrameBytes(true));
         const DWORD wanted = static_cast<DWORD>(std::min<uint64_t>(chunk_.size(), fileSize_ - at));
         chunkAt_ = at;
-        chunkBytes_ = ReadUpTo(file_, at, chunk_.data(), wanted);
+        size_t got = 0;
+        if (!ReadUpTo(file_.Get(), at, chunk_.data(), wanted, &got)) got = 0;
+        chunkBytes_ = got;
         if (chunkBytes_ < bytes) return nullptr;
     }
     return chunk_.data() + (at - chunkAt_);
@@ -281,6 +270,6 @@ const uint8_t* CDvPackReader::PackBlocks(uint32_t frame) {
     if (start < 0 || static_cast<uint64_t>(start) + kPackBlocksInFrame + kDifSequenceSize >= fileSize_) {
         return nullptr;
     }
-    return ReadAt(file_, static_cast<uint64_t>(start) + kPackBlocksInFrame, blocks_, sizeof blocks_) ? blocks_
+    return ReadAt(file_.Get(), static_cast<uint64_t>(start) + kPackBlocksInFrame, blocks_, sizeof blocks_) ? blocks_
                                                                                                     : nullptr;
 }

@@ -14,6 +14,7 @@
 
 #include "plugin/dv/DvAviReader.h"
 #include "plugin/dv/DvMetadata.h"
+#include "tools/stamp/util/ScopedHandle.h"
 
 // A DV frame holds 10 DIF sequences (525/60) or 12 (625/50).
 constexpr uint32_t DvFrameBytes(bool pal) { return (pal ? 12u : 10u) * kDifSequenceSize; }
@@ -96,7 +97,7 @@ private:
     // AVI files: a run of frame offsets from the index, read in one go.
     static constexpr uint32_t kOffsetRun = 512;
 
-    HANDLE file_ = INVALID_HANDLE_VALUE;
+    CScopedHandle file_;
     uint64_t fileSize_ = 0;
     CDvAviReader avi_;
     bool raw_ = false;

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "tools/stamp/util/ScopedLock.h"
 #include "tools/stamp/util/TextConvert.h"
 
 namespace {
@@ -16,7 +17,7 @@ constexpr size_t kMaxReplyLength = 4096;
 class CBridgeChild : public CChildProcess {
 public:
     CBridgeChild(CBridgeLauncher* bridge, const std::string& id, HANDLE stream) : bridge_(bridge), id_(id) {
-        stream_ = stream;
+        stream_.Reset(stream);
     }
     ~CBridgeChild() override { EndIfRunning(); }
 
@@ -85,18 +86,13 @@ std::string JsonRequestLine(const std::vector<std::string>& strings) {
     return line + "]\n";
 }
 
-CBridgeLauncher::~CBridgeLauncher() {
-    if (requests_ != INVALID_HANDLE_VALUE) CloseHandle(requests_);
-    if (replies_ != INVALID_HANDLE_VALUE) CloseHandle(replies_);
-}
-
 bool CBridgeLauncher::Connect(const std::wstring& folder, std::string* error) {
     folder_ = folder;
     // The bridge opens "requests" for reading and holds "replies" open, so
     // both opens return at once.
-    requests_ = OpenPipe(folder + L"\\requests", false);
-    if (requests_ != INVALID_HANDLE_VALUE) replies_ = OpenPipe(folder + L"\\replies", true);
-    if (replies_ == INVALID_HANDLE_VALUE) {
+    requests_.Reset(OpenPipe(folder + L"\\requests", false));
+    if (requests_.Valid()) replies_.Reset(OpenPipe(folder + L"\\replies", true));
+    if (!replies_.Valid()) {
         *error = "cannot reach the process bridge in " + Utf8FromWide(folder) +
                  "; --process-bridge is set by the scripts/kronex-stamp wrapper only";
         return false;
@@ -106,8 +102,9 @@ bool CBridgeLauncher::Connect(const std::wstring& folder, std::string* error) {
 
 bool CBridgeLauncher::Ask(const std::vector<std::string>& request, std::string* reply) {
     const std::string line = JsonRequestLine(request);
+    const CScopedLock turn(&asking_);
     DWORD written = 0;
-    if (!WriteFile(requests_, line.data(), static_cast<DWORD>(line.size()), &written, nullptr) ||
+    if (!WriteFile(requests_.Get(), line.data(), static_cast<DWORD>(line.size()), &written, nullptr) ||
         written != line.size()) {
         return false;
     }
@@ -115,7 +112,7 @@ bool CBridgeLauncher::Ask(const std::vector<std::string>& request, std::string* 
     for (;;) {
         char c = 0;
         DWORD got = 0;
-        if (!ReadFile(replies_, &c, 1, &got, nullptr) || got != 1) return false;
+        if (!ReadFile(replies_.Get(), &c, 1, &got, nullptr) || got != 1) return false;
         if (c == '\n') return true;
         if (reply->size() < kMaxReplyLength) *reply += c;
     }
@@ -136,18 +133,17 @@ std::unique_ptr<CChildProcess> CBridgeLauncher::Start(const std::vector<std::str
         return nullptr;
     }
     const std::string id = reply.substr(3);
-    HANDLE pipe = OpenPipe(folder_ + L"\\p" + WideFromUtf8(id), reading);
-    if (pipe == INVALID_HANDLE_VALUE) {
+    CScopedHandle pipe(OpenPipe(folder_ + L"\\p" + WideFromUtf8(id), reading));
+    if (!pipe.Valid()) {
         *error = "cannot open the stream of " + argv[0];
         Ask({"kill", id}, &reply);
         return nullptr;
     }
     if (!Ask({"opened", id}, &reply)) {
-        CloseHandle(pipe);
         *error = "the process bridge is gone";
         return nullptr;
     }
-    return std::make_unique<CBridgeChild>(this, id, pipe);
+    return std::make_unique<CBridgeChild>(this, id, pipe.Release());
 }
 
 bool CBridgeLauncher::ChildPath(const std::wstring& fullPath, std::string* path) {

@@ -21,7 +21,6 @@
 class CBridgeLauncher : public CProcessLauncher {
 public:
     CBridgeLauncher() = default;
-    ~CBridgeLauncher() override;
 
     bool Connect(const std::wstring& folder, std::string* error);
 
@@ -34,7 +33,8 @@ public:
                           std::string* reason) override;
     PathKind KindOf(const std::wstring& fullPath) override;
 
-    // One request and its reply line; false when the bridge is gone.
+    // One request and its reply line; false when the bridge is gone. Threads
+    // take turns: a request and its reply are never split by another's.
     bool Ask(const std::vector<std::string>& request, std::string* reply);
 
 private:
@@ -43,8 +43,11 @@ private:
     bool ExactChildPath(const std::wstring& fullPath, std::string* path);
 
     std::wstring folder_;
-    HANDLE requests_ = INVALID_HANDLE_VALUE;
-    HANDLE replies_ = INVALID_HANDLE_VALUE;
+    SRWLOCK asking_ = SRWLOCK_INIT;  // the bridge answers one request at a time, in order
+    // The requests pipe closes first (members go in reverse order): its end is
+    // what tells the bridge that the tool is done.
+    CScopedHandle replies_;
+    CScopedHandle requests_;
 };
 
 // The request line for a list of strings: a JSON array and a line feed.

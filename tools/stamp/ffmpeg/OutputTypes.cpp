@@ -5,6 +5,8 @@
 #include <cwctype>
 #include <vector>
 
+#include "tools/stamp/util/Paths.h"
+
 namespace {
 
 // ffmpeg cannot put DV video into MP4, so copies go elsewhere.
@@ -42,10 +44,10 @@ uint32_t QuickTimeVideoScale(const MediaInfo& media) {
 }
 
 const OutputFormat* OutputFormatFor(const std::wstring& outputPath) {
-    const size_t dot = outputPath.find_last_of(L"./\\");
-    if (dot == std::wstring::npos || outputPath[dot] != L'.') return nullptr;
+    const std::wstring extension = ExtensionOf(outputPath);
+    if (extension.empty()) return nullptr;
     std::string name;
-    for (wchar_t c : outputPath.substr(dot + 1)) name += static_cast<char>(c < 128 ? std::towlower(c) : L'?');
+    for (wchar_t c : extension.substr(1)) name += static_cast<char>(c < 128 ? std::towlower(c) : L'?');
     return OutputFormatNamed(name);
 }
 

@@ -7,8 +7,7 @@ void CChildProcess::EndIfRunning() {
 }
 
 void CChildProcess::CloseStream() {
-    if (stream_ != INVALID_HANDLE_VALUE) CloseHandle(stream_);
-    stream_ = INVALID_HANDLE_VALUE;
+    stream_.Reset();
 }
 
 int32_t CChildProcess::Wait() {

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/stamp/util/ScopedHandle.h"
+
 enum class ChildStream {
     kReadOutput,  // this process reads the child's standard output
     kWriteInput,  // this process writes the child's standard input
@@ -33,7 +35,7 @@ public:
     CChildProcess& operator=(const CChildProcess&) = delete;
 
     // This process's end of the child's stream.
-    HANDLE Stream() const { return stream_; }
+    HANDLE Stream() const { return stream_.Get(); }
     void CloseStream();
     // Closes the stream, waits for the end and returns the exit code (-1 when
     // it cannot be had). Later calls return the same code.
@@ -47,7 +49,7 @@ protected:
     // for (it failed) is ended, not left behind.
     void EndIfRunning();
 
-    HANDLE stream_ = INVALID_HANDLE_VALUE;
+    CScopedHandle stream_;
 
 private:
     bool waited_ = false;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "tools/stamp/util/ScopedHandle.h"
+#include "tools/stamp/util/ScopedLock.h"
 #include "tools/stamp/util/SystemMessage.h"
 #include "tools/stamp/util/TextConvert.h"
 
@@ -15,6 +16,11 @@ struct Temporary {
 
 // Read by the control handler on a thread of its own.
 SRWLOCK temporariesLock = SRWLOCK_INIT;
+// A child inherits every inheritable handle open at its start, so a pipe end
+// made for another thread's child would keep that child's stream open after
+// the tool closed its own end. Children start one at a time, each while only
+// its own ends are inheritable.
+SRWLOCK startingLock = SRWLOCK_INIT;
 std::vector<Temporary>* temporaries = nullptr;
 
 // Ctrl-C and Ctrl-Break wind the run up in order (Interruption.h), its owners
@@ -39,24 +45,21 @@ constexpr DWORD kPipeBytes = 4u << 20;
 
 class CWin32Child : public CChildProcess {
 public:
-    CWin32Child(HANDLE process, HANDLE stream) : process_(process) { stream_ = stream; }
-    ~CWin32Child() override {
-        EndIfRunning();
-        CloseHandle(process_);
-    }
+    CWin32Child(HANDLE process, HANDLE stream) : process_(process) { stream_.Reset(stream); }
+    ~CWin32Child() override { EndIfRunning(); }
 
 protected:
     int32_t WaitForExit() override {
         DWORD code = 0;
-        if (WaitForSingleObject(process_, INFINITE) != WAIT_OBJECT_0 || !GetExitCodeProcess(process_, &code)) {
+        if (WaitForSingleObject(process_.Get(), INFINITE) != WAIT_OBJECT_0 || !GetExitCodeProcess(process_.Get(), &code)) {
             return -1;
         }
         return static_cast<int32_t>(code);
     }
-    void Terminate() override { TerminateProcess(process_, 1); }
+    void Terminate() override { TerminateProcess(process_.Get(), 1); }
 
 private:
-    HANDLE process_;
+    CScopedHandle process_;
 };
 
 }  // namespace
@@ -87,6 +90,7 @@ std::unique_ptr<CChildProcess> CWin32Launcher::Start(const std::vector<std::stri
         if (!commandLine.empty()) commandLine += L' ';
         commandLine += QuoteArgument(WideFromUtf8(argument));
     }
+    const CScopedLock starting(&startingLock);
     SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     CScopedHandle readEnd;
     CScopedHandle writeEnd;
@@ -114,7 +118,7 @@ std::unique_ptr<CChildProcess> CWin32Launcher::Start(const std::vector<std::stri
                  "); is ffmpeg installed and on the PATH?";
         return nullptr;
     }
-    CloseHandle(process.hThread);
+    const CScopedHandle thread(process.hThread);  // the child's first thread is not waited on
     return std::make_unique<CWin32Child>(process.hProcess, ours.Release());
 }
 

@@ -80,6 +80,11 @@ std::string ShownText(const char* caption) {
 
 }  // namespace
 
+SRWLOCK* LinkedPluginLock() {
+    static SRWLOCK lock = SRWLOCK_INIT;
+    return &lock;
+}
+
 void UseLinkedPlugin(int32_t hostInterfaceVersion) {
     PluginAttach(GetModuleHandleW(nullptr));
     hostVersion = hostInterfaceVersion;

@@ -2,6 +2,8 @@
 // frame, one cue for each run of frames whose caption is the same.
 #pragma once
 
+#include <windows.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -44,3 +46,7 @@ CaptionTrack BuildCaptionTrack(const DvAviInput& input, CDvPackReader& reader, c
 // a host's setup call: its code page, format lists (read from the registry now)
 // and the host's interface version.
 void UseLinkedPlugin(int32_t hostInterfaceVersion);
+// The linked plug-in keeps its module globals (format lists, caches, the GDI+
+// session) without locks: threads that run side by side use it one at a time,
+// each while it holds this lock.
+SRWLOCK* LinkedPluginLock();

@@ -7,15 +7,17 @@
 #include "tools/stamp/host/StampHost.h"
 #include "tools/stamp/util/StreamIo.h"
 
-bool PumpFrames(CChildProcess& decoder, CChildProcess& encoder, CStampHost& host, CPipeFrame& frame,
-                CProgressLine& progress, uint32_t* frames, PumpTimes* times, std::string* error) {
+PumpEnd PumpFrames(CChildProcess& decoder, CChildProcess& encoder, CStampHost& host, CPipeFrame& frame,
+                   CProgressLine& progress, uint32_t* frames, PumpTimes* times, std::string* error) {
     const size_t frameBytes = frame.Bytes();
     CStopwatch whole;
     *frames = 0;
     error->clear();
+    PumpEnd end = PumpEnd::kDone;
     for (;;) {
         if (Interrupted()) {
             *error = "interrupted";
+            end = PumpEnd::kInterrupted;
             break;
         }
         double mark = whole.Seconds();
@@ -24,6 +26,7 @@ bool PumpFrames(CChildProcess& decoder, CChildProcess& encoder, CStampHost& host
         if (got == 0) break;
         if (got != frameBytes) {
             *error = "the decoder ended inside frame " + std::to_string(*frames);
+            end = PumpEnd::kDecoderCut;
             break;
         }
         mark = whole.Seconds();
@@ -34,6 +37,7 @@ bool PumpFrames(CChildProcess& decoder, CChildProcess& encoder, CStampHost& host
         times->plugin += whole.Seconds() - mark;
         if (status != 0) {
             *error = "the plug-in failed on frame " + std::to_string(*frames) + " (" + std::to_string(status) + ")";
+            end = PumpEnd::kPluginFailed;
             break;
         }
         mark = whole.Seconds();
@@ -44,15 +48,16 @@ bool PumpFrames(CChildProcess& decoder, CChildProcess& encoder, CStampHost& host
         times->waitingForEncoder += whole.Seconds() - mark;
         if (!written) {
             *error = "ffmpeg stopped taking frames at frame " + std::to_string(*frames);
+            end = PumpEnd::kEncoderStopped;
             break;
         }
         ++*frames;
         progress.Update(*frames);
     }
-    if (!error->empty()) {
+    if (end != PumpEnd::kDone) {
         decoder.Kill();
         encoder.Kill();
     }
     times->total = whole.Seconds();
-    return error->empty();
+    return end;
 }

@@ -24,8 +24,17 @@ struct PumpTimes {
     double total = 0.0;
 };
 
+// How a pump ended: what the caller decides on, beside the message to print.
+enum class PumpEnd {
+    kDone,            // the decoder ended after a whole frame
+    kInterrupted,
+    kDecoderCut,      // the decoder ended inside a frame
+    kPluginFailed,
+    kEncoderStopped,  // the encoder took no more frames: it ended or failed
+};
+
 // Runs to the decoder's end or an interruption. On any failure both children
 // are ended, so that no thread stays blocked on their pipes, and the message
 // says what failed.
-bool PumpFrames(CChildProcess& decoder, CChildProcess& encoder, CStampHost& host, CPipeFrame& frame,
-                CProgressLine& progress, uint32_t* frames, PumpTimes* times, std::string* error);
+PumpEnd PumpFrames(CChildProcess& decoder, CChildProcess& encoder, CStampHost& host, CPipeFrame& frame,
+                   CProgressLine& progress, uint32_t* frames, PumpTimes* times, std::string* error);

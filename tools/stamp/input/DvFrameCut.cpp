@@ -21,16 +21,6 @@ namespace {
 constexpr uint32_t kBatchFrames = 4;
 constexpr uint32_t kChunkHeaderSize = 8;  // RIFF chunk: FOURCC and size
 
-bool ReadAt(HANDLE file, uint64_t position, uint8_t* buffer, size_t size) {
-    LARGE_INTEGER to;
-    to.QuadPart = static_cast<LONGLONG>(position);
-    return SetFilePointerEx(file, to, nullptr, FILE_BEGIN) && ReadFully(file, buffer, size) == size;
-}
-
-uint32_t LittleEndian32(const uint8_t* bytes) {
-    return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<uint32_t>(bytes[3]) << 24;
-}
-
 
 // Where the piece that begins with the frame begins in a raw stream: a piece from
 // frame 0 at the file's start, the others at their first frame; after the last

@@ -7,11 +7,13 @@
 
 #include "plugin/dv/DvAviReader.h"
 #include "tools/stamp/ffmpeg/MediaProbe.h"
+#include "tools/stamp/util/ScopedHandle.h"
 #include "tools/stamp/util/Console.h"
 #include "tools/stamp/input/DvFrameCut.h"
 #include "tools/stamp/ffmpeg/FfmpegCommands.h"
 #include "tools/stamp/util/CountText.h"
 #include "tools/stamp/util/Paths.h"
+#include "tools/stamp/util/StreamIo.h"
 #include "tools/stamp/util/SystemMessage.h"
 #include "tools/stamp/util/TextConvert.h"
 
@@ -21,18 +23,14 @@ std::atomic<unsigned> wrapCount{0};
 
 // The file's size and up to `count` bytes from `position` (got: how many);
 // false when the file cannot be read.
-bool PeekFile(const std::wstring& fullPath, uint64_t position, uint8_t* buffer, DWORD count, uint64_t* size,
-              DWORD* got) {
-    HANDLE file = CreateFileW(fullPath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
+bool PeekFile(const std::wstring& fullPath, uint64_t position, uint8_t* buffer, size_t count, uint64_t* size,
+              size_t* got) {
+    const CScopedHandle file(CreateFileW(fullPath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                         OPEN_EXISTING, 0, nullptr));
+    if (!file.Valid()) return false;
     LARGE_INTEGER length;
-    LARGE_INTEGER at;
-    at.QuadPart = static_cast<LONGLONG>(position);
     *got = 0;
-    const bool ok = GetFileSizeEx(file, &length) && SetFilePointerEx(file, at, nullptr, FILE_BEGIN) &&
-                    ReadFile(file, buffer, count, got, nullptr);
-    CloseHandle(file);
+    const bool ok = GetFileSizeEx(file.Get(), &length) && ReadUpTo(file.Get(), position, buffer, count, got);
     *size = static_cast<uint64_t>(length.QuadPart);
     return ok;
 }
@@ -42,7 +40,7 @@ bool PeekFile(const std::wstring& fullPath, uint64_t position, uint8_t* buffer, 
 bool MeasureShortStream(const std::wstring& fullPath, DvAviInput* input) {
     uint8_t header[4];
     uint64_t size = 0;
-    DWORD got = 0;
+    size_t got = 0;
     if (!PeekFile(fullPath, 0, header, sizeof header, &size, &got) || got != sizeof header) return false;
     input->frameBytes = DvFrameBytes((header[3] & 0x80) != 0);  // the header block's 625/50 flag
     if (size >= input->frameBytes) return false;
@@ -64,14 +62,11 @@ uint64_t FileSizeOf(const std::wstring& fullPath) {
 bool LastFrameIsCut(int64_t offset, const std::wstring& fullPath, uint32_t frameBytes, uint32_t* present) {
     uint8_t declared[4];
     uint64_t size = 0;
-    DWORD got = 0;
+    size_t got = 0;
     if (offset < 4 || !PeekFile(fullPath, static_cast<uint64_t>(offset) - 4, declared, sizeof declared, &size, &got)) {
         return false;
     }
-    const uint64_t chunk =
-        got == sizeof declared
-            ? declared[0] | declared[1] << 8 | declared[2] << 16 | static_cast<uint64_t>(declared[3]) << 24
-            : 0;
+    const uint64_t chunk = got == sizeof declared ? LittleEndian32(declared) : 0;
     const uint64_t inFile = size > static_cast<uint64_t>(offset) ? size - static_cast<uint64_t>(offset) : 0;
     const uint64_t held = chunk < inFile ? chunk : inFile;
     if (held >= frameBytes) return false;

@@ -126,7 +126,9 @@ bool ParseAnsiField(const std::string& text, size_t fieldSize, std::string* ansi
         return false;
     }
     if (ansi->size() >= fieldSize) {
-        *error = "\"" + text + "\" is longer than " + std::to_string(fieldSize - 1) + " characters";
+        // In a UTF-8 process a character may take more than one of the field's bytes.
+        *error = "\"" + text + "\" is longer than " + std::to_string(fieldSize - 1) +
+                 (GetACP() == CP_UTF8 && ansi->size() != WideFromUtf8(text).size() ? " bytes in UTF-8" : " characters");
         return false;
     }
     return true;

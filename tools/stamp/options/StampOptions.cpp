@@ -30,6 +30,7 @@ enum class ToolOption {
     kBridge,
     kCodec,
     kTemp,
+    kJobs,
 };
 
 struct ToolOptionInfo {
@@ -50,6 +51,8 @@ const ToolOptionInfo kToolOptions[] = {
      ToolOption::kName},
     {"overwrite", nullptr, "replace outputs that exist already (never an input); without it they are left alone",
      ToolOption::kOverwrite, L'y'},
+    {"jobs", "N", "with -o: work on up to N inputs at a time (1 one after another; default: two for every "
+     "three processor cores when stamping, 4 for copies)", ToolOption::kJobs, L'j'},
     {"dump", nullptr, "list each frame's recording date, time and tape timecode as CSV", ToolOption::kDump},
     {"shots", nullptr, "list the recordings inside the input as CSV", ToolOption::kShots},
     {"subtitles", "FILE", "the caption as timed text (.srt, .vtt, or .ass with its look), alone or beside OUTPUT",
@@ -128,12 +131,35 @@ bool SetToolOption(ToolOption which, const std::wstring& value, StampOptions* op
         case ToolOption::kBridge: options->bridgeDir = value; break;
         case ToolOption::kCodec: options->codec = Utf8FromWide(value); break;
         case ToolOption::kTemp: options->tempFolder = value; break;
+        case ToolOption::kJobs: {
+            const std::string text = Utf8FromWide(value);
+            unsigned count = 0;
+            bool digits = !text.empty() && text.size() <= 3;
+            for (char c : text) {
+                digits = digits && c >= '0' && c <= '9';
+                if (digits) count = count * 10 + static_cast<unsigned>(c - '0');
+            }
+            if (!digits || count < 1 || count > kMaxJobs) {
+                *error = "--jobs takes a count of inputs from 1 to " + std::to_string(kMaxJobs) + ", not " + text;
+                return false;
+            }
+            options->jobs = count;
+            break;
+        }
     }
     return true;
 }
 
 // The file names after the options: inputs, and the output where there is one.
 bool AssignFiles(const std::vector<std::wstring>& files, StampOptions* options, std::string* error) {
+    if (options->jobs > 1 && options->editSettings) {
+        *error = "--edit-settings opens one settings dialog, for one input at a time; it takes no -j above 1";
+        return false;
+    }
+    if (options->jobs > 1 && options->outputFolder.empty()) {
+        *error = "-j works on several inputs at a time: give them with -o FOLDER";
+        return false;
+    }
     if (options->action != ToolAction::kStamp) {
         const char* option = options->action == ToolAction::kDump ? "--dump" : "--shots";
         if (!options->subtitles.empty()) {
@@ -207,6 +233,15 @@ bool AssignFiles(const std::vector<std::wstring>& files, StampOptions* options, 
     options->output = files[1];
     return true;
 }
+
+}  // namespace
+
+unsigned DefaultJobs(bool copy, unsigned cores) {
+    const unsigned count = copy ? 4 : cores * 2 / 3;
+    return count < 1 ? 1 : count > kMaxJobs ? kMaxJobs : count;
+}
+
+namespace {
 
 std::string OptionLine(const char* name, const char* valueHint, const char* help, wchar_t shortName = 0) {
     const std::string shortForm = shortName ? std::string("-") + static_cast<char>(shortName) + ", " : "";
@@ -293,7 +328,7 @@ bool ParseCommandLine(int argc, wchar_t** argv, StampOptions* options, std::stri
 std::string UsageText() {
     std::string text =
         "Usage: kronex-stamp [options] INPUT OUTPUT.mp4|.mkv|.avi\n"
-        "       kronex-stamp [options] INPUT... -o FOLDER [--format mp4|mkv|avi]\n"
+        "       kronex-stamp [options] INPUT... -o FOLDER [--format mp4|mkv|avi] [-j N]\n"
         "       kronex-stamp --copy|--soft [--split-shots] INPUT OUTPUT.mkv|.mov|.avi|.dv\n"
         "       kronex-stamp --copy|--soft [--split-shots] [--name PATTERN] INPUT... -o FOLDER\n"
         "       kronex-stamp [-y] --dump INPUT [LIST.csv]\n"

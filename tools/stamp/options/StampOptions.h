@@ -32,6 +32,7 @@ struct StampOptions {
     bool soft = false;          // a copy with the caption as a subtitle track (sets copy)
     std::wstring namePattern;   // with -o: outputs named from their recording date and time
     bool overwrite = false;     // -y: outputs may replace files that exist (never an input)
+    unsigned jobs = 0;          // -j: inputs of -o worked on at a time; 0 until given (see DefaultJobs)
     bool quiet = false;
     bool stats = false;        // timing figures after the run
     bool help = false;
@@ -49,3 +50,9 @@ struct StampOptions {
 // number of file names.
 bool ParseCommandLine(int argc, wchar_t** argv, StampOptions* options, std::string* error);
 std::string UsageText();
+// The inputs worked on at a time when -j is not given: stamping is bound by the
+// processor, at about one and a half cores an input, so two inputs for every
+// three cores; copies are bound by the disk, where more than a few streams at a
+// time only make it seek. Never more than kMaxJobs.
+unsigned DefaultJobs(bool copy, unsigned cores);
+constexpr unsigned kMaxJobs = 64;

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <map>
 #include <set>
 
 #include "plugin/shared/Timecode.h"
@@ -60,6 +61,22 @@ bool ListPieces(CDvPackReader& reader, const FrameRange& whole, uint32_t frames,
     const auto isTaken = [&taken, &named](const std::wstring& path) {
         return named.count(LowerCase(path)) > 0 || taken(path);
     };
+    // Recordings that the pattern gives one name share a row of suffixes, which
+    // is handed out in tape order when the group's first piece is named.
+    struct Group {
+        size_t pieces = 0;
+        std::vector<std::wstring> row;
+        size_t next = 0;
+    };
+    std::map<std::wstring, Group> groups;  // by the name in lower case
+    const auto patternName = [&](const Shot& shot) {
+        return folder + L"\\" + ExpandNamePattern(pattern, shot.firstTime) + extension;
+    };
+    if (!pattern.empty()) {
+        for (const Shot& shot : shots) {
+            if (shot.dated) ++groups[LowerCase(patternName(shot))].pieces;
+        }
+    }
     pieces->clear();
     for (size_t i = 0; i < shots.size(); ++i) {
         const Shot& shot = shots[i];
@@ -77,8 +94,16 @@ bool ListPieces(CDvPackReader& reader, const FrameRange& whole, uint32_t frames,
         if (piece.tags.retimed) piece.tags.timecode = TapeTimecode(reader, piece.range.first);
         piece.path = splitShots ? ShotName(outputPath, i + 1) : outputPath;
         if (!pattern.empty()) {
-            if (shot.dated) piece.path = folder + L"\\" + ExpandNamePattern(pattern, shot.firstTime) + extension;
-            piece.path = FreeName(piece.path, isTaken);
+            Group* group = shot.dated ? &groups[LowerCase(patternName(shot))] : nullptr;
+            if (group && group->pieces > 1) {
+                if (group->row.empty()) {
+                    group->row = FreeNameRow(patternName(shot), group->pieces, isTaken);
+                    for (const std::wstring& name : group->row) named.insert(LowerCase(name));
+                }
+                piece.path = group->next < group->row.size() ? group->row[group->next++] : std::wstring();
+            } else {
+                piece.path = FreeName(group ? patternName(shot) : piece.path, isTaken);
+            }
             if (piece.path.empty()) {
                 *error = "every name from " + Utf8FromWide(pattern) + " with a suffix up to -9999 is taken in " +
                          shownFolder;

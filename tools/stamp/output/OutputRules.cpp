@@ -1,17 +1,15 @@
 #include "tools/stamp/output/OutputRules.h"
 
 #include "tools/stamp/util/Paths.h"
+#include "tools/stamp/util/ScopedHandle.h"
 #include "tools/stamp/util/TextConvert.h"
 
 bool COutputRules::IdentityOf(const std::wstring& fullPath, FileIdentity* identity) {
     // No access rights are needed to ask who a file is; links are followed.
-    HANDLE file = CreateFileW(fullPath.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
+    const CScopedHandle file(CreateFileW(fullPath.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     BY_HANDLE_FILE_INFORMATION info;
-    const bool ok = GetFileInformationByHandle(file, &info);
-    CloseHandle(file);
-    if (!ok) return false;
+    if (!file.Valid() || !GetFileInformationByHandle(file.Get(), &info)) return false;
     identity->volume = info.dwVolumeSerialNumber;
     identity->indexHigh = info.nFileIndexHigh;
     identity->indexLow = info.nFileIndexLow;

@@ -86,3 +86,26 @@ std::wstring FreeName(const std::wstring& path, const std::function<bool(const s
     }
     return std::wstring();
 }
+
+std::vector<std::wstring> FreeNameRow(const std::wstring& path, size_t count,
+                                      const std::function<bool(const std::wstring&)>& taken) {
+    const size_t stemEnd = path.size() - ExtensionOf(path).size();
+    std::vector<std::wstring> row;
+    size_t first = 1;
+    while (count > 0 && count <= kMaxSuffix && first <= kMaxSuffix - count + 1) {
+        const size_t last = first + count - 1;
+        const int width = static_cast<int>(std::to_string(last).size());
+        row.clear();
+        for (size_t number = first; number <= last; ++number) {
+            wchar_t suffix[16];
+            swprintf(suffix, 16, L"-%0*u", width, static_cast<unsigned>(number));
+            const std::wstring candidate = path.substr(0, stemEnd) + suffix + path.substr(stemEnd);
+            if (taken(candidate)) break;
+            row.push_back(candidate);
+        }
+        if (row.size() == count) return row;
+        // No row that holds the taken number is free either.
+        first += row.size() + 1;
+    }
+    return std::vector<std::wstring>();
+}

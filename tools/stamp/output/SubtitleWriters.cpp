@@ -298,9 +298,9 @@ std::string AssText(const CaptionTrack& track, std::string (*escaped)(const std:
 }  // namespace
 
 bool SubtitleFormatOf(const std::wstring& path, SubtitleFormat* format) {
-    const size_t dot = path.find_last_of(L'.');
-    if (dot == std::wstring::npos || path.find_first_of(L"\\/", dot) != std::wstring::npos) return false;
-    const std::wstring extension = path.substr(dot + 1);
+    const std::wstring dotted = ExtensionOf(path);
+    if (dotted.empty()) return false;
+    const std::wstring extension = dotted.substr(1);
     const struct {
         const wchar_t* extension;
         SubtitleFormat format;

@@ -5,6 +5,7 @@
 
 #include "tools/stamp/util/Paths.h"
 #include "tools/stamp/ffmpeg/ProcessLauncher.h"
+#include "tools/stamp/util/ScopedHandle.h"
 #include "tools/stamp/util/StreamIo.h"
 #include "tools/stamp/util/SystemMessage.h"
 #include "tools/stamp/util/TextConvert.h"
@@ -49,13 +50,12 @@ bool CTempOutput::Begin(const std::wstring& finalPath, const std::string& shownN
         *error = "cannot write " + shownName + ": its temporary file beside it cannot be made";
         return false;
     }
-    HANDLE file =
-        CreateFileW(tempPath_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
+    const CScopedHandle file(
+        CreateFileW(tempPath_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.Valid()) {
         *error = WriteFailure(shownName, GetLastError());
         return false;
     }
-    CloseHandle(file);
     pending_ = true;
     return true;
 }

@@ -1,6 +1,7 @@
 #include "tools/stamp/output/WholeFile.h"
 
 #include "tools/stamp/output/TempOutput.h"
+#include "tools/stamp/util/ScopedHandle.h"
 #include "tools/stamp/util/StreamIo.h"
 #include "tools/stamp/util/SystemMessage.h"
 
@@ -8,11 +9,11 @@ bool WriteWholeFile(const std::wstring& path, const std::string& shownName, cons
                     std::string* error, CProcessLauncher* launcher) {
     CTempOutput output;
     if (!output.Begin(path, shownName, error, launcher)) return false;
-    HANDLE file = CreateFileW(output.TempPath().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    const bool ok = file != INVALID_HANDLE_VALUE && WriteFully(file, data, size);
+    CScopedHandle file(CreateFileW(output.TempPath().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr));
+    const bool ok = file.Valid() && WriteFully(file.Get(), data, size);
     const DWORD code = GetLastError();
-    const bool closed = file != INVALID_HANDLE_VALUE && CloseHandle(file);
+    const bool closed = file.Close();
     if (!ok || !closed) {
         *error = WriteFailure(shownName, ok ? GetLastError() : code);
         return false;

@@ -9,6 +9,7 @@
 #include "tools/stamp/ffmpeg/FfmpegCommands.h"
 #include "tools/stamp/util/CountText.h"
 #include "tools/stamp/util/Paths.h"
+#include "tools/stamp/util/ScopedHandle.h"
 #include "tools/stamp/util/Interruption.h"
 #include "tools/stamp/ffmpeg/MediaProbe.h"
 #include "tools/stamp/util/TextConvert.h"
@@ -32,12 +33,13 @@ std::vector<std::wstring> DvFilesIn(CProcessLauncher& launcher, const std::wstri
                                     std::vector<LeftOutFile>* leftOut) {
     std::vector<std::wstring> names;
     WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW((FullPathOf(folder) + L"\\*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return names;
-    do {
-        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(found.cFileName);
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
+    {
+        CScopedFind search(FullPathOf(folder) + L"\\*", &found);
+        if (!search.Valid()) return names;
+        do {
+            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(found.cFileName);
+        } while (search.Next(&found));
+    }
     std::sort(names.begin(), names.end());
     std::vector<std::wstring> files;
     for (const std::wstring& name : names) {
@@ -61,12 +63,6 @@ std::vector<std::wstring> DvFilesIn(CProcessLauncher& launcher, const std::wstri
         }
     }
     return files;
-}
-
-std::wstring StemOf(const std::wstring& path) {
-    const std::wstring name = FileNameOf(path);
-    const size_t dot = name.find_last_of(L'.');
-    return dot == std::wstring::npos || dot == 0 ? name : name.substr(0, dot);
 }
 
 }  // namespace

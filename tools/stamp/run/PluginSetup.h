@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "tools/stamp/options/StampOptions.h"
 
@@ -27,6 +28,26 @@ bool PrepareSettingsEdits(const StampOptions& options, std::string* error);
 // settings the caption is drawn with.
 bool SetUpPlugin(const StampOptions& options, const DvAviInput& input, const FrameRange& range, CStampHost* host,
                  std::string* error);
+
+// The plug-in keeps process-wide state without locks (module globals, format
+// lists, caches), and LoadLibrary gives one module for one file. So jobs that
+// run side by side each load a file of their own: worker 0 the plug-in itself,
+// every other worker a copy in the launcher's temporary folder, registered as a
+// temporary (removed when the run ends, however it ends) and deleted with this.
+class CPluginCopies {
+public:
+    CPluginCopies() = default;
+    ~CPluginCopies();
+    CPluginCopies(const CPluginCopies&) = delete;
+    CPluginCopies& operator=(const CPluginCopies&) = delete;
+
+    bool Make(const StampOptions& options, CProcessLauncher& launcher, unsigned workers, std::string* error);
+    // The options of a worker: the run's, with its own plug-in file.
+    StampOptions OptionsFor(const StampOptions& options, unsigned worker) const;
+
+private:
+    std::vector<std::wstring> copies_;  // workers 1, 2, ...
+};
 
 // Saves the block with --save-settings; nothing without it.
 bool SaveSettingsBlock(const StampOptions& options, CProcessLauncher& launcher, const FilterSettings& settings,

@@ -15,6 +15,7 @@
 #include "tools/stamp/util/ProgressLine.h"
 #include "tools/stamp/dv/RecordingClock.h"
 #include "tools/stamp/dv/ShotList.h"
+#include "tools/stamp/util/ScopedHandle.h"
 #include "tools/stamp/util/StreamIo.h"
 #include "tools/stamp/output/TempOutput.h"
 #include "tools/stamp/util/SystemMessage.h"
@@ -131,12 +132,12 @@ int RunListing(const StampOptions& options) {
     ReportStretches(input, std::string());
     CTempOutput output;
     HANDLE stream = GetStdHandle(STD_OUTPUT_HANDLE);
-    HANDLE file = INVALID_HANDLE_VALUE;
+    CScopedHandle file;
     if (!outputPath.empty()) {
         if (!output.Begin(outputPath, shownOutput, &error, launcher.get())) return ReportFailure(error);
-        file = CreateFileW(output.TempPath().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                           nullptr);
-        stream = file;
+        file.Reset(CreateFileW(output.TempPath().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                               FILE_ATTRIBUTE_NORMAL, nullptr));
+        stream = file.Get();
     }
     CListWriter list(stream);
     const CStopwatch stopwatch;
@@ -161,7 +162,7 @@ int RunListing(const StampOptions& options) {
     }
     const bool ok = list.Flush();
     const DWORD code = GetLastError();
-    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+    file.Reset();
     if (Interrupted()) return ReportFailure("interrupted");
     if (!ok && outputPath.empty() && ReaderGone(code)) return kExitReaderGone;
     if (!ok) {

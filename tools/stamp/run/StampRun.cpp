@@ -21,11 +21,13 @@
 #include "tools/stamp/input/InputCheck.h"
 #include "tools/stamp/util/CountText.h"
 #include "tools/stamp/util/ExitCodes.h"
+#include "tools/stamp/util/InputTurns.h"
 #include "tools/stamp/util/Interruption.h"
 #include "tools/stamp/ffmpeg/MediaProbe.h"
 #include "tools/stamp/output/OutputPieces.h"
 #include "tools/stamp/output/OutputRules.h"
 #include "tools/stamp/host/PipeFrame.h"
+#include "tools/stamp/run/ParallelJobs.h"
 #include "tools/stamp/run/PluginSetup.h"
 #include "tools/stamp/util/Paths.h"
 #include "tools/stamp/util/ProgressLine.h"
@@ -47,7 +49,8 @@ struct RunContext {
     const StampOptions& options;
     CProcessLauncher& launcher;
     const COutputRules& rules;
-    std::set<std::wstring>* named;  // the outputs named so far, in lower case
+    std::set<std::wstring>* named;  // the outputs named so far, in lower case; used in a job's turn
+    CInputTurns* turns;             // names that depend on the work are decided in input order
 };
 
 // Decodes the clip's first frame into the host's source frame for the preview.
@@ -146,11 +149,11 @@ bool StampClip(const RunContext& run, const DvAviInput& input, const OutputPiece
     PumpTimes times;
     {
         CProgressLine progress(FramesOf(range, input.frameCount), !options.quiet && ErrIsTerminal(), label);
-        if (!PumpFrames(decoder, encoder, host, frame, progress, frames, &times, error)) {
+        const PumpEnd end = PumpFrames(decoder, encoder, host, frame, progress, frames, &times, error);
+        if (end != PumpEnd::kDone) {
             progress.Finish();
             const int32_t encoded = encoder.Wait();
-            const bool encoderEnded = error->compare(0, 6, "ffmpeg") == 0;
-            if (encoderEnded && encoded > 0) {
+            if (end == PumpEnd::kEncoderStopped && encoded > 0) {
                 *error = ChildWriteFailure(piece.path, shownOutput, *error) + " (ffmpeg's exit code " +
                          std::to_string(encoded) + ")";
             }
@@ -191,7 +194,8 @@ bool NameTaken(const RunContext& run, const std::wstring& path) {
     return run.named->count(LowerCase(path)) > 0 || run.rules.Check(path, Utf8FromWide(path), &why) != OutputCheck::kFree;
 }
 
-JobResult StampInput(const RunContext& run, const StampJob& job, const std::string& label) {
+JobResult StampInput(const RunContext& run, const StampJob& job, size_t index, const std::string& label) {
+    CInputTurn turn(run.turns, index);
     JobResult result;
     std::string& error = result.message;
     if (!job.problem.empty()) {
@@ -234,6 +238,11 @@ JobResult StampInput(const RunContext& run, const StampJob& job, const std::stri
     }
     std::vector<OutputPiece> pieces;
     const auto taken = [&run](const std::wstring& path) { return NameTaken(run, path); };
+    // Shots' names and names from the recordings make way for earlier inputs'
+    // outputs, which are known only in their turn; a whole input's name is
+    // its own from the start.
+    const bool namesFromWork = options.splitShots || !options.namePattern.empty();
+    if (namesFromWork) turn.Take();
     {
         CProgressLine progress(input.frameCount, !options.quiet && ErrIsTerminal(), label + "finding the shots: ");
         if (!ListPieces(reader, whole, input.frameCount, job.outputPath, job.shownOutput, options.splitShots,
@@ -243,9 +252,14 @@ JobResult StampInput(const RunContext& run, const StampJob& job, const std::stri
     }
     if (Interrupted()) return result;  // the shots found so far are not all
     for (const OutputPiece& piece : pieces) {
+        if (namesFromWork && run.named->count(LowerCase(piece.path))) {
+            error = "its output " + piece.shown + " is that of an earlier input; rename one of them";
+            return result;
+        }
         if (!MayWrite(run, piece.path, piece.shown, &result)) return result;
-        run.named->insert(LowerCase(piece.path));
+        if (namesFromWork) run.named->insert(LowerCase(piece.path));
     }
+    turn.Pass();
     for (const OutputPiece& piece : pieces) {
         const uint32_t frames = FramesOf(piece.range, input.frameCount);
         const std::string tooLong = LengthProblem(*OutputFormatFor(piece.path), input.media, frames, options.soft);
@@ -297,6 +311,15 @@ JobResult StampInput(const RunContext& run, const StampJob& job, const std::stri
     return result;
 }
 
+// The inputs worked on at a time: -j, or the default for what the run does,
+// never more than there are inputs.
+unsigned WorkersFor(const StampOptions& options, size_t jobs) {
+    SYSTEM_INFO system;
+    GetSystemInfo(&system);
+    const unsigned wanted = options.jobs ? options.jobs : DefaultJobs(options.copy, system.dwNumberOfProcessors);
+    return jobs < wanted ? static_cast<unsigned>(jobs) : wanted;
+}
+
 VideoRoute RouteOf(const StampOptions& options) {
     return options.soft ? VideoRoute::kSoft : options.copy ? VideoRoute::kCopy : VideoRoute::kStamp;
 }
@@ -339,29 +362,37 @@ int RunStamp(const StampOptions& options) {
     const std::vector<StampJob> jobs = ListJobs(options, *launcher, &leftOut);
     for (const StampJob& job : jobs) rules.AddInput(job.input);
     std::set<std::wstring> named;
-    const RunContext run{options, *launcher, rules, &named};
-    std::vector<JobResult> results;
-    for (size_t i = 0; i < jobs.size(); ++i) {
+    CInputTurns turns(jobs.size());
+    const unsigned workers = WorkersFor(options, jobs.size());
+    CPluginCopies plugins;
+    if (!plugins.Make(options, *launcher, workers, &error)) return ReportFailure(error);
+    std::vector<StampOptions> workerOptions;
+    for (unsigned worker = 0; worker < workers; ++worker) workerOptions.push_back(plugins.OptionsFor(options, worker));
+    std::vector<JobResult> results(jobs.size());
+    const auto work = [&](size_t i, unsigned worker) {
+        JobResult& result = results[i];
+        if (Interrupted()) {
+            turns.Pass(i);
+            result.state = JobState::kStopped;
+            result.message = "not begun";
+            return;
+        }
         const std::string label =
             jobs.size() > 1 ? "file " + std::to_string(i + 1) + " of " + std::to_string(jobs.size()) + ": " : "";
-        if (Interrupted()) {
-            JobResult notBegun;
-            notBegun.state = JobState::kStopped;
-            notBegun.message = "not begun";
-            results.push_back(notBegun);
-            continue;
-        }
-        results.push_back(StampInput(run, jobs[i], label));
-        JobResult& result = results.back();
-        if (result.state == JobState::kStamped) continue;
-        if (Interrupted()) {
+        const RunContext run{workerOptions[worker], *launcher, rules, &named, &turns};
+        result = StampInput(run, jobs[i], i, label);
+        if (result.state != JobState::kStamped && Interrupted()) {
             // What failed was the interruption's doing: children ended under the run.
             result.state = JobState::kStopped;
             result.message = "interrupted";
-            continue;
         }
+    };
+    const auto done = [&](size_t i) {
+        const JobResult& result = results[i];
+        if (result.state == JobState::kStamped || result.state == JobState::kStopped) return;
         ReportError(batch ? AboutInput(jobs[i].input, result.message) : result.message);
-    }
+    };
+    RunInParallel(jobs.size(), workers, !options.quiet && ErrIsTerminal(), work, done);
     const bool interrupted = Interrupted();
     if (interrupted) ReportError("interrupted");
     if (batch) PrintSummary(jobs, results, leftOut, options.copy ? "copied" : "stamped");

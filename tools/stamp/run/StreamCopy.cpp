@@ -10,11 +10,14 @@
 #include "tools/stamp/util/Console.h"
 #include "tools/stamp/input/DvFrameCut.h"
 #include "tools/stamp/dv/DvPackReader.h"
+#include "tools/stamp/host/CaptionTrack.h"
 #include "tools/stamp/util/CountText.h"
 #include "tools/stamp/util/Interruption.h"
 #include "tools/stamp/run/PluginSetup.h"
 #include "tools/stamp/util/ProgressLine.h"
+#include "tools/stamp/util/ScopedLock.h"
 #include "tools/stamp/host/StampHost.h"
+#include "tools/stamp/util/ScopedHandle.h"
 #include "tools/stamp/util/StreamIo.h"
 #include "tools/stamp/output/SubtitleWriters.h"
 #include "tools/stamp/output/TempOutput.h"
@@ -49,15 +52,16 @@ public:
             *error = "cannot make a temporary file for the subtitle track";
             return false;
         }
-        HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file == INVALID_HANDLE_VALUE) {
+        CScopedHandle file(
+            CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!file.Valid()) {
             *error = "cannot write the subtitle track's temporary file: " + SystemMessage(GetLastError());
             return false;
         }
         path_ = path;
-        const bool written = WriteFully(file, text.data(), text.size());
+        const bool written = WriteFully(file.Get(), text.data(), text.size());
         const DWORD code = GetLastError();
-        if (!CloseHandle(file) || !written) {
+        if (!file.Close() || !written) {
             *error = "cannot write the subtitle track's temporary file: " + SystemMessage(written ? GetLastError() : code);
             return false;
         }
@@ -74,6 +78,7 @@ private:
 bool WriteCaptions(CProcessLauncher& launcher, const StampOptions& options, const DvAviInput& input,
                    CDvPackReader& reader, const FilterSettings& settings, const OutputPiece& piece,
                    const std::string& label, CCaptionFile* captions, std::string* error) {
+    const CScopedLock turn(LinkedPluginLock());
     CaptionTrack track;
     {
         const uint32_t frames = FramesOf(piece.range, reader.FrameCount());
@@ -115,15 +120,15 @@ void FollowProgress(CChildProcess& copier, const std::vector<CTempOutput*>& outp
 
 bool CutIntoFile(const DvAviInput& input, CDvPackReader& reader, const OutputPiece& piece, const std::wstring& path,
                  CProgressLine& progress, uint32_t* frames, std::string* error) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
+    CScopedHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.Valid()) {
         *error = WriteFailure(piece.shown, GetLastError());
         return false;
     }
     // A raw DV copy keeps a raw stream's stretches without a whole frame, so that
     // its pieces still join into the source.
-    const bool ok = CutDvFrames(input, reader, piece.range, true, file, piece.shown, progress, frames, error);
-    if (!CloseHandle(file) && ok) {
+    const bool ok = CutDvFrames(input, reader, piece.range, true, file.Get(), piece.shown, progress, frames, error);
+    if (!file.Close() && ok) {
         *error = WriteFailure(piece.shown, GetLastError());
         return false;
     }
@@ -220,6 +225,7 @@ bool SetUpCaptions(const StampOptions& options, CProcessLauncher& launcher, cons
         return false;
     }
     *settings = *host.Settings();
+    const CScopedLock turn(LinkedPluginLock());
     UseLinkedPlugin(CStampHost::kInterfaceVersion);
     return true;
 }

@@ -6,6 +6,8 @@
 
 namespace {
 
+thread_local CErrSink* errRoute = nullptr;
+
 void WriteTo(DWORD which, const std::string& utf8) {
     HANDLE stream = GetStdHandle(which);
     if (!stream || stream == INVALID_HANDLE_VALUE || utf8.empty()) return;
@@ -29,7 +31,16 @@ void WriteTo(DWORD which, const std::string& utf8) {
 }  // namespace
 
 void WriteOut(const std::string& utf8) { WriteTo(STD_OUTPUT_HANDLE, utf8); }
-void WriteErr(const std::string& utf8) { WriteTo(STD_ERROR_HANDLE, utf8); }
+void RouteErr(CErrSink* sink) { errRoute = sink; }
+CErrSink* ErrRoute() { return errRoute; }
+
+void WriteErr(const std::string& utf8) {
+    if (errRoute) {
+        errRoute->Write(utf8);
+    } else {
+        WriteTo(STD_ERROR_HANDLE, utf8);
+    }
+}
 void ReportError(const std::string& utf8) { WriteErr("kronex-stamp: " + utf8 + "\n"); }
 void ReportWarning(const std::string& utf8) { ReportError("warning: " + utf8); }
 

@@ -4,6 +4,21 @@
 
 #include <string>
 
+// Where the messages of a job go while jobs run side by side: held back and
+// written whole by one writer, so that no two jobs' lines mix.
+class CErrSink {
+public:
+    virtual ~CErrSink() = default;
+    virtual void Write(const std::string& utf8) = 0;
+    // The job's progress line as it now reads; empty when it has none.
+    virtual void Progress(const std::string& line) = 0;
+};
+
+// This thread's error stream from here on: the sink, or the stream itself when
+// null.
+void RouteErr(CErrSink* sink);
+CErrSink* ErrRoute();
+
 void WriteOut(const std::string& utf8);
 void WriteErr(const std::string& utf8);
 // "kronex-stamp: <message>" and a line break on the error stream.

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "tools/stamp/util/ScopedHandle.h"
+
 std::wstring FullPathOf(const std::wstring& path) {
     const DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
     if (size == 0) return path;
@@ -11,18 +13,28 @@ std::wstring FullPathOf(const std::wstring& path) {
     return full.empty() ? path : full;
 }
 
-std::string UnnameableNote(const std::wstring& path) {
-    const size_t at = path.find_first_of(L"\"*?<>|");
+namespace {
+
+std::string NoteOnCharacterOf(const std::wstring& path, const wchar_t* unnameable) {
+    const size_t at = path.find_first_of(unnameable);
     if (at == std::wstring::npos) return std::string();
     return "its name has the character '" + std::string(1, static_cast<char>(path[at])) +
            "', which no Windows program can name (the plug-in reads and writes on the Windows side)";
 }
 
+}  // namespace
+
+std::string UnnameableNote(const std::wstring& path) {
+    return NoteOnCharacterOf(path, L"\"*?<>|");
+}
+
+std::string UnnameableLinuxNote(const std::wstring& path) {
+    return NoteOnCharacterOf(path, L"\"*?<>|\\");
+}
+
 std::wstring CaseTwinOf(const std::wstring& fullPath) {
     WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW(fullPath.c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return std::wstring();
-    FindClose(search);
+    if (!CScopedFind(fullPath, &found).Valid()) return std::wstring();
     const std::wstring name = found.cFileName;
     return name == FileNameOf(fullPath) ? std::wstring() : name;
 }
@@ -50,4 +62,10 @@ std::wstring ExtensionOf(const std::wstring& path) {
     const std::wstring name = FileNameOf(path);
     const size_t dot = name.find_last_of(L'.');
     return dot == std::wstring::npos ? std::wstring() : name.substr(dot);
+}
+
+std::wstring StemOf(const std::wstring& path) {
+    const std::wstring name = FileNameOf(path);
+    const size_t extension = ExtensionOf(name).size();
+    return extension == name.size() ? name : name.substr(0, name.size() - extension);
 }

@@ -46,13 +46,21 @@ void CProgressLine::Show(uint32_t framesDone) {
         std::snprintf(line, sizeof line, "frame %u of %u   ", framesDone, total_);
     }
     const std::string text = label_ + line;  // plain ASCII: a byte a column
-    WriteErr("\r" + text);
+    if (CErrSink* sink = ErrRoute()) {
+        sink->Progress(text);
+    } else {
+        WriteErr("\r" + text);
+    }
     if (text.size() > shownColumns_) shownColumns_ = text.size();
 }
 
 void CProgressLine::Finish() {
     // Blanked, so that what follows (the result, a message) takes the line.
-    if (shownColumns_) WriteErr("\r" + std::string(shownColumns_, ' ') + "\r");
+    if (shownColumns_ && ErrRoute()) {
+        ErrRoute()->Progress(std::string());
+    } else if (shownColumns_) {
+        WriteErr("\r" + std::string(shownColumns_, ' ') + "\r");
+    }
     shownColumns_ = 0;
     enabled_ = false;
 }

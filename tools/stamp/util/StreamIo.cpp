@@ -22,3 +22,21 @@ bool WriteFully(HANDLE stream, const void* buffer, size_t size) {
     }
     return true;
 }
+
+bool ReadUpTo(HANDLE file, uint64_t position, uint8_t* buffer, size_t size, size_t* got) {
+    LARGE_INTEGER at;
+    at.QuadPart = static_cast<LONGLONG>(position);
+    DWORD read = 0;
+    *got = 0;
+    if (!SetFilePointerEx(file, at, nullptr, FILE_BEGIN) ||
+        !ReadFile(file, buffer, static_cast<DWORD>(size), &read, nullptr)) {
+        return false;
+    }
+    *got = read;
+    return true;
+}
+
+bool ReadAt(HANDLE file, uint64_t position, uint8_t* buffer, size_t size) {
+    size_t got = 0;
+    return ReadUpTo(file, position, buffer, size, &got) && got == size;
+}

@@ -9,6 +9,10 @@ std::wstring WideFromUtf8(const std::string& text);
 // False when a character has no exact form in the system's ANSI code page.
 bool AnsiFromUtf8(const std::string& text, std::string* ansi);
 std::string Utf8FromAnsi(const char* text);
+// Recodes the zero-terminated text of a fixed field in place, from one code page
+// to another. False, and the field as it was, when a character has no exact form
+// in `to` or the text would not fit the field with its terminator.
+bool RecodeField(unsigned from, unsigned to, char* field, size_t size);
 // For comparing Windows file names, which ignore case.
 std::wstring LowerCase(std::wstring text);
 // The no-break space, which a caption line holding nothing else shows as blank.

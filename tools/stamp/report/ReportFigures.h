@@ -1,0 +1,58 @@
+// The figures that a tape's report page and the index of tapes show, as text:
+// durations, dates, time codes, the tape's format and counts of damage.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/stamp/report/TapeDescription.h"
+
+// "1 frame", "12 frames".
+std::string CountText(uint64_t count, const char* one, const char* many);
+// "1:02:03.04": frames at the rate numerator / denominator, hundredths of a
+// second rounded half up in whole numbers, so that every build prints the same.
+std::string FramesDuration(uint64_t frames, uint32_t rateNumerator, uint32_t rateDenominator);
+// "2002-05-07" and "09:03:07".
+std::string RecordingDate(const SYSTEMTIME& time);
+std::string RecordingClockTime(const SYSTEMTIME& time);
+// "10:20:30:12" at the tape's rate; empty for kNoTapeTimecode.
+std::string TapeTimecodeText(int32_t timecode, bool pal);
+// "PAL, 25 frames/s; audio 48 kHz, 16 bit, 2 channels".
+std::string TapeFormatText(const TapeReport& tape);
+
+// The first and last recording date and time on the tape.
+struct RecordedSpan {
+    bool dated = false;  // false: no recording carries a date
+    SYSTEMTIME first{};
+    SYSTEMTIME last{};
+};
+RecordedSpan TapeRecordedSpan(const TapeReport& tape);
+// "2002-05-07 09:03:07 to 10:11:12", the end's date only when it differs.
+std::string SpanText(const SYSTEMTIME& first, const SYSTEMTIME& last);
+
+// What the frames first to last (clamped to the tape) say about their damage.
+struct DamageCount {
+    uint32_t concealedFrames[2] = {};  // frames with concealed video blocks on each head
+    uint32_t concealedBlocks[2] = {};
+    uint32_t concealedAnyFrames = 0;   // on either head
+    uint32_t uncorrectedFrames = 0;
+    uint32_t audioErrorFrames = 0;
+    uint32_t audioErrorSamples = 0;
+    uint32_t noAudioFrames = 0;        // frames with DIF sequences that carry no audio (tapes with audio only)
+    uint32_t unreadFrames = 0;
+    bool Any() const {
+        return concealedAnyFrames + uncorrectedFrames + audioErrorFrames + noAudioFrames + unreadFrames != 0;
+    }
+};
+DamageCount CountDamage(const TapeReport& tape, uint32_t first, uint32_t last);
+// "12 frames with concealed video blocks (head A: 12 frames, 340 blocks; head
+// B: none); 3 frames with audio errors (96 samples)", or "none".
+std::string DamageText(const DamageCount& damage);
+
+// The time code of the first frame from `first` to `last` that has one, or of
+// the last such frame; kNoTapeTimecode when none has.
+int32_t FirstTimecode(const TapeReport& tape, uint32_t first, uint32_t last);
+int32_t LastTimecode(const TapeReport& tape, uint32_t first, uint32_t last);
