@@ -122,6 +122,19 @@ def make_dv(path, seconds, recorded, size="720x576", rate="25"):
         return bytearray(f.read())
 
 
+def with_columns(dump, values):
+    """A --dump listing with the named columns of every frame's row set to the values given."""
+    rows = dump.splitlines(keepends=True)
+    names = DUMP_HEADER.split(",")
+    changed = [rows[0]]
+    for row in rows[1:]:
+        fields = row.rstrip("\n").split(",")
+        for name, value in values.items():
+            fields[names.index(name)] = value
+        changed.append(",".join(fields) + "\n")
+    return "".join(changed)
+
+
 DUMP_HEADER = ("frame,date,time,timecode,note,iris,shutter,gain,exposure,white_balance,focus,zoom,stabiliser,"
                "concealed_even,concealed_odd,uncorrected,audio_error_samples,sequences_without_audio,marks")
 
@@ -449,10 +462,12 @@ class StampToolTest(unittest.TestCase):
         mute = self.path("mute.dv")
         with open(mute, "wb") as f:
             f.write(data)
-        cases = [(pal_dv, "pal.avi", 1), (os.path.join(SAMPLES, "ntsc.dv"), "ntsc.avi", 1), (quicktime, "pal.avi", 1),
-                 (mute, "pal.avi", 0)]
+        # The mute copy differs from its twin's dump in one column only: no DIF sequence of its
+        # frames (12 each) keeps an audio source pack.
+        cases = [(pal_dv, "pal.avi", 1, {}), (os.path.join(SAMPLES, "ntsc.dv"), "ntsc.avi", 1, {}),
+                 (quicktime, "pal.avi", 1, {}), (mute, "pal.avi", 0, {"sequences_without_audio": "12"})]
         twins = {}  # each twin stamped, decoded and dumped once: its video's MD5 and its dump
-        for source, twin, audio_streams in cases:
+        for source, twin, audio_streams, differing in cases:
             with self.subTest(source=os.path.basename(source)):
                 if twin not in twins:
                     made = self.path("twin-" + twin + ".mkv")
@@ -468,7 +483,8 @@ class StampToolTest(unittest.TestCase):
                 self.assertEqual(len(streams(stamped, "audio")), audio_streams)
                 dump = stamp("--dump", source)
                 self.assertEqual(dump.returncode, 0, dump.stderr)
-                self.assertEqual(dump.stdout, twin_dump)
+                self.assertEqual(dump.stdout, with_columns(twin_dump, differing))
+                self.assertEqual("50 frames without audio" in dump.stderr, bool(differing), dump.stderr)
 
     def test_many_inputs_go_on_past_a_failure(self):
         not_dv = self.path("batch-mpeg4.avi")
