@@ -1067,7 +1067,7 @@ class StampToolTest(unittest.TestCase):
                     shutil.copy(raw, tape)
                 result = stamp("--dump", tape)
                 self.assertEqual(result.returncode, 0, result.stderr)
-                self.assertEqual(result.stdout.splitlines()[1:2], ["0,2002-05-07,09:03:07,00:00:00:00,"])
+                self.assertEqual(result.stdout.splitlines()[1:2], ["0,2002-05-07,09:03:07,00:00:00:00,,,,,,,,,,0,0,0,0,0,"])
                 cues = os.path.join(folder, stem + ".srt")
                 result = stamp("--title", "%f\\n", "--subtitles", cues, tape)
                 self.assertEqual(result.returncode, 0, result.stderr)
@@ -1176,12 +1176,17 @@ class StampToolTest(unittest.TestCase):
         source = self.path("dropouts.dv")
         with open(source, "wb") as f:
             f.write(data)
-        result = stamp(source, self.path("dropouts.mkv"), quiet=False)
-        self.assertEqual(result.returncode, 0, result.stderr)
-        self.assertEqual(result.stderr.splitlines(), [
-            "stamped 50 frames into %s" % self.path("dropouts.mkv"),
-            "kronex-stamp: warning: frames 10 to 12 and 30 of %s (4 frames) hold damaged video blocks, "
-            "4 of them with errors that the deck left in" % source])
+        warning = ("kronex-stamp: warning: frames 10 to 12 and 30 of %s (4 frames) hold damaged video blocks, "
+                   "4 of them with errors that the deck left in" % source)
+        # Stamping and both kinds of copy end with the same line.
+        cases = [([], "stamped 50 frames into %s"), (["--copy"], "copied 50 frames into %s"),
+                 (["--soft"], "copied 50 frames with the caption as subtitles into %s")]
+        for options, done in cases:
+            with self.subTest(options=options):
+                output = self.path("dropouts%s.mkv" % "".join(options))
+                result = stamp(*options, source, output, quiet=False)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(result.stderr.splitlines(), [done % output, warning])
 
     def camera_tape(self):
         """The PAL sample with what a camcorder and a deck leave in it: camera packs on

@@ -194,6 +194,16 @@ bool NameTaken(const RunContext& run, const std::wstring& path) {
     return run.named->count(LowerCase(path)) > 0 || run.rules.Check(path, Utf8FromWide(path), &why) != OutputCheck::kFree;
 }
 
+// The run's one line about the tape's damage, from the frames' own block
+// statuses, in place of the decoder's messages.
+void ReportDamage(const StampOptions& options, const DvAviInput& input, CDvPackReader& reader,
+                  const FrameRange& whole, const std::string& label) {
+    CProgressLine progress(input.frameCount, !options.quiet && ErrIsTerminal(), label + "damaged frames: ");
+    const std::string damage = DamageNote(FindDamage(reader, whole, &progress), input.shownName);
+    progress.Finish();
+    if (!damage.empty()) ReportWarning(damage);
+}
+
 JobResult StampInput(const RunContext& run, const StampJob& job, size_t index, const std::string& label) {
     CInputTurn turn(run.turns, index);
     JobResult result;
@@ -275,6 +285,7 @@ JobResult StampInput(const RunContext& run, const StampJob& job, size_t index, c
                         &result.outputs, &result.frames, &error)) {
             return result;
         }
+        ReportDamage(options, input, reader, whole, label);
         result.state = JobState::kStamped;
         return result;
     }
@@ -297,12 +308,7 @@ JobResult StampInput(const RunContext& run, const StampJob& job, size_t index, c
         result.frames += stamped[i];
         result.outputs.push_back(pieces[i].shown);
     }
-    {
-        CProgressLine progress(input.frameCount, !options.quiet && ErrIsTerminal(), label + "damaged frames: ");
-        const std::string damage = DamageNote(FindDamage(reader, whole, &progress), input.shownName);
-        progress.Finish();
-        if (!damage.empty()) ReportWarning(damage);
-    }
+    ReportDamage(options, input, reader, whole, label);
     // The caption as timed text too, for the input as one clip with the settings it was stamped with.
     if (!options.subtitles.empty() && !WriteInputSubtitles(options, run.launcher, input, reader, settings, &error)) {
         return result;
