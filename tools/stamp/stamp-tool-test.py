@@ -39,6 +39,14 @@ def stamp(*args, quiet=True, environment=None):
                           text=True)
 
 
+def read_chapters(path):
+    """Each chapter's start, end and title, as ffprobe reads them."""
+    result = subprocess.run(["ffprobe", "-v", "error", "-show_entries",
+                             "chapter=start_time,end_time:chapter_tags=title", "-of", "csv=p=0", path],
+                            capture_output=True, text=True, check=True)
+    return [tuple(line.split(",", 2)) for line in result.stdout.splitlines()]
+
+
 def wine_reg(*args):
     command = 'source "%s/scripts/wine-env.sh" && wine64 reg %s' % (ROOT, " ".join("'%s'" % a for a in args))
     return subprocess.run(["/bin/bash", "-c", command], capture_output=True, text=True)
@@ -626,6 +634,27 @@ class StampToolTest(unittest.TestCase):
                 f.write(first + second + unclocked)
             os.rename(tape + ".tmp", tape)
         return tape
+
+    def test_outputs_of_several_recordings_carry_a_chapter_each(self):
+        tape = self.recording_tape()
+        chapters = [("0.000000", "2.000000", "2002-05-07 09:03:07"), ("2.000000", "3.000000", "2003-08-15 14:00:00"),
+                    ("3.000000", "3.800000", "no recording date")]
+        cases = [([], ".mkv", chapters), ([], ".mp4", chapters), (["--copy"], ".mov", chapters),
+                 (["--soft"], ".mkv", chapters), (["--copy"], ".avi", [])]
+        for options, extension, expected in cases:
+            with self.subTest(options=options, extension=extension):
+                output = self.path("chapters%s%s" % ("".join(options), extension))
+                result = stamp(*options, tape, output)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(read_chapters(output), expected)
+        # A split's pieces hold one recording each, and no chapters.
+        out = self.path("chapters-split")
+        result = stamp("--split-shots", "--copy", tape, "-o", out, "--format", "mkv")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(len(os.listdir(out)), 3)
+        for name in sorted(os.listdir(out)):
+            with self.subTest(piece=name):
+                self.assertEqual(read_chapters(os.path.join(out, name)), [])
 
     def test_shots_are_listed_and_split(self):
         tape = self.recording_tape()
