@@ -110,7 +110,9 @@ std::string CheckRow(const DvFileCase& made, CDvPackReader& reader, uint32_t fra
         return Fault(frame, "the dump row is not one line: " + row);
     }
     const std::vector<std::string> fields = Fields(row);
-    if (fields.size() != 5 || fields[0] != std::to_string(frame)) return Fault(frame, "the dump row " + row);
+    if (fields.size() != Fields(kDumpHeader).size() || fields[0] != std::to_string(frame)) {
+        return Fault(frame, "the dump row " + row);
+    }
     const Truth truth = TruthAt(made.bytes, offset, reader.Pal());
     const uint8_t* blocks = reader.PackBlocks(frame);
     if (blocks != nullptr &&
@@ -162,7 +164,8 @@ std::string CheckShots(CDvPackReader& reader, uint32_t walked) {
             }
         }
         const std::vector<std::string> fields = Fields(ShotRow(i + 1, shot, 25, 1));
-        if (fields.size() != 8 || fields[1] != std::to_string(shot.first) || fields[2] != std::to_string(shot.last)) {
+        if (fields.size() != Fields(kShotListHeader).size() || fields[1] != std::to_string(shot.first) ||
+            fields[2] != std::to_string(shot.last)) {
             return name + "'s row has the wrong fields";
         }
     }

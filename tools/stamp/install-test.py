@@ -88,7 +88,7 @@ class InstalledToolTest(unittest.TestCase):
         self.assertEqual(listed.returncode, 0, listed.stderr)
         self.assertIn("creating the Wine prefix in %s" % prefix, listed.stderr)
         rows = listed.stdout.splitlines()
-        self.assertEqual(rows[0], "frame,date,time,timecode,note")
+        self.assertEqual(rows[0], tool.DUMP_HEADER)
         self.assertEqual(rows[1].split(",")[:3], ["0", "2002-05-07", "09:03:07"])
         self.assertTrue(os.path.isfile(os.path.join(prefix, ".kronex-ready")))
 
@@ -110,7 +110,7 @@ class InstalledToolTest(unittest.TestCase):
         shots = self.run_installed("--shots", "pal.avi", prefix=moved, XDG_DATA_HOME=data)
         self.assertEqual(shots.returncode, 0, shots.stderr)
         self.assertNotIn("creating", shots.stderr)
-        self.assertEqual(shots.stdout.splitlines()[1], "1,0,49,2002-05-07,09:03:07,2002-05-07,09:03:08,0:00:02.00")
+        self.assertEqual(shots.stdout.splitlines()[1], "1,0,49,2002-05-07,09:03:07,2002-05-07,09:03:08,0:00:02.00,file start,0")
 
     def test_help_and_manual_page_list_the_same_options(self):
         result = self.run_installed("--help")

@@ -40,6 +40,14 @@ def stamp(*args, quiet=True, environment=None):
                           text=True)
 
 
+def read_chapters(path):
+    """Each chapter's start, end and title, as ffprobe reads them."""
+    result = subprocess.run(["ffprobe", "-v", "error", "-show_entries",
+                             "chapter=start_time,end_time:chapter_tags=title", "-of", "csv=p=0", path],
+                            capture_output=True, text=True, check=True)
+    return [tuple(line.split(",", 2)) for line in result.stdout.splitlines()]
+
+
 def wine_reg(*args):
     command = 'source "%s/scripts/wine-env.sh" && wine64 reg %s' % (ROOT, " ".join("'%s'" % a for a in args))
     return subprocess.run(["/bin/bash", "-c", command], capture_output=True, text=True)
@@ -123,12 +131,28 @@ def make_dv(path, seconds, recorded, size="720x576", rate="25"):
         return bytearray(f.read())
 
 
+def with_columns(dump, values):
+    """A --dump listing with the named columns of every frame's row set to the values given."""
+    rows = dump.splitlines(keepends=True)
+    names = DUMP_HEADER.split(",")
+    changed = [rows[0]]
+    for row in rows[1:]:
+        fields = row.rstrip("\n").split(",")
+        for name, value in values.items():
+            fields[names.index(name)] = value
+        changed.append(",".join(fields) + "\n")
+    return "".join(changed)
+
+
+DUMP_HEADER = ("frame,date,time,timecode,note,iris,shutter,gain,exposure,white_balance,focus,zoom,stabiliser,"
+               "concealed_even,concealed_odd,uncorrected,audio_error_samples,sequences_without_audio,marks")
+
 # The recordings on the tape that StampToolTest.recording_tape makes.
 TAPE_SHOTS = [
-    "shot,first_frame,last_frame,first_date,first_time,last_date,last_time,duration",
-    "1,0,49,2002-05-07,09:03:07,2002-05-07,09:03:08,0:00:02.00",
-    "2,50,74,2003-08-15,14:00:00,2003-08-15,14:00:00,0:00:01.00",
-    "3,75,94,,,,,0:00:00.80",
+    "shot,first_frame,last_frame,first_date,first_time,last_date,last_time,duration,reason,damaged_frames",
+    "1,0,49,2002-05-07,09:03:07,2002-05-07,09:03:08,0:00:02.00,file start,0",
+    "2,50,74,2003-08-15,14:00:00,2003-08-15,14:00:00,0:00:01.00,clock jump,0",
+    "3,75,94,,,,,0:00:00.80,no date,0",
 ]
 
 
@@ -350,7 +374,7 @@ class StampToolTest(unittest.TestCase):
         result = stamp("--dump", os.path.join(SAMPLES, "pal.avi"), self.path("pal.csv"))
         self.assertEqual(result.returncode, 0, result.stderr)
         with open(self.path("pal.csv")) as listing:
-            self.assertEqual(listing.readline().strip(), "frame,date,time,timecode,note")
+            self.assertEqual(listing.readline().strip(), DUMP_HEADER)
 
     def test_dump_dates_no_frame_without_a_legacy_index_row(self):
         """A legacy index kept for fewer frames than the stream counts (dwTotalFrames 0, or 1
@@ -447,10 +471,12 @@ class StampToolTest(unittest.TestCase):
         mute = self.path("mute.dv")
         with open(mute, "wb") as f:
             f.write(data)
-        cases = [(pal_dv, "pal.avi", 1), (os.path.join(SAMPLES, "ntsc.dv"), "ntsc.avi", 1), (quicktime, "pal.avi", 1),
-                 (mute, "pal.avi", 0)]
+        # The mute copy differs from its twin's dump in one column only: no DIF sequence of its
+        # frames (12 each) keeps an audio source pack.
+        cases = [(pal_dv, "pal.avi", 1, {}), (os.path.join(SAMPLES, "ntsc.dv"), "ntsc.avi", 1, {}),
+                 (quicktime, "pal.avi", 1, {}), (mute, "pal.avi", 0, {"sequences_without_audio": "12"})]
         twins = {}  # each twin stamped, decoded and dumped once: its video's MD5 and its dump
-        for source, twin, audio_streams in cases:
+        for source, twin, audio_streams, differing in cases:
             with self.subTest(source=os.path.basename(source)):
                 if twin not in twins:
                     made = self.path("twin-" + twin + ".mkv")
@@ -466,7 +492,8 @@ class StampToolTest(unittest.TestCase):
                 self.assertEqual(len(streams(stamped, "audio")), audio_streams)
                 dump = stamp("--dump", source)
                 self.assertEqual(dump.returncode, 0, dump.stderr)
-                self.assertEqual(dump.stdout, twin_dump)
+                self.assertEqual(dump.stdout, with_columns(twin_dump, differing))
+                self.assertEqual("50 frames without audio" in dump.stderr, bool(differing), dump.stderr)
 
     def test_many_inputs_go_on_past_a_failure(self):
         not_dv = self.path("batch-mpeg4.avi")
@@ -608,6 +635,27 @@ class StampToolTest(unittest.TestCase):
                 f.write(first + second + unclocked)
             os.rename(tape + ".tmp", tape)
         return tape
+
+    def test_outputs_of_several_recordings_carry_a_chapter_each(self):
+        tape = self.recording_tape()
+        chapters = [("0.000000", "2.000000", "2002-05-07 09:03:07"), ("2.000000", "3.000000", "2003-08-15 14:00:00"),
+                    ("3.000000", "3.800000", "no recording date")]
+        cases = [([], ".mkv", chapters), ([], ".mp4", chapters), (["--copy"], ".mov", chapters),
+                 (["--soft"], ".mkv", chapters), (["--copy"], ".avi", [])]
+        for options, extension, expected in cases:
+            with self.subTest(options=options, extension=extension):
+                output = self.path("chapters%s%s" % ("".join(options), extension))
+                result = stamp(*options, tape, output)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(read_chapters(output), expected)
+        # A split's pieces hold one recording each, and no chapters.
+        out = self.path("chapters-split")
+        result = stamp("--split-shots", "--copy", tape, "-o", out, "--format", "mkv")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(len(os.listdir(out)), 3)
+        for name in sorted(os.listdir(out)):
+            with self.subTest(piece=name):
+                self.assertEqual(read_chapters(os.path.join(out, name)), [])
 
     def test_shots_are_listed_and_split(self):
         tape = self.recording_tape()
@@ -1143,7 +1191,7 @@ class StampToolTest(unittest.TestCase):
                     shutil.copy(raw, tape)
                 result = stamp("--dump", tape)
                 self.assertEqual(result.returncode, 0, result.stderr)
-                self.assertEqual(result.stdout.splitlines()[1:2], ["0,2002-05-07,09:03:07,00:00:00:00,"])
+                self.assertEqual(result.stdout.splitlines()[1:2], ["0,2002-05-07,09:03:07,00:00:00:00,,,,,,,,,,0,0,0,0,0,"])
                 cues = os.path.join(folder, stem + ".srt")
                 result = stamp("--title", "%f\\n", "--subtitles", cues, tape)
                 self.assertEqual(result.returncode, 0, result.stderr)
@@ -1191,8 +1239,8 @@ class StampToolTest(unittest.TestCase):
                 rows = list(csv.DictReader(io.StringIO(result.stdout)))
                 self.assertEqual(len(rows), 3)
                 self.assertEqual(rows[1]["timecode"], "10:20:30:13")
-                self.assertEqual(rows[2], {"frame": "2", "date": "", "time": "", "timecode": "",
-                                           "note": "incomplete frame: 72000 of 144000 bytes"})
+                self.assertEqual(rows[2], dict({c: "" for c in DUMP_HEADER.split(",")}, frame="2",
+                                               note="incomplete frame: 72000 of 144000 bytes"))
 
         third = cut("cut-third.dv", frame // 3)
         result = stamp("--dump", third)
@@ -1252,12 +1300,94 @@ class StampToolTest(unittest.TestCase):
         source = self.path("dropouts.dv")
         with open(source, "wb") as f:
             f.write(data)
-        result = stamp(source, self.path("dropouts.mkv"), quiet=False)
+        warning = ("kronex-stamp: warning: frames 10 to 12 and 30 of %s (4 frames) hold damaged video blocks, "
+                   "4 of them with errors that the deck left in" % source)
+        # Stamping and both kinds of copy end with the same line.
+        cases = [([], "stamped 50 frames into %s"), (["--copy"], "copied 50 frames into %s"),
+                 (["--soft"], "copied 50 frames with the caption as subtitles into %s")]
+        for options, done in cases:
+            with self.subTest(options=options):
+                output = self.path("dropouts%s.mkv" % "".join(options))
+                result = stamp(*options, source, output, quiet=False)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(result.stderr.splitlines(), [done % output, warning])
+
+    def camera_tape(self):
+        """The PAL sample with what a camcorder and a deck leave in it: camera packs on
+        every frame (and packs of nothing but "no information" codes on frame 40),
+        concealed video blocks on the even DIF sequences of frames 5 to 7, four audio
+        error samples in frame 8 and a start marker on frame 30 inside a running clock."""
+        with open(os.path.join(SAMPLES, "pal.dv"), "rb") as f:
+            data = bytearray(f.read())
+        frame = 144000
+        camera = [bytes([0x70, 0x05, 0x03, 0x1F, 0xE5]),  # F1.5, auto exposure, gain 3, auto WB, MF 2.5 m
+                  bytes([0x71, 0xFF, 0x7F, 0x60, 0xFF]),  # stabiliser on, 48 mm, no electronic zoom
+                  bytes([0x7F, 0xFF, 0xFF, 0x64, 0x00])]  # 1/100 s
+        hostile = [bytes([pack, 0xFF, 0xFF, 0xFF, 0xFF]) for pack in (0x70, 0x71, 0x7F)]
+        for number in range(len(data) // frame):
+            free = [at for at in pack_offsets(frame)
+                    if 6 * 12000 + 3 * 80 <= at < 7 * 12000 and data[number * frame + at] == 0xFF]
+            for pack, at in zip(hostile if number == 40 else camera, free):
+                data[number * frame + at:number * frame + at + 5] = pack
+        for number in (5, 6, 7):
+            for sequence in range(0, 12, 2):
+                for block in range(6, 150):
+                    at = number * frame + sequence * 12000 + block * 80
+                    if data[at] >> 5 == 4:
+                        data[at + 3] = 0x20 | (data[at + 3] & 0x0F)
+        audio = 8 * frame + 22 * 80 + 8  # the second audio block of the first sequence
+        data[audio:audio + 8] = b"\x80\x00" * 4
+        marked = 0
+        for at in pack_offsets(frame):
+            if data[30 * frame + at] == 0x61:  # the VAUX source control pack: REC ST set by a cleared bit
+                data[30 * frame + at + 2] &= 0x7F
+                marked += 1
+        self.assertGreater(marked, 0)
+        source = self.path("camera.dv")
+        with open(source, "wb") as f:
+            f.write(data)
+        return source
+
+    def test_dump_and_shots_show_camera_damage_and_marks(self):
+        source = self.camera_tape()
+        result = stamp("--dump", source, quiet=False)
         self.assertEqual(result.returncode, 0, result.stderr)
+        rows = list(csv.DictReader(io.StringIO(result.stdout)))
+        self.assertEqual(len(rows), 50)
+        camera = ["iris", "shutter", "gain", "exposure", "white_balance", "focus", "zoom", "stabiliser"]
+        damage = ["concealed_even", "concealed_odd", "uncorrected", "audio_error_samples",
+                  "sequences_without_audio"]
+        # The present columns first, as they were.
+        self.assertEqual(list(rows[0])[:5], ["frame", "date", "time", "timecode", "note"])
+        self.assertEqual([rows[0][c] for c in camera],
+                         ["F1.5", "1/100", "gain 3", "AE auto", "WB auto", "MF 2.5m", "48mm", "IS on"])
+        # "No information" codes show nothing, not a made-up value; the one-bit
+        # focus mode and stabiliser switch have no such code and say what the bit does.
+        self.assertEqual([rows[40][c] for c in camera], ["", "", "", "", "", "MF", "", "IS off"])
+        clean = ["0"] * len(damage)
+        expected = {0: clean, 5: ["810", "0", "0", "0", "0"], 7: ["810", "0", "0", "0", "0"],
+                    8: ["0", "0", "0", "4", "0"], 9: clean}
+        for number, counts in expected.items():
+            with self.subTest(frame=number):
+                self.assertEqual([rows[number][c] for c in damage], counts)
+        self.assertEqual([r["frame"] for r in rows if r["marks"]], ["30"])
+        self.assertEqual(rows[30]["marks"], "start")
+        self.assertEqual(rows[30]["note"], "")  # the clock runs on
         self.assertEqual(result.stderr.splitlines(), [
-            "stamped 50 frames into %s" % self.path("dropouts.mkv"),
-            "kronex-stamp: warning: frames 10 to 12 and 30 of %s (4 frames) hold damaged picture blocks, "
-            "which the decoder conceals" % source])
+            "kronex-stamp: warning: frames 5 to 7 of %s (3 frames) hold damaged video blocks, 3 of them on one "
+            "head; 1 frame with audio error samples" % source])
+
+        result = stamp("--shots", source)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(result.stdout.splitlines()[1:], [
+            "1,0,29,2002-05-07,09:03:07,2002-05-07,09:03:08,0:00:01.20,file start,4",
+            "2,30,49,2002-05-07,09:03:08,2002-05-07,09:03:08,0:00:00.80,start marker,0"])
+        out = self.path("marked-shots")
+        result = stamp("--split-shots", "--copy", source, "-o", out, "--format", "dv")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        # --split-shots follows the same shots.
+        self.assertEqual([os.path.getsize(os.path.join(out, name)) // 144000 for name in sorted(os.listdir(out))],
+                         [30, 20])
 
     def test_dump_lists_no_timecode_where_a_frame_has_none(self):
         data = bytearray(open(os.path.join(SAMPLES, "pal.dv"), "rb").read())

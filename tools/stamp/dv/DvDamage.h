@@ -1,7 +1,7 @@
-// Frames whose picture the camcorder or deck marked as damaged: every video DIF
-// block carries a status nibble (STA, IEC 61834) that is not zero where its data
-// were lost and concealed. Read straight from the blocks, without decoding, so
-// that a run can name the frames in its own words instead of the decoder's.
+// The damage that a tape's frames say about themselves (plugin/dv/DvFrameDamage:
+// the status of every video DIF block, audio error samples, DIF sequences without
+// an audio source pack), gathered over a run so that it can be named in the
+// tool's own words instead of the decoder's.
 #pragma once
 
 #include <cstdint>
@@ -10,19 +10,45 @@
 
 #include "tools/stamp/dv/FrameRange.h"
 
+struct DvFrameDamage;
 class CDvPackReader;
 class CProgressLine;
 
-// Whether any video block of the frame (DvFrameBytes bytes) has a status.
-bool FrameHasDamage(const uint8_t* frame, uint32_t bytes);
+// Video damage is a concealed block or one with an error left in.
+bool HasVideoDamage(const DvFrameDamage& damage);
 
-// The runs of damaged frames in the range (count 0: to the reader's end), in
-// order; frames that cannot be read are no damage of the picture. progress, when
-// given, follows the frames.
-std::vector<FrameRange> FindDamagedFrames(CDvPackReader& reader, const FrameRange& range,
-                                          CProgressLine* progress = nullptr);
+class CDamageTally {
+public:
+    // Frames are added in order.
+    void Add(uint32_t frame, const DvFrameDamage& damage);
 
-// "frames 10 to 12 and 40 of tape.dv (4 frames) hold damaged picture blocks,
-// which the decoder conceals"; empty when there are none. Beyond a few runs
-// the rest are counted.
-std::string DamageNote(const std::vector<FrameRange>& runs, const std::string& shownName);
+    // The runs of frames with damaged video blocks.
+    const std::vector<FrameRange>& VideoRuns() const { return videoRuns_; }
+    uint32_t VideoFrames() const { return videoFrames_; }
+    // Of those, the most whose damage lies on the same head (even or odd DIF
+    // sequences only).
+    uint32_t OneHeadFrames() const { return evenOnly_ > oddOnly_ ? evenOnly_ : oddOnly_; }
+    uint32_t UncorrectedFrames() const { return uncorrectedFrames_; }
+    uint32_t AudioErrorFrames() const { return audioErrorFrames_; }
+    uint32_t SilentFrames() const { return silentFrames_; }            // no sequence has audio
+    uint32_t PartlySilentFrames() const { return partlySilentFrames_; }  // some have none
+
+private:
+    std::vector<FrameRange> videoRuns_;
+    uint32_t videoFrames_ = 0;
+    uint32_t evenOnly_ = 0;
+    uint32_t oddOnly_ = 0;
+    uint32_t uncorrectedFrames_ = 0;
+    uint32_t audioErrorFrames_ = 0;
+    uint32_t silentFrames_ = 0;
+    uint32_t partlySilentFrames_ = 0;
+};
+
+// The damage of the frames in the range (count 0: to the reader's end); frames
+// that cannot be read whole add none. progress, when given, follows the frames.
+CDamageTally FindDamage(CDvPackReader& reader, const FrameRange& range, CProgressLine* progress = nullptr);
+
+// One line: "frames 10 to 12 and 40 of tape.dv (4 frames) hold damaged video
+// blocks, 3 of them on one head; 2 frames without audio"; empty when there is
+// no damage. Beyond a few runs the rest are counted.
+std::string DamageNote(const CDamageTally& tally, const std::string& shownName);

@@ -24,6 +24,9 @@ constexpr size_t kSourcePackAt = 5 * kDifBlockSize + 48;
 constexpr uint8_t kSourcePackId = 0x60;
 // Bytes read at a time when a raw stream is searched for the next frame.
 constexpr size_t kScanChunk = 1u << 16;
+// Frames read at a time: few system calls, and still in the processor's cache
+// while they are looked at.
+constexpr uint32_t kChunkFrames = 8;
 
 // A DIF block's ID: its section type (0 header, 1 subcode), DIF sequence 0 of
 // channel 0, and its number within the section.
@@ -75,6 +78,8 @@ void CDvPackReader::Close() {
     scannedTo_ = 0;
     offsetsFirst_ = 0;
     offsetsCount_ = 0;
+    chunkAt_ = 0;
+    chunkBytes_ = 0;
 }
 
 bool CDvPackReader::Open(const std::wstring& path, const std::string* progressLabel) {
@@ -240,7 +245,26 @@ int64_t CDvPackReader::FrameOffset(uint32_t frame) {
     return offsetsCount_ != 0 ? offsets_[frame - offsetsFirst_] : -1;
 }
 
+const uint8_t* CDvPackReader::Frame(uint32_t frame) {
+    const int64_t start = FrameOffset(frame);
+    const uint64_t bytes = DvFrameBytes(pal_);
+    if (start < 0 || fileSize_ - static_cast<uint64_t>(start) < bytes) return nullptr;
+    const uint64_t at = static_cast<uint64_t>(start);
+    if (at < chunkAt_ || at + bytes > chunkAt_ + chunkBytes_) {
+        if (chunk_.empty()) chunk_.resize(kChunkFrames * DvFrameBytes(true));
+        const DWORD wanted = static_cast<DWORD>(std::min<uint64_t>(chunk_.size(), fileSize_ - at));
+        chunkAt_ = at;
+        size_t got = 0;
+        if (!ReadUpTo(file_.Get(), at, chunk_.data(), wanted, &got)) got = 0;
+        chunkBytes_ = got;
+        if (chunkBytes_ < bytes) return nullptr;
+    }
+    return chunk_.data() + (at - chunkAt_);
+}
+
 const uint8_t* CDvPackReader::PackBlocks(uint32_t frame) {
+    const uint8_t* whole = Frame(frame);
+    if (whole != nullptr) return whole + kPackBlocksInFrame;
     const int64_t start = FrameOffset(frame);
     // As for the plug-in's reader, DIF sequence 6 must end before the file does.
     if (start < 0 || static_cast<uint64_t>(start) + kPackBlocksInFrame + kDifSequenceSize >= fileSize_) {
@@ -248,11 +272,4 @@ const uint8_t* CDvPackReader::PackBlocks(uint32_t frame) {
     }
     return ReadAt(file_.Get(), static_cast<uint64_t>(start) + kPackBlocksInFrame, blocks_, sizeof blocks_) ? blocks_
                                                                                                     : nullptr;
-}
-
-bool CDvPackReader::ReadFrame(uint32_t frame, uint8_t* buffer) {
-    const int64_t start = FrameOffset(frame);
-    const uint32_t bytes = DvFrameBytes(pal_);
-    return start >= 0 && fileSize_ - static_cast<uint64_t>(start) >= bytes &&
-           ReadAt(file_.Get(), static_cast<uint64_t>(start), buffer, bytes);
 }

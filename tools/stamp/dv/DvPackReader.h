@@ -1,8 +1,9 @@
 // The recording packs of every frame of a DV file, read straight from the file: a
 // raw DV stream (frames one after another, each found by its own header block) or
-// DV video in an AVI file (found through the plug-in's reader and its index). Only
-// the DIF blocks that carry the packs are read, and nothing is decoded, so a
-// tape's metadata comes at the speed of the disk.
+// DV video in an AVI file (found through the plug-in's reader and its index). Frames
+// are read several at a time into one buffer, read again from it by every reading
+// of the same frame, and nothing is decoded, so a tape's metadata comes at the
+// speed of the disk.
 #pragma once
 
 #include <windows.h>
@@ -67,11 +68,11 @@ public:
     // The frame's pack blocks (kPackBlocksSize bytes from the start of its DIF
     // sequence 6), valid until the next call; null when the frame cannot be read.
     const uint8_t* PackBlocks(uint32_t frame);
+    // The whole frame (DvFrameBytes(Pal()) bytes), valid until the next call;
+    // null when the file does not hold all of it.
+    const uint8_t* Frame(uint32_t frame);
     // Where the frame's data starts in the file, or -1.
     int64_t FrameOffset(uint32_t frame);
-    // The whole frame (DvFrameBytes(Pal()) bytes) into buffer; false when it
-    // cannot be read.
-    bool ReadFrame(uint32_t frame, uint8_t* buffer);
 
 private:
     // A run of whole frames one after another in a raw stream.
@@ -111,6 +112,10 @@ private:
     uint64_t scannedFrom_ = UINT64_MAX;
     uint64_t scannedTo_ = 0;
     uint8_t blocks_[kPackBlocksSize] = {};
+    // Frames read ahead: the file's bytes from chunkAt_, chunkBytes_ of them.
+    std::vector<uint8_t> chunk_;
+    uint64_t chunkAt_ = 0;
+    uint64_t chunkBytes_ = 0;
     int64_t offsets_[kOffsetRun] = {};
     uint32_t offsetsFirst_ = 0;  // the frame of offsets_[0]
     uint32_t offsetsCount_ = 0;

@@ -142,10 +142,11 @@ std::vector<std::string> EncoderArguments(const std::string& input, const MediaI
     // The audio of the stamped stretch only, to the sample.
     if (range.first > 0) arguments.insert(arguments.end(), {"-ss", SecondsText(range.first, media)});
     if (range.count > 0) arguments.insert(arguments.end(), {"-t", SecondsText(range.count, media)});
-    const char* head[] = {"-i", input.c_str(),
-                          // the stamped frames, the source's audio (if any) and its metadata
-                          "-map", "0:v", "-map", "1:a?", "-map_metadata", "1"};
-    arguments.insert(arguments.end(), std::begin(head), std::end(head));
+    arguments.insert(arguments.end(), {"-i", input});
+    if (!tags.chapters.empty()) arguments.insert(arguments.end(), {"-f", "ffmetadata", "-i", tags.chapters});
+    // the stamped frames, the source's audio (if any) and its metadata
+    arguments.insert(arguments.end(), {"-map", "0:v", "-map", "1:a?", "-map_metadata", "1"});
+    if (!tags.chapters.empty()) arguments.insert(arguments.end(), {"-map_chapters", "2"});
     if (!filters.empty()) {
         std::string chain;
         for (const std::string& filter : filters) chain += (chain.empty() ? "" : ",") + filter;
@@ -222,6 +223,14 @@ void AddOutput(const CopyTarget& target, const MediaInfo& media, const std::stri
     arguments->insert(arguments->end(), {"-f", format.muxer, "-y", target.output});
 }
 
+// An output's chapters from input `chapters`; with none of its own, while
+// other outputs take theirs, none (ffmpeg would copy the first input's).
+std::vector<std::string> ChapterOptions(const std::string& chapters, bool anyChapters) {
+    if (!chapters.empty()) return {"-map_chapters", chapters};
+    if (anyChapters) return {"-map_chapters", "-1"};
+    return {};
+}
+
 }  // namespace
 
 std::vector<std::string> CopyArguments(const std::string& input, const MediaInfo& media,
@@ -244,13 +253,22 @@ std::vector<std::string> CopyArguments(const std::string& input, const MediaInfo
         if (first > 0) arguments.insert(arguments.end(), {"-ss", SecondsText(first, media)});
         const std::vector<std::string> opened = InputArguments(media.formatName, input);
         arguments.insert(arguments.end(), opened.begin(), opened.end());
-        for (const CopyTarget& target : targets) {
-            const FrameRange& range = target.range;
+        // Chapters count from their output's first frame: only a whole input's
+        // output holds several recordings, and it starts with the first stretch.
+        std::vector<std::string> chapters(targets.size());
+        size_t inputs = 1;
+        for (size_t i = 0; i < targets.size(); ++i) {
+            if (targets[i].tags.chapters.empty()) continue;
+            arguments.insert(arguments.end(), {"-f", "ffmetadata", "-i", targets[i].tags.chapters});
+            chapters[i] = std::to_string(inputs++);
+        }
+        for (size_t i = 0; i < targets.size(); ++i) {
+            const FrameRange& range = targets[i].range;
             if (range.first > first) {
                 arguments.insert(arguments.end(), {"-ss", SecondsText(range.first - first, media)});
             }
             if (range.count > 0) arguments.insert(arguments.end(), {"-t", SecondsText(range.count - 0.001, media)});
-            AddOutput(target, media, "0", {}, &arguments);
+            AddOutput(targets[i], media, "0", ChapterOptions(chapters[i], inputs > 1), &arguments);
         }
         arguments.insert(arguments.end(), {"-progress", "pipe:1", "-nostats"});
         return arguments;
@@ -276,12 +294,20 @@ std::vector<std::string> CopyArguments(const std::string& input, const MediaInfo
         const std::vector<std::string> opened = InputArguments("ass", targets[i].subtitles);
         arguments.insert(arguments.end(), opened.begin(), opened.end());
     }
+    std::vector<std::string> chapters(targets.size());
+    size_t inputs = targets.size() * (tracks ? 2 : 1);
+    const size_t firstChapters = inputs;
+    for (size_t i = 0; i < targets.size(); ++i) {
+        if (targets[i].tags.chapters.empty()) continue;
+        arguments.insert(arguments.end(), {"-f", "ffmetadata", "-i", targets[i].tags.chapters});
+        chapters[i] = std::to_string(inputs++);
+    }
     for (size_t i = 0; i < targets.size(); ++i) {
         const CopyTarget& target = targets[i];
-        std::vector<std::string> options;
+        std::vector<std::string> options = ChapterOptions(chapters[i], inputs > firstChapters);
         if (tracks) {
-            options = {"-map", std::to_string(targets.size() + i) + ":0", "-c:s", target.format->subtitleCodec,
-                       "-disposition:s:0", "default"};
+            options.insert(options.end(), {"-map", std::to_string(targets.size() + i) + ":0", "-c:s",
+                                           target.format->subtitleCodec, "-disposition:s:0", "default"});
         }
         if (onHundredths && target.range.first > 0) {
             options.insert(options.end(), {"-output_ts_offset", "-" + SecondsText(target.range.first, media)});

@@ -32,6 +32,7 @@ struct OutputTags {
     SYSTEMTIME recorded{};
     bool retimed = false;   // the output starts inside the source: timecode replaces the source's
     std::string timecode;   // the tape timecode of its first frame; empty: none
+    std::string chapters;   // an FFMETADATA file of its chapters (Chapters.h), as ffmpeg names it; empty: none
 };
 
 std::vector<std::string> DecoderArguments(const std::string& input, const MediaInfo& media, const FrameRange& range);

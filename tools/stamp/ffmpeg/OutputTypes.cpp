@@ -13,13 +13,14 @@ namespace {
 const OutputFormat kFormats[] = {
     {OutputContainer::kMp4, ".mp4", "mp4", "H.264 and AAC", "MP4",
      {"-c:v", "libx264", "-preset", "veryfast", "-crf", "18"}, "yuv420p",
-     {"-c:a", "aac", "-b:a", "192k", "-movflags", "+faststart"}, false, "mov_text", true, false},
+     {"-c:a", "aac", "-b:a", "192k", "-movflags", "+faststart"}, false, "mov_text", true, false, true},
     {OutputContainer::kMatroska, ".mkv", "matroska", "lossless FFV1 and FLAC", "Matroska",
-     {"-c:v", "ffv1", "-level", "3", "-slices", "4"}, nullptr, {"-c:a", "flac"}, true, "ass", false, false},
+     {"-c:v", "ffv1", "-level", "3", "-slices", "4"}, nullptr, {"-c:a", "flac"}, true, "ass", false, false, true},
     {OutputContainer::kAvi, ".avi", "avi", "DV and PCM", "AVI", {"-c:v", "dvvideo"}, nullptr, {"-c:a", "pcm_s16le"},
-     true, nullptr, false, false},
-    {OutputContainer::kQuickTime, ".mov", "mov", nullptr, "QuickTime", {}, nullptr, {}, true, "mov_text", true, true},
-    {OutputContainer::kRawDv, ".dv", "dv", nullptr, "Raw DV", {}, nullptr, {}, true, nullptr, false, false},
+     true, nullptr, false, false, false},
+    {OutputContainer::kQuickTime, ".mov", "mov", nullptr, "QuickTime", {}, nullptr, {}, true, "mov_text", true, true,
+     true},
+    {OutputContainer::kRawDv, ".dv", "dv", nullptr, "Raw DV", {}, nullptr, {}, true, nullptr, false, false, false},
 };
 
 // QuickTime keeps each track's length in 32 bits of the track's time scale

@@ -30,6 +30,7 @@ struct OutputFormat {
     bool subtitlesUnescaped;
     // Each track's length is 32 bits of its time scale (QuickTime).
     bool lengthIn32Bits;
+    bool holdsChapters;  // a chapter per recording (Chapters.h)
 };
 
 // How the video reaches an output.

@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "plugin/shared/Timecode.h"
+#include "tools/stamp/dv/DvDamage.h"
+#include "tools/stamp/dv/FrameFacts.h"
 #include "tools/stamp/util/Console.h"
 #include "tools/stamp/input/InputCheck.h"
 #include "tools/stamp/util/ExitCodes.h"
@@ -45,23 +47,52 @@ private:
     std::string text_;
 };
 
+// The camera, damage and mark fields of a frame's row, each empty where the
+// frame carries none.
+std::string FactFields(const FrameFacts& facts) {
+    constexpr size_t kFields = 14;
+    if (!facts.whole) return std::string(kFields, ',');
+    std::string fields;
+    char text[kCameraTextSize];
+    using Format = void (*)(const DvCameraSettings&, char (&)[kCameraTextSize]);
+    static const Format kCamera[] = {FormatIris,         FormatShutter, FormatGain, FormatExposureMode,
+                                     FormatWhiteBalance, FormatFocus,   FormatZoom, FormatStabiliser};
+    for (Format format : kCamera) {
+        format(facts.cameraSettings, text);
+        fields += ",";
+        fields += text;
+    }
+    const DvFrameDamage& damage = facts.damage;
+    for (uint32_t count : {damage.concealed[0], damage.concealed[1], damage.Uncorrected(), damage.audioErrorSamples,
+                           damage.sequencesWithoutAudioSource}) {
+        fields += "," + std::to_string(count);
+    }
+    const bool end = facts.marks.audioEnd;
+    fields += facts.marks.Start() ? (end ? ",start end" : ",start") : end ? ",end" : ",";
+    return fields;
+}
+
 // The row of a last frame cut short: nothing of it is read, since what the
 // reader would find there belongs to no frame.
 std::string IncompleteRow(uint32_t frame, const DvAviInput& input) {
     return std::to_string(frame) + ",,,,incomplete frame: " + std::to_string(input.incompleteBytes) + " of " +
-           std::to_string(input.frameBytes) + " bytes\n";
+           std::to_string(input.frameBytes) + " bytes" + FactFields(FrameFacts()) + "\n";
 }
 
 }  // namespace
 
-std::string DumpRow(CDvPackReader& reader, uint32_t frame, ULONGLONG* previous) {
-    CTimecode tape;
-    const FrameClock clock = ReadFrameClock(reader, frame, &tape);
+std::string DumpRow(CDvPackReader& reader, uint32_t frame, ULONGLONG* previous, CDamageTally* damage) {
+    FrameFacts facts;
+    ReadFrameFacts(reader, frame, &facts);
+    const FrameClock& clock = facts.clock;
+    const CTimecode& tape = facts.tape;
     const std::string number = std::to_string(frame);
     if (clock.state == FrameState::kUnreadable) {
         *previous = kNoTime;
-        return number + ",,,,unreadable frame\n";
+        return number + ",,,,unreadable frame" + FactFields(facts) + "\n";
     }
+    if (damage && facts.whole) damage->Add(frame, facts.damage);
+    const std::string fields = FactFields(facts) + "\n";
     // A frame without a time code pack lists none: the zero that the caption
     // shows for it is no time on the tape.
     char timecode[32] = "";
@@ -69,12 +100,12 @@ std::string DumpRow(CDvPackReader& reader, uint32_t frame, ULONGLONG* previous) 
     const std::string noTimecode = clock.timecode ? "" : "no time code";
     if (clock.state == FrameState::kUndated) {
         *previous = kNoTime;
-        return number + ",,," + timecode + ",no recording date" + (clock.timecode ? "" : "; " + noTimecode) + "\n";
+        return number + ",,," + timecode + ",no recording date" + (clock.timecode ? "" : "; " + noTimecode) + fields;
     }
     const bool jump = *previous != kNoTime && !ClockContinues(*previous, clock.stamp, 1);
     *previous = clock.stamp;
     const std::string note = jump && !clock.timecode ? "clock jump; " + noTimecode : jump ? "clock jump" : noTimecode;
-    return number + "," + DateTimeCsv(clock.time) + "," + timecode + "," + note + "\n";
+    return number + "," + DateTimeCsv(clock.time) + "," + timecode + "," + note + fields;
 }
 
 int RunListing(const RunContext& run, const StampJob& job) {
@@ -102,11 +133,12 @@ int RunListing(const RunContext& run, const StampJob& job) {
     }
     CListWriter list(stream);
     const CStopwatch stopwatch;
+    CDamageTally damage;
     {
         CProgressLine progress(input.frameCount, !options.quiet && ErrIsTerminal());
         if (options.action == ToolAction::kShots) {
             list.Put(kShotListHeader);
-            const std::vector<Shot> shots = ReadShots(reader, input.frameCount, &progress);
+            const std::vector<Shot> shots = ReadShots(reader, input.frameCount, &progress, &damage);
             for (size_t i = 0; i < shots.size(); ++i) {
                 list.Put(ShotRow(i + 1, shots[i], input.media.rateNumerator, input.media.rateDenominator));
             }
@@ -115,7 +147,7 @@ int RunListing(const RunContext& run, const StampJob& job) {
             ULONGLONG previous = kNoTime;
             for (uint32_t frame = 0; frame < input.frameCount && !Interrupted(); ++frame) {
                 if (frame % kProgressStep == 0) progress.Update(frame);
-                list.Put(DumpRow(reader, frame, &previous));
+                list.Put(DumpRow(reader, frame, &previous, &damage));
             }
             if (input.incompleteLastFrame) list.Put(IncompleteRow(input.frameCount, input));
         }
@@ -130,6 +162,8 @@ int RunListing(const RunContext& run, const StampJob& job) {
                                                 : WriteFailure(shownOutput, code));
     }
     if (!outputPath.empty() && !output.Commit(&error)) return ReportFailure(error);
+    const std::string note = DamageNote(damage, input.shownName);
+    if (!note.empty()) ReportWarning(note);
     if (options.stats) ReportFrameRate(input.frameCount, stopwatch.Seconds(), "the recording packs of every frame");
     return kExitDone;
 }

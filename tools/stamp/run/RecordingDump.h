@@ -13,9 +13,14 @@ class CDvPackReader;
 struct RunContext;
 struct StampJob;
 
-// One CSV row for a frame; previous carries the last recording time between calls.
-std::string DumpRow(CDvPackReader& reader, uint32_t frame, ULONGLONG* previous);
-constexpr const char* kDumpHeader = "frame,date,time,timecode,note\n";
+class CDamageTally;
+
+// One CSV row for a frame; previous carries the last recording time between
+// calls, damage (when given) gathers the frames' damage.
+std::string DumpRow(CDvPackReader& reader, uint32_t frame, ULONGLONG* previous, CDamageTally* damage = nullptr);
+constexpr const char* kDumpHeader =
+    "frame,date,time,timecode,note,iris,shutter,gain,exposure,white_balance,focus,zoom,stabiliser,"
+    "concealed_even,concealed_odd,uncorrected,audio_error_samples,sequences_without_audio,marks\n";
 
 // --dump and --shots of the job's input into its output (standard output when
 // it has none). Exit codes as RunStamp, and kExitReaderGone when the reader of

@@ -13,6 +13,7 @@
 #include "tools/stamp/util/Console.h"
 #include "tools/stamp/dv/DvDamage.h"
 #include "tools/stamp/dv/DvPackReader.h"
+#include "tools/stamp/ffmpeg/Chapters.h"
 #include "tools/stamp/ffmpeg/FfmpegCommands.h"
 #include "tools/stamp/host/CaptionTrack.h"
 #include "tools/stamp/host/ClipCaptions.h"
@@ -40,6 +41,7 @@
 #include "tools/stamp/util/StreamIo.h"
 #include "tools/stamp/run/SubtitleRun.h"
 #include "tools/stamp/output/TempOutput.h"
+#include "tools/stamp/output/TemporaryText.h"
 #include "tools/stamp/util/SystemMessage.h"
 #include "tools/stamp/util/TextConvert.h"
 
@@ -244,11 +246,39 @@ bool StampPieces(const RunContext& run, const DvAviInput& input, CDvPackReader& 
     return true;
 }
 
+// A chapter per recording for each piece whose type holds chapters and which
+// holds several recordings (shots that --split-shots made hold one each).
+bool AddChapters(const RunContext& run, const DvAviInput& input, CDvPackReader& reader, const std::string& label,
+                 std::vector<OutputPiece>* pieces, std::vector<std::unique_ptr<CTemporaryText>>* files,
+                 std::string* error) {
+    if (run.options.splitShots) return true;
+    std::vector<Shot> shots;
+    bool read = false;
+    for (OutputPiece& piece : *pieces) {
+        if (!run.options.format->holdsChapters) continue;
+        if (!read) {
+            CProgressLine progress(input.frameCount, !run.options.quiet && ErrIsTerminal(), label + "chapters: ");
+            shots = ReadShots(reader, input.frameCount, &progress);
+            read = true;
+        }
+        const std::string text = ChapterMetadata(ChaptersOf(shots, piece.range, input.frameCount), input.media);
+        if (text.empty()) continue;
+        files->push_back(std::unique_ptr<CTemporaryText>(new CTemporaryText));
+        if (!files->back()->Write(run.launcher, text, L".txt", "the chapters", error)) return false;
+        if (!run.launcher.ChildPath(files->back()->Path(), &piece.tags.chapters)) {
+            *error = "cannot name the chapters' temporary file for ffmpeg";
+            return false;
+        }
+    }
+    return true;
+}
+
+// The run's one line about the tape's damage, from the frames' own block
+// statuses, in place of the decoder's messages.
 void ReportDamage(const StampOptions& options, OpenedInput& opened, const FrameRange& whole,
                   const std::string& label) {
     CProgressLine progress(opened.input.frameCount, !options.quiet && ErrIsTerminal(), label + "damaged frames: ");
-    const std::string damage =
-        DamageNote(FindDamagedFrames(opened.reader, whole, &progress), opened.input.shownName);
+    const std::string damage = DamageNote(FindDamage(opened.reader, whole, &progress), opened.input.shownName);
     progress.Finish();
     if (!damage.empty()) ReportWarning(damage);
 }
@@ -284,6 +314,8 @@ JobResult RunJob(const RunContext& run, const StampJob& job, size_t index, const
         }
     }
     turn.Pass();
+    std::vector<std::unique_ptr<CTemporaryText>> chapters;
+    if (!AddChapters(run, input, opened.reader, label, &pieces, &chapters, &error)) return result;
     FilterSettings settings = {};
     if (options.copy) {
         if ((options.soft && !SetUpCaptions(options, run.launcher, input, &settings, &error)) ||
@@ -291,6 +323,7 @@ JobResult RunJob(const RunContext& run, const StampJob& job, size_t index, const
                         label, &result.outputs, &result.frames, &error)) {
             return result;
         }
+        ReportDamage(options, opened, whole, label);
         result.state = JobState::kStamped;
         return result;
     }

@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include <atomic>
 #include <cstdlib>
 
 #include "tools/stamp/dv/FrameRange.h"
@@ -19,9 +18,9 @@
 #include "tools/stamp/util/ScopedLock.h"
 #include "tools/stamp/host/StampHost.h"
 #include "tools/stamp/util/ScopedHandle.h"
-#include "tools/stamp/util/StreamIo.h"
 #include "tools/stamp/output/SubtitleWriters.h"
 #include "tools/stamp/output/TempOutput.h"
+#include "tools/stamp/output/TemporaryText.h"
 #include "tools/stamp/util/SystemMessage.h"
 #include "tools/stamp/util/TextConvert.h"
 
@@ -32,53 +31,11 @@ constexpr size_t kMaxReportLine = 4096;
 // Pieces that one ffmpeg run copies: it keeps an input and an output open for each.
 constexpr size_t kPiecesPerRun = 32;
 
-std::atomic<unsigned> captionFileCount{0};
-
-// The caption as an ASS file for ffmpeg to take in as a track: in the
-// launcher's temporary folder, gone when this object goes (or the run ends).
-class CCaptionFile {
-public:
-    CCaptionFile() = default;
-    ~CCaptionFile() {
-        if (!path_.empty()) DeleteFileW(path_.c_str());
-    }
-    CCaptionFile(const CCaptionFile&) = delete;
-    CCaptionFile& operator=(const CCaptionFile&) = delete;
-
-    bool Write(CProcessLauncher& launcher, const std::string& text, std::string* error) {
-        const std::wstring path = launcher.TemporaryFolder() + L"\\kronex-" +
-                                  std::to_wstring(GetCurrentProcessId()) + L"-" +
-                                  std::to_wstring(++captionFileCount) + L".ass";
-        if (!launcher.RegisterTemporary(path, TemporaryKind::kFile)) {
-            *error = "cannot make a temporary file for the subtitle track";
-            return false;
-        }
-        CScopedHandle file(
-            CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!file.Valid()) {
-            *error = "cannot write the subtitle track's temporary file: " + SystemMessage(GetLastError());
-            return false;
-        }
-        path_ = path;
-        const bool written = WriteFully(file.Get(), text.data(), text.size());
-        const DWORD code = GetLastError();
-        if (!file.Close() || !written) {
-            *error = "cannot write the subtitle track's temporary file: " + SystemMessage(written ? GetLastError() : code);
-            return false;
-        }
-        return true;
-    }
-    const std::wstring& Path() const { return path_; }
-
-private:
-    std::wstring path_;
-};
-
 // The plug-in's caption of the piece's frames, as the piece would be stamped:
 // the clip is the piece.
 bool WriteCaptions(CProcessLauncher& launcher, const StampOptions& options, const DvAviInput& input,
                    CDvPackReader& reader, const FilterSettings& settings, const OutputPiece& piece,
-                   const std::string& label, CCaptionFile* captions, CCaptionCutWarning* cutWarning,
+                   const std::string& label, CTemporaryText* captions, CCaptionCutWarning* cutWarning,
                    std::string* error) {
     const CScopedLock turn(LinkedPluginLock());
     CaptionTrack track;
@@ -89,8 +46,9 @@ bool WriteCaptions(CProcessLauncher& launcher, const StampOptions& options, cons
     }
     cutWarning->Report(track.cut, input.shownName);
     const bool movText = OutputFormatFor(piece.path)->subtitlesUnescaped;
-    return captions->Write(
-        launcher, SubtitleText(track, movText ? SubtitleFormat::kAssForMovText : SubtitleFormat::kAss), error);
+    return captions->Write(launcher,
+                           SubtitleText(track, movText ? SubtitleFormat::kAssForMovText : SubtitleFormat::kAss),
+                           L".ass", "the subtitle track", error);
 }
 
 // Follows ffmpeg's progress report to its end. ffmpeg counts the frames of its
@@ -167,7 +125,7 @@ bool CopyWithFfmpeg(CProcessLauncher& launcher, const StampOptions& options, con
         return false;
     }
     // The captions first, so that they go last, after the outputs that failed.
-    std::vector<std::unique_ptr<CCaptionFile>> tracks;
+    std::vector<std::unique_ptr<CTemporaryText>> tracks;
     std::vector<CTempOutput*> outputs;
     std::vector<CopyTarget> targets;
     for (size_t i = first; i < end; ++i) {
@@ -176,7 +134,7 @@ bool CopyWithFfmpeg(CProcessLauncher& launcher, const StampOptions& options, con
         target.range = piece.range;
         target.format = OutputFormatFor(piece.path);
         target.tags = piece.tags;
-        tracks.push_back(std::unique_ptr<CCaptionFile>(new CCaptionFile));
+        tracks.push_back(std::unique_ptr<CTemporaryText>(new CTemporaryText));
         if (captions && (!WriteCaptions(launcher, options, input, reader, *captions, piece, label, tracks.back().get(),
                                         cutWarning, error) ||
                          !launcher.ChildPath(tracks.back()->Path(), &target.subtitles))) {
