@@ -10,6 +10,7 @@ import shutil
 import signal
 import subprocess
 import tempfile
+import time
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -41,6 +42,23 @@ class ProcessBridgeTest(unittest.TestCase):
         # Requests arrive as JSON lines; decode one the same way.
         return self.bridge.serve(json.loads(json.dumps(request)))
 
+    def start(self, *argv):
+        reply = self.ask(["spawn", "read"] + list(argv))
+        self.assertTrue(reply.startswith("ok "), reply)
+        child = reply[3:]
+        self.assertEqual(self.ask(["opened", child]), "ok")
+        return child
+
+    def exit_of(self, child):
+        """The reply to polls of a child once it is no longer running."""
+        ends = time.monotonic() + 20
+        while time.monotonic() < ends:
+            reply = self.ask(["poll", child])
+            if reply != "running":
+                return reply
+            time.sleep(0.01)
+        self.fail("child %s still running" % child)
+
     def test_starts_only_ffmpeg_and_ffprobe(self):
         refused = [
             ["spawn", "read", "sh", "-c", "touch %s/x" % self.work],
@@ -54,6 +72,7 @@ class ProcessBridgeTest(unittest.TestCase):
             ["spawn", "read", "ffmpeg", "a\0b"],
             {"spawn": "ffmpeg"},
             "spawn read ffmpeg",
+            ["poll", "1"],
             ["wait", "1"],
             ["opened", "1"],
             [],
@@ -64,24 +83,42 @@ class ProcessBridgeTest(unittest.TestCase):
         self.assertEqual(self.bridge.children, {})
         self.assertFalse(os.path.exists(os.path.join(self.work, "x")))
 
-        reply = self.ask(["spawn", "read", "ffprobe", "-version"])
-        self.assertTrue(reply.startswith("ok "), reply)
-        child = reply[3:]
-        self.assertEqual(self.ask(["opened", child]), "ok")
+        child = self.start("ffprobe", "-version")
         with open(os.path.join(self.own, "p" + child), "rb") as stream:
             self.assertIn(b"ffprobe version", stream.read())
-        self.assertEqual(self.ask(["wait", child]), "exit 0")
+        self.assertEqual(self.exit_of(child), "exit 0")
+
+    def test_a_running_child_keeps_no_request_waiting(self):
+        # A child that runs until ended: polling it answers at once, and the
+        # other jobs' requests (a stat, another child from start to end) go on.
+        running = self.start("ffmpeg", "-f", "lavfi", "-i", "testsrc", "-f", "null", "-")
+        began = time.monotonic()
+        self.assertEqual(self.ask(["poll", running]), "running")
+        self.assertEqual(self.ask(["stat", self.existing]), "file")
+        # child, its stream's end, the reply once it has ended
+        cases = [
+            (("ffprobe", "-version"), "ffprobe version", "exit 0"),
+            (("ffprobe", "-loglevel", "quiet", os.path.join(self.elsewhere, "missing.avi")), "", "exit 1"),
+        ]
+        for argv, output, reply in cases:
+            with self.subTest(argv=argv):
+                child = self.start(*argv)
+                with open(os.path.join(self.own, "p" + child), "rb") as stream:
+                    self.assertIn(output.encode(), stream.read())
+                self.assertEqual(self.exit_of(child), reply)
+                self.assertEqual(self.ask(["poll", child]), reply)  # asked again, the same answer
+        self.assertEqual(self.ask(["poll", running]), "running")
+        self.assertLess(time.monotonic() - began, 10)
+        self.assertEqual(self.ask(["kill", running]), "ok")
+        self.assertEqual(self.exit_of(running), "exit 137")
 
     def test_an_interrupt_ends_the_children_and_reaches_the_tool(self):
         # A child that would run until ended, and a stand-in for the tool under Wine.
-        reply = self.ask(["spawn", "read", "ffmpeg", "-f", "lavfi", "-i", "testsrc", "-f", "null", "-"])
-        self.assertTrue(reply.startswith("ok "), reply)
-        child = reply[3:]
-        self.assertEqual(self.ask(["opened", child]), "ok")
+        child = self.start("ffmpeg", "-f", "lavfi", "-i", "testsrc", "-f", "null", "-")
         tool = subprocess.Popen(["sleep", "60"])
         self.bridge.interrupt(signal.SIGTERM, tool)
         self.assertEqual(tool.wait(timeout=10), -signal.SIGINT)  # as Ctrl-C, which Wine passes on
-        self.assertEqual(self.ask(["wait", child]), "exit 137")
+        self.assertEqual(self.exit_of(child), "exit 137")
         self.assertTrue(self.ask(["spawn", "read", "ffprobe", "-version"]).startswith("error"))
         self.assertEqual(self.bridge.interrupted, signal.SIGTERM)
         self.assertFalse(self.bridge.wind_up_over())  # the tool has time to wind up

@@ -222,13 +222,18 @@ class Bridge:
         op = request[0] if request else ""
         if op == "spawn" and len(request) >= 3 and request[1] in ("read", "write"):
             return self.spawn(request[1], request[2:])
-        if op in ("wait", "kill") and len(request) == 2 and request[1] in self.children:
+        if op in ("poll", "kill") and len(request) == 2 and request[1] in self.children:
             child = self.children[request[1]]
+            code = child.poll()
             if op == "kill":
-                if child.poll() is None:
+                if code is None:
                     child.kill()
                 return "ok"
-            code = child.wait()
+            # The bridge serves every thread of the tool in turn: a child that
+            # is still running is told as such, never waited for here, so that
+            # the other threads' requests go on meanwhile.
+            if code is None:
+                return "running"
             return "exit %d" % (code if code >= 0 else 128 - code)
         if op == "opened" and len(request) == 2 and request[1] in self.holds:
             os.close(self.holds.pop(request[1]))

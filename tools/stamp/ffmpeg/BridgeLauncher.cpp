@@ -13,6 +13,10 @@ namespace {
 using UnixFileNameFn = char*(CDECL*)(const wchar_t* dosName);
 
 constexpr size_t kMaxReplyLength = 4096;
+// A child that is still running is asked about again after a pause that
+// doubles up to this: short enough that an ending child costs its job little,
+// long enough that the polls of several jobs leave the bridge to the others.
+constexpr DWORD kMaxPollPauseMilliseconds = 16;
 
 class CBridgeChild : public CChildProcess {
 public:
@@ -22,11 +26,19 @@ public:
     ~CBridgeChild() override { EndIfRunning(); }
 
 protected:
+    // The bridge answers every thread's requests in turn, so a wait is polls
+    // with pauses between them, in which the other threads are served.
     int32_t WaitForExit() override {
         std::string reply;
+        DWORD pause = 1;
+        for (;;) {
+            if (!bridge_->Ask({"poll", id_}, &reply)) return -1;
+            if (reply != "running") break;
+            Sleep(pause);
+            if (pause < kMaxPollPauseMilliseconds) pause *= 2;
+        }
         int code = -1;
-        if (!bridge_->Ask({"wait", id_}, &reply) || std::sscanf(reply.c_str(), "exit %d", &code) != 1) return -1;
-        return code;
+        return std::sscanf(reply.c_str(), "exit %d", &code) == 1 ? code : -1;
     }
     void Terminate() override {
         std::string reply;

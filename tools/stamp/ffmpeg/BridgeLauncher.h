@@ -3,7 +3,7 @@
 // bridge listens on two named pipes in its folder: "requests" takes one JSON
 // array of strings a line, "replies" answers each with one line:
 //   ["spawn", "read"|"write", program, arguments...]  ->  "ok <id>"  or  "error <text>"
-//   ["wait", "<id>"]                                   ->  "exit <code>"
+//   ["poll", "<id>"]                                   ->  "exit <code>" or "running" (never waits)
 //   ["opened", "<id>"]                                 ->  "ok"  (this end of the child's pipe is open)
 //   ["kill", "<id>"]                                   ->  "ok"
 //   ["temporary", "file"|"folder", "<unix path>"]      ->  "ok"  (removed when the tool ends) or "error <text>"
