@@ -790,7 +790,7 @@ class StampToolTest(unittest.TestCase):
                 result = stamp(*args, "--report", self.path(page), tape)
                 self.assertEqual(result.returncode, 0, result.stderr)
                 self.assertEqual(result.stdout.splitlines()[0], (TAPE_SHOTS if args == ["--shots"] else
-                                                                 ["frame,date,time,timecode,note"])[0])
+                                                                 [DUMP_HEADER])[0])
                 with open(self.path(page), encoding="utf-8") as f:
                     self.assertEqual(len(re.findall(r'<article class="recording"', f.read())), 3)
         result = stamp("--copy", "--report", self.path("copied.html"), tape, self.path("copied.dv"))
