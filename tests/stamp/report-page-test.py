@@ -7,8 +7,9 @@ stretch drawn on head A at its place along the strip and nothing on head B.
 
 usage: report-page-test.py BUILD_DIR
   (ctest passes the 64-bit build folder; the samples are made by make samples).
-  The desktop screenshot is kept as BUILD_DIR/report-page.png, the picture in
-  docs/report-page.png.
+  The desktop screenshot is kept as BUILD_DIR/report-page-pattern.png; the
+  picture in docs/report-page.png is that of the page the tool makes
+  (StampToolTest.test_report_page_of_a_tape).
 """
 import base64
 import json
@@ -24,7 +25,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 BUILD = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build", "win64"))
 SAMPLE = os.path.join(BUILD, "samples", "pal.dv")
 WRITER = os.path.join(BUILD, "ReportPageWriter.exe")
-KEPT = os.path.join(BUILD, "report-page.png")
+KEPT = os.path.join(BUILD, "report-page-pattern.png")
 
 FRAMES = 15000  # ten minutes of PAL
 # The sample tape's damaged stretch on head A, as tests/support/SampleTapeReport.cpp lays it out.

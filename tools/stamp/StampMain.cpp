@@ -23,7 +23,7 @@ std::string LinuxNameProblem(const StampOptions& options) {
     std::vector<std::pair<const std::wstring*, const char*>> names;
     for (const std::wstring& input : options.inputs) names.emplace_back(&input, "cannot read ");
     names.emplace_back(&options.settingsIn, "cannot read ");
-    for (const std::wstring* output : {&options.output, &options.outputFolder, &options.subtitles,
+    for (const std::wstring* output : {&options.output, &options.outputFolder, &options.subtitles, &options.report,
                                        &options.settingsOut, &options.tempFolder}) {
         names.emplace_back(output, "cannot write ");
     }

@@ -7,6 +7,7 @@ usage: stamp-tool-test.py BUILD_DIR [--prepare | TEST_NAME...]
   every test; --prepare only makes the samples and the tests' Wine prefix, which runs
   of single tests (ctest runs each test as its own entry, in parallel) then share.
 """
+import base64
 import csv
 import io
 import json
@@ -163,6 +164,32 @@ def redate(data, frames, frame_size, day):
             at = frame * frame_size + offset
             if data[at] == 0x62:
                 data[at + 2] = (data[at + 2] & 0xC0) | (day // 10) << 4 | day % 10
+
+
+def conceal_on_head(data, frames, frame_size, parity):
+    """Marks every video block of the DIF sequences of one head (0: even, 1: odd) of the
+    frames as concealed by the deck (status 2)."""
+    for frame in frames:
+        for sequence in range(parity, frame_size // 12000, 2):
+            for block in range(6, 150):
+                at = frame * frame_size + sequence * 12000 + block * 80
+                if data[at] >> 5 == 4:
+                    data[at + 3] = 0x20 | (data[at + 3] & 0x0F)
+
+
+def put_shutter(data, frames, frame_size, denominator):
+    """Writes a consumer shutter pack (0x7F) with the speed 1/denominator into the first free
+    VAUX pack of every DIF sequence of the frames."""
+    pack = bytes([0x7F, 0xFF, 0xFF, denominator & 0xFF, denominator >> 8 & 0x7F])
+    for frame in frames:
+        for sequence in range(frame_size // 12000):
+            start = frame * frame_size + sequence * 12000
+            for block in (3, 4, 5):
+                free = [start + block * 80 + 3 + 5 * k for k in range(15)
+                        if data[start + block * 80 + 3 + 5 * k] in (0xFF, 0x7F)]
+                if free:
+                    data[free[0]:free[0] + 5] = pack
+                    break
 
 
 def stamp_without_ffmpeg(folder, *args):
@@ -681,6 +708,138 @@ class StampToolTest(unittest.TestCase):
         # Each shot is stamped as its own clip: the second as the recording alone.
         self.assertStamped(self.path("second.dv"), self.path("second.mkv"))
         self.assertEqual(video_md5(os.path.join(out, "tape-002.mkv")), video_md5(self.path("second.mkv")))
+
+    def report_tape(self):
+        """The recording tape with a damaged stretch on head A (frames 30 to 34) and the
+        shutter changed from 1/100 to 1/250 at frame 25, inside the first recording."""
+        tape = self.path("report-tape.dv")
+        if not os.path.exists(tape):
+            with open(self.recording_tape(), "rb") as f:
+                data = bytearray(f.read())
+            conceal_on_head(data, range(30, 35), 144000, 0)
+            put_shutter(data, range(0, 25), 144000, 100)
+            put_shutter(data, range(25, 95), 144000, 250)
+            with open(tape + ".tmp", "wb") as f:
+                f.write(data)
+            os.rename(tape + ".tmp", tape)
+        return tape
+
+    def assertSelfContained(self, html):
+        """Every picture inside the page, every link to a place on it or a page beside it."""
+        self.assertNotRegex(html, r"(?i)<script|<link|@import|url\(|https?:|file:")
+        for source in re.findall(r'src="([^"]*)"', html):
+            self.assertTrue(source.startswith("data:image/jpeg;base64,"), source[:40])
+
+    def test_report_page_of_a_tape(self):
+        tape = self.report_tape()
+        page = self.path("report.html")
+        result = stamp("--report", page, tape, quiet=False)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(result.stderr, "wrote the report of 3 recordings into %s\n" % page)
+        with open(page, encoding="utf-8") as f:
+            html = f.read()
+        self.assertSelfContained(html)
+        cards = re.findall(r'<article class="recording" id="recording-\d">(.*?)</article>', html, re.S)
+        facts = [dict(re.findall(r"<dt>(.*?)</dt><dd>(.*?)</dd>", card)) for card in cards]
+        # The recordings, times and frames as --shots lists them.
+        self.assertEqual([(f["Frames"], f["Recorded"]) for f in facts], [
+            ("0 to 49", "2002-05-07 09:03:07 to 09:03:08"),
+            ("50 to 74", "2003-08-15 14:00:00 to 14:00:00"),
+            ("75 to 94", "no recording date")])
+        self.assertEqual([f["Time code"] for f in facts],
+                         ["10:20:30:12 to 10:20:32:11", "00:00:00:00 to 00:00:00:24", "00:00:00:00 to 00:00:00:19"])
+        self.assertEqual([f["Starts"] for f in facts],
+                         ["starts the tape", "the recording clock jumps", "no recording date"])
+        self.assertEqual(facts[0]["Camera"], '1/100<ul class="changes"><li>frame 25, +0:00:01.00, 10:20:31:12: '
+                                             '1/250</li></ul>')
+        self.assertIn("head A: 5 frames", facts[0]["Damage"])
+        self.assertEqual([f["Damage"] for f in facts[1:]], ["none", "none"])
+        # The damaged stretch is on head A's row alone, at its frames.
+        rows = dict(re.findall(r'<svg class="damage (head-a|head-b|audio)"[^>]*>(.*?)</svg>', html))
+        self.assertEqual(re.findall(r'<rect x="(\d+)" y="\d+" width="(\d+)"', rows["head-a"]), [("30", "5")])
+        self.assertNotIn("<title>", rows["head-b"] + rows["audio"])
+        # Each recording's first and middle frame, real JPEG pictures of 320x240.
+        pictures = re.findall(r'<img src="data:image/jpeg;base64,([A-Za-z0-9+/=]+)" alt="(\w+) frame, frame (\d+)',
+                              html)
+        self.assertEqual([(kind, int(frame)) for _, kind, frame in pictures],
+                         [("First", 0), ("Middle", 24), ("First", 50), ("Middle", 62), ("First", 75), ("Middle", 84)])
+        for i, (data, _, frame) in enumerate(pictures):
+            picture = self.path("picture%d.jpg" % i)
+            with open(picture, "wb") as f:
+                f.write(base64.b64decode(data))
+            info = json.loads(subprocess.run(["ffprobe", "-v", "error", "-show_entries", "stream=codec_name,width,height",
+                                              "-of", "json", picture], capture_output=True, text=True,
+                                             check=True).stdout)
+            self.assertEqual(info["streams"][0], {"codec_name": "mjpeg", "width": 320, "height": 240})
+        # Each picture is its own frame: the first and the middle one differ.
+        self.assertTrue(pictures[0][0] != pictures[1][0], "the first and middle pictures are the same")
+        # The browser's picture of the page made by the tool is the README's.
+        if shutil.which("chromium"):
+            shot = os.path.join(BUILD, "report-page.png")
+            profile = tempfile.mkdtemp(prefix="profile-", dir=self.work)
+            subprocess.run(["chromium", "--headless", "--no-sandbox", "--disable-gpu", "--hide-scrollbars",
+                            "--no-first-run", "--disable-extensions", "--user-data-dir=" + profile,
+                            "--host-resolver-rules=MAP * ~NOTFOUND", "--window-size=1200,1500",
+                            "--screenshot=" + shot, "file://" + page], capture_output=True, check=True, timeout=120)
+            self.assertGreater(os.path.getsize(shot), 10000)
+
+    def test_report_beside_lists_and_runs_and_for_a_folder(self):
+        tape = self.report_tape()
+        for args, page in [(["--shots"], "with-shots.html"), (["--dump"], "with-dump.html")]:
+            with self.subTest(args=args):
+                result = stamp(*args, "--report", self.path(page), tape)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(result.stdout.splitlines()[0], (TAPE_SHOTS if args == ["--shots"] else
+                                                                 [DUMP_HEADER])[0])
+                with open(self.path(page), encoding="utf-8") as f:
+                    self.assertEqual(len(re.findall(r'<article class="recording"', f.read())), 3)
+        result = stamp("--copy", "--report", self.path("copied.html"), tape, self.path("copied.dv"))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertTrue(os.path.exists(self.path("copied.html")))
+        # -o: a page beside each input's output and the index of the tapes.
+        folder = self.path("shelf")
+        result = stamp("--copy", "--report", "index.html", tape, os.path.join(SAMPLES, "ntsc.dv"), "-o", folder)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(sorted(os.listdir(folder)), ["index.html", "ntsc.html", "ntsc.mkv", "report-tape.html",
+                                                      "report-tape.mkv"])
+        with open(os.path.join(folder, "index.html"), encoding="utf-8") as f:
+            index = f.read()
+        self.assertSelfContained(index)
+        self.assertEqual(list(dict.fromkeys(re.findall(r'<a href="([^"]+)">', index))), ["report-tape.html", "ntsc.html"])
+        with open(os.path.join(folder, "ntsc.html"), encoding="utf-8") as f:
+            self.assertIn("NTSC (525/60), 29.97 frames/s", f.read())
+
+    def test_report_errors_leave_nothing(self):
+        tape = self.report_tape()
+        # Wrong command lines.
+        for args, message in [
+                (["--report", "page.txt", tape], "--report writes an HTML page: name it .html, not page.txt"),
+                (["--report", "r.html", "--split-shots", tape],
+                 "--split-shots goes with an output file or -o FOLDER; --report alone reads the tape"),
+                (["--report", "sub/index.html", tape, "-o", self.path("o")],
+                 "with -o, --report names the index page inside %s: give a file name such as index.html, not "
+                 "sub/index.html" % self.path("o"))]:
+            with self.subTest(args=args):
+                result = stamp(*args)
+                self.assertEqual(result.returncode, 2, result.stderr)
+                self.assertEqual(result.stderr, "kronex-stamp: " + message + "\n")
+        # An existing page stays without -y, before any work; with -y it is replaced.
+        page = self.path("kept.html")
+        with open(page, "w") as f:
+            f.write("mine")
+        result = stamp("--report", page, tape)
+        self.assertEqual(result.returncode, 1)
+        self.assertIn(page, result.stderr)
+        self.assertIn("-y", result.stderr)
+        self.assertEqual(open(page).read(), "mine")
+        self.assertEqual(stamp("-y", "--report", page, tape).returncode, 0)
+        self.assertIn("<article", open(page).read())
+        # Beside a run that fails (an encoder ffmpeg does not know) no page appears.
+        failing = self.path("failing.html")
+        result = stamp("--codec", "no-such-codec", "--report", failing, tape, self.path("failing.mkv"))
+        self.assertEqual(result.returncode, 1)
+        self.assertFalse(os.path.exists(failing))
+        self.assertEqual(leftovers(self.work), [])
 
     def test_lists_read_raw_dv_and_avi_without_ffmpeg(self):
         tape = self.recording_tape()

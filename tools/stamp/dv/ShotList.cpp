@@ -79,6 +79,14 @@ std::vector<Shot> FindShots(const std::vector<ShotFrame>& frames, uint32_t frame
     return shots;
 }
 
+ShotFrame ShotFrameOf(const FrameFacts& facts) {
+    ShotFrame shotFrame;
+    shotFrame.clock = facts.clock;
+    shotFrame.startMarker = facts.marks.Start();
+    shotFrame.damaged = facts.damage.Any();
+    return shotFrame;
+}
+
 std::vector<Shot> ReadShots(CDvPackReader& reader, uint32_t frames, CProgressLine* progress, CDamageTally* damage) {
     std::vector<ShotFrame> read;
     read.reserve(frames);
@@ -86,11 +94,7 @@ std::vector<Shot> ReadShots(CDvPackReader& reader, uint32_t frames, CProgressLin
     for (uint32_t frame = 0; frame < frames && !Interrupted(); ++frame) {
         if (progress && frame % kProgressStep == 0) progress->Update(frame);
         ReadFrameFacts(reader, frame, &facts);
-        ShotFrame shotFrame;
-        shotFrame.clock = facts.clock;
-        shotFrame.startMarker = facts.marks.Start();
-        shotFrame.damaged = facts.damage.Any();
-        read.push_back(shotFrame);
+        read.push_back(ShotFrameOf(facts));
         if (damage && facts.whole) damage->Add(frame, facts.damage);
     }
     return FindShots(read, reader.Pal() ? 25 : 30);

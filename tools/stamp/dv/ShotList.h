@@ -16,6 +16,7 @@
 class CDamageTally;
 class CDvPackReader;
 class CProgressLine;
+struct FrameFacts;
 
 // What a shot starts with.
 enum class ShotStart { kFileStart, kClockJump, kNoDate, kStartMarker };
@@ -41,6 +42,9 @@ struct Shot {
 
 // The longest disturbance that a recording bridges.
 constexpr uint32_t kMaxDisturbanceFrames = 12;
+
+// What the shots are found from in a frame's facts.
+ShotFrame ShotFrameOf(const FrameFacts& facts);
 
 // frames: every frame in order; framesPerSecond: 25 or 30. A start marker
 // splits where the frame before has none: camcorders mark a few frames.

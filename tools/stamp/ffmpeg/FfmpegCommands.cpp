@@ -63,6 +63,13 @@ std::vector<std::string> WrapArguments(const std::string& input, const MediaInfo
     return arguments;
 }
 
+std::vector<std::string> PictureArguments(const std::string& input) {
+    std::vector<std::string> arguments = Ffmpeg("ffmpeg");
+    arguments.insert(arguments.end(), {"-f", "dv", "-i", input, "-an", "-fps_mode", "passthrough", "-vf", "scale=320:240",
+                                       "-pix_fmt", "yuvj420p", "-c:v", "mjpeg", "-q:v", "4", "-f", "image2pipe", "-"});
+    return arguments;
+}
+
 std::vector<std::string> ProbeArguments(const std::string& input) {
     // Quiet: a file that is no media file is reported by the tool, and a folder's
     // other files are no concern of ffprobe's.

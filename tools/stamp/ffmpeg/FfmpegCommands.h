@@ -22,6 +22,11 @@ constexpr const char kRawDvFromInput[] = "-";
 // AVI file that the plug-in's reader opens.
 std::vector<std::string> WrapArguments(const std::string& input, const MediaInfo& media, const std::string& output);
 
+// Decodes the DV frames of a raw DV file (one after another, any number) into a
+// JPEG picture each on standard output, one after another, at 320x240: a 4:3
+// thumbnail of a DV frame of either system.
+std::vector<std::string> PictureArguments(const std::string& input);
+
 // The raw format of the frames between the children and the tool: the source's
 // own when it is one of PlanarFrame's planar formats, otherwise "bgra".
 std::string PipePixelFormat(const MediaInfo& media);

@@ -5,6 +5,7 @@
 #include "tools/stamp/output/RecordingName.h"
 #include "tools/stamp/options/SettingsOptions.h"
 #include "tools/stamp/output/SubtitleWriters.h"
+#include "tools/stamp/util/Paths.h"
 #include "tools/stamp/util/TextConvert.h"
 
 namespace {
@@ -21,6 +22,7 @@ enum class ToolOption {
     kDump,
     kShots,
     kSubtitles,
+    kReport,
     kQuiet,
     kStats,
     kHelp,
@@ -57,6 +59,10 @@ const ToolOptionInfo kToolOptions[] = {
     {"shots", nullptr, "list the recordings inside the input as CSV", ToolOption::kShots},
     {"subtitles", "FILE", "the caption as timed text (.srt, .vtt, or .ass with its look), alone or beside OUTPUT",
      ToolOption::kSubtitles},
+    {"report", "FILE.html",
+     "a page of the tape: its recordings with pictures, dates, camera settings and damage; with -o one page "
+     "per input beside its outputs and FILE.html in FOLDER the index of them",
+     ToolOption::kReport},
     {"settings", "FILE", "start from a saved 506-byte settings block instead of the defaults",
      ToolOption::kSettings},
     {"edit-settings", nullptr,
@@ -120,6 +126,15 @@ bool SetToolOption(ToolOption which, const std::wstring& value, StampOptions* op
                 return false;
             }
             options->subtitles = value;
+            break;
+        }
+        case ToolOption::kReport: {
+            const std::wstring extension = LowerCase(ExtensionOf(value));
+            if (extension != L".html" && extension != L".htm") {
+                *error = "--report writes an HTML page: name it .html, not " + Utf8FromWide(value);
+                return false;
+            }
+            options->report = value;
             break;
         }
         case ToolOption::kQuiet: options->quiet = true; break;
@@ -218,6 +233,27 @@ bool AssignFiles(const std::vector<std::wstring>& files, StampOptions* options, 
             options->inputs.assign(1, files[0]);
             return true;
         }
+    }
+    if (!options->report.empty() && options->outputFolder.empty() && files.size() == 1) {
+        const char* output = options->copy            ? (options->soft ? "--soft" : "--copy")
+                             : options->splitShots    ? "--split-shots"
+                             : options->editSettings  ? "--edit-settings"
+                             : !options->codec.empty() ? "--codec"
+                             : !options->namePattern.empty() ? "--name"
+                             : options->format        ? "--format"
+                                                       : nullptr;
+        if (output) {
+            *error = std::string(output) + " goes with an output file or -o FOLDER; --report alone reads the tape";
+            return false;
+        }
+        options->action = ToolAction::kReport;
+        options->inputs.assign(1, files[0]);
+        return true;
+    }
+    if (!options->report.empty() && !options->outputFolder.empty() && FileNameOf(options->report) != options->report) {
+        *error = "with -o, --report names the index page inside " + Utf8FromWide(options->outputFolder) +
+                 ": give a file name such as index.html, not " + Utf8FromWide(options->report);
+        return false;
     }
     if (options->editSettings && (!options->outputFolder.empty() || options->splitShots)) {
         *error = "--edit-settings designs the caption on one clip: give one input and one output file";
@@ -350,6 +386,7 @@ std::string UsageText() {
         "       kronex-stamp [-y] --dump INPUT [LIST.csv]\n"
         "       kronex-stamp [-y] --shots INPUT [LIST.csv]\n"
         "       kronex-stamp [options] --subtitles FILE.srt|.vtt|.ass INPUT [OUTPUT]\n"
+        "       kronex-stamp [-y] --report FILE.html INPUT\n"
         "\n"
         "Runs the Kronex plug-in over every frame of DV footage, as a video editor does,\n"
         "and writes the stamped video with the source's audio. An input is DV video in an\n"
@@ -363,7 +400,9 @@ std::string UsageText() {
         "cue for each run of frames with the same caption, times exact at the source's rate;\n"
         ".ass also carries the caption's font, colours, box, shadow, place and angle.\n"
         "--dump, --shots and --subtitles read raw DV streams and DV AVI files straight from\n"
-        "the disk, without ffmpeg.\n"
+        "the disk, without ffmpeg. --report writes one HTML page of a tape that opens\n"
+        "anywhere without a network, its pictures inside it (ffmpeg decodes those frames\n"
+        "alone): by itself, with --dump or --shots, or beside stamping and copies.\n"
         "\n"
         "No output ever replaces an input, and none replaces a file that exists unless -y\n"
         "is given: without it a single run stops before any work, and with -o that input is\n"

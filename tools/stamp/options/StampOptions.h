@@ -18,6 +18,7 @@ enum class ToolAction {
     kDump,   // list every frame's recording date and time
     kShots,  // list the recordings inside the input
     kSubtitles,  // the caption of the input as timed text alone
+    kReport,     // the input's report page alone
 };
 
 struct StampOptions {
@@ -25,6 +26,7 @@ struct StampOptions {
     std::vector<std::wstring> inputs;  // files or folders, as given
     std::wstring output;        // one output file; dump and shot lists: empty means standard output
     std::wstring subtitles;     // the caption as timed text (.srt, .vtt, .ass), alone or beside the output
+    std::wstring report;        // the tape's report page (.html); with -o the index page's name inside FOLDER
     std::wstring outputFolder;  // -o: every input stamped into this folder under its own name
     // The stamped or copied video's type: --format with -o (mp4 by default, mkv
     // for copies), otherwise the output's extension; always one that takes the

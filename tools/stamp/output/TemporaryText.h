@@ -1,5 +1,6 @@
-// A text file for ffmpeg to take in as an input (a caption track, chapters): in
-// the launcher's temporary folder, gone when this object goes (or the run ends).
+// A file for ffmpeg to take in as an input (a caption track, chapters, the frames
+// of a report's pictures): in the launcher's temporary folder, gone when this
+// object goes (or the run ends). The text is written as it is, byte for byte.
 #pragma once
 
 #include <string>

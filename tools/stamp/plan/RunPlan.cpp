@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <set>
+#include <utility>
 
 #include "tools/stamp/dv/FrameRange.h"
 #include "tools/stamp/ffmpeg/FfmpegCommands.h"
@@ -18,13 +19,6 @@
 #include "tools/stamp/util/TextConvert.h"
 
 namespace {
-
-// A name inside a folder. Slashes where the folder's name has them or where the
-// user is on Linux (the process bridge), so that messages show names as typed.
-std::wstring JoinPath(const std::wstring& folder, const std::wstring& name, bool onLinux) {
-    if (folder.back() == L'\\' || folder.back() == L'/') return folder + name;
-    return folder + (onLinux || folder.find(L'/') != std::wstring::npos ? L"/" : L"\\") + name;
-}
 
 bool EndsWith(const std::wstring& text, const std::wstring& end) {
     return text.size() > end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
@@ -77,18 +71,61 @@ bool CheckSettingsFiles(const StampOptions& options, COutputRules* rules, std::s
            rules->Check(FullPathOf(options.settingsOut), Utf8FromWide(options.settingsOut), error) == OutputCheck::kFree;
 }
 
+// A full path and a name that the command line gives are one file.
+bool SameFile(const std::wstring& fullPath, const std::wstring& given) {
+    return !given.empty() &&
+           CompareStringOrdinal(fullPath.c_str(), -1, FullPathOf(given).c_str(), -1, TRUE) == CSTR_EQUAL;
+}
+
 // The subtitle file, when one is asked for, may be written by the rules, and it
 // is not the stamped output.
 bool CheckSubtitlesTarget(const StampOptions& options, const COutputRules& rules, std::string* error) {
     if (options.subtitles.empty()) return true;
     const std::wstring path = FullPathOf(options.subtitles);
     if (rules.Check(path, Utf8FromWide(options.subtitles), error) != OutputCheck::kFree) return false;
-    if (!options.output.empty() &&
-        CompareStringOrdinal(path.c_str(), -1, FullPathOf(options.output).c_str(), -1, TRUE) == CSTR_EQUAL) {
+    if (SameFile(path, options.output)) {
         *error = "the subtitles and the stamped video would be the same file";
         return false;
     }
     return true;
+}
+
+// The report page, when one is asked for (with -o the index page in the folder),
+// may be written by the rules, and it is none of the other files the command
+// line names.
+bool CheckReportTarget(const StampOptions& options, const COutputRules& rules, std::wstring* path,
+                       std::string* shown, std::string* error) {
+    if (options.report.empty()) return true;
+    const std::wstring target = options.outputFolder.empty()
+                                    ? options.report
+                                    : JoinPath(options.outputFolder, options.report, !options.bridgeDir.empty());
+    *path = FullPathOf(target);
+    *shown = Utf8FromWide(target);
+    if (rules.Check(*path, *shown, error) != OutputCheck::kFree) return false;
+    for (const auto& [other, what] : {std::make_pair(&options.output, "the output"),
+                                      std::make_pair(&options.subtitles, "the subtitles")}) {
+        if (SameFile(*path, *other)) {
+            *error = std::string("the report page and ") + what + " would be the same file";
+            return false;
+        }
+    }
+    return true;
+}
+
+// With -o and --report: the input's page beside its output under its name, with
+// .html; a page that would be the index page, or that the rules keep, is the
+// job's problem.
+void PlanJobReport(const StampOptions& options, const COutputRules& rules, const RunPlan& plan, StampJob* job) {
+    const std::wstring page =
+        JoinPath(options.outputFolder, StemOf(job->outputPath) + L".html", !options.bridgeDir.empty());
+    job->reportPath = FullPathOf(page);
+    job->shownReport = Utf8FromWide(page);
+    if (!job->problem.empty()) return;
+    if (CompareStringOrdinal(job->reportPath.c_str(), -1, plan.reportIndex.c_str(), -1, TRUE) == CSTR_EQUAL) {
+        job->problem = "its report page " + job->shownReport + " would be the index page; name the index otherwise";
+        return;
+    }
+    job->skipped = rules.Check(job->reportPath, job->shownReport, &job->problem) == OutputCheck::kExists;
 }
 
 // The inputs of -o FOLDER with their outputs; folders become the DV files in them.
@@ -134,21 +171,26 @@ std::vector<StampJob> ListFolderJobs(const StampOptions& options, CProcessLaunch
 bool PlanRun(const StampOptions& options, CProcessLauncher& launcher, COutputRules* rules, CMadeFolders* folders,
              RunPlan* plan, std::string* error) {
     for (const std::wstring& input : options.inputs) rules->AddInput(input);
-    const bool lists = options.action == ToolAction::kDump || options.action == ToolAction::kShots;
+    // Lists and the report page alone read the tape without the plug-in.
+    const bool lists = options.action == ToolAction::kDump || options.action == ToolAction::kShots ||
+                       options.action == ToolAction::kReport;
     if (!lists && !CheckSettingsFiles(options, rules, error)) return false;
     if (options.outputFolder.empty()) {
         // One input, and its output (a list on standard output has none).
-        const std::wstring& output = options.action == ToolAction::kSubtitles ? options.subtitles : options.output;
+        const std::wstring& output = options.action == ToolAction::kSubtitles ? options.subtitles
+                                     : options.action == ToolAction::kReport  ? options.report
+                                                                              : options.output;
         StampJob job;
         job.input = options.inputs[0];
         job.outputPath = output.empty() ? std::wstring() : FullPathOf(output);
         job.shownOutput = Utf8FromWide(output);
         // Shots are named, and checked, once the input's recordings are read.
         if (!job.outputPath.empty() && !options.splitShots && options.action != ToolAction::kSubtitles &&
-            rules->Check(job.outputPath, job.shownOutput, error) != OutputCheck::kFree) {
+            options.action != ToolAction::kReport && rules->Check(job.outputPath, job.shownOutput, error) != OutputCheck::kFree) {
             return false;
         }
         if (!lists && !CheckSubtitlesTarget(options, *rules, error)) return false;
+        if (!CheckReportTarget(options, *rules, &job.reportPath, &job.shownReport, error)) return false;
         plan->jobs.push_back(job);
         return true;
     }
@@ -156,12 +198,17 @@ bool PlanRun(const StampOptions& options, CProcessLauncher& launcher, COutputRul
         *error = "cannot make the folder " + Utf8FromWide(options.outputFolder) + ": " + SystemMessage(GetLastError());
         return false;
     }
+    // The index page goes into the folder, so it is checked once that is there.
+    if (!CheckReportTarget(options, *rules, &plan->reportIndex, &plan->shownIndex, error)) return false;
     plan->jobs = ListFolderJobs(options, launcher, &plan->leftOut);
     for (const StampJob& job : plan->jobs) rules->AddInput(job.input);
-    if (options.splitShots || !options.namePattern.empty()) return true;
+    const bool namesFromWork = options.splitShots || !options.namePattern.empty();
     for (StampJob& job : plan->jobs) {
         if (!job.problem.empty()) continue;
-        job.skipped = rules->Check(job.outputPath, job.shownOutput, &job.problem) == OutputCheck::kExists;
+        if (!namesFromWork) {
+            job.skipped = rules->Check(job.outputPath, job.shownOutput, &job.problem) == OutputCheck::kExists;
+        }
+        if (!options.report.empty()) PlanJobReport(options, *rules, *plan, &job);
     }
     return true;
 }

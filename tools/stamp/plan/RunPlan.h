@@ -25,6 +25,8 @@ struct StampJob {
     std::wstring input;
     std::wstring outputPath;  // full path; empty for a list on standard output
     std::string shownOutput;
+    std::wstring reportPath;  // full path of the input's report page; empty when none is asked for
+    std::string shownReport;
     std::string problem;      // set when the job cannot run at all
     bool skipped = false;     // with problem: its output exists and -y was not given
 };
@@ -38,6 +40,8 @@ struct LeftOutFile {
 struct RunPlan {
     std::vector<StampJob> jobs;  // in the order given
     std::vector<LeftOutFile> leftOut;
+    std::wstring reportIndex;  // with -o and --report: full path of the index page of the inputs' pages
+    std::string shownIndex;
 };
 
 // Plans the run that options ask for. rules receive the run's inputs (with the

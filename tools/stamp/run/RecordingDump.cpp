@@ -15,6 +15,7 @@
 #include "tools/stamp/util/ProgressLine.h"
 #include "tools/stamp/dv/RecordingClock.h"
 #include "tools/stamp/dv/ShotList.h"
+#include "tools/stamp/run/ReportRun.h"
 #include "tools/stamp/util/ScopedHandle.h"
 #include "tools/stamp/util/StreamIo.h"
 #include "tools/stamp/output/TempOutput.h"
@@ -165,5 +166,6 @@ int RunListing(const RunContext& run, const StampJob& job) {
     const std::string note = DamageNote(damage, input.shownName);
     if (!note.empty()) ReportWarning(note);
     if (options.stats) ReportFrameRate(input.frameCount, stopwatch.Seconds(), "the recording packs of every frame");
+    if (!WriteJobReport(run, job, input, reader, std::string(), nullptr, &error)) return ReportFailure(error);
     return kExitDone;
 }

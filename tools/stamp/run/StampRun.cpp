@@ -28,6 +28,7 @@
 #include "tools/stamp/output/OutputRules.h"
 #include "tools/stamp/host/PipeFrame.h"
 #include "tools/stamp/run/ParallelJobs.h"
+#include "tools/stamp/run/ReportRun.h"
 #include "tools/stamp/run/PluginSetup.h"
 #include "tools/stamp/util/Paths.h"
 #include "tools/stamp/util/ProgressLine.h"
@@ -284,8 +285,10 @@ void ReportDamage(const StampOptions& options, OpenedInput& opened, const FrameR
 }
 
 // Executes one job of the plan: its input opened, its pieces planned, then
-// stamped or copied.
-JobResult RunJob(const RunContext& run, const StampJob& job, size_t index, const std::string& label) {
+// stamped or copied, and its report page written when it has one (report: its
+// row of the index).
+JobResult RunJob(const RunContext& run, const StampJob& job, size_t index, const std::string& label,
+                 TapeIndexEntry* report) {
     CInputTurn turn(run.turns, index);
     JobResult result;
     std::string& error = result.message;
@@ -324,6 +327,7 @@ JobResult RunJob(const RunContext& run, const StampJob& job, size_t index, const
             return result;
         }
         ReportDamage(options, opened, whole, label);
+        if (!WriteJobReport(run, job, input, opened.reader, label, report, &error)) return result;
         result.state = JobState::kStamped;
         return result;
     }
@@ -335,6 +339,7 @@ JobResult RunJob(const RunContext& run, const StampJob& job, size_t index, const
         !WriteInputSubtitles(options, run.launcher, input, opened.reader, settings, cutWarning, &error)) {
         return result;
     }
+    if (!WriteJobReport(run, job, input, opened.reader, label, report, &error)) return result;
     result.state = JobState::kStamped;
     return result;
 }
@@ -362,6 +367,7 @@ int RunStamp(const RunContext& run, const RunPlan& plan) {
     std::vector<StampOptions> workerOptions;
     for (unsigned worker = 0; worker < workers; ++worker) workerOptions.push_back(plugins.OptionsFor(options, worker));
     std::vector<JobResult> results(jobs.size());
+    std::vector<TapeIndexEntry> reports(jobs.size());
     const auto work = [&](size_t i, unsigned worker) {
         JobResult& result = results[i];
         if (Interrupted()) {
@@ -373,7 +379,7 @@ int RunStamp(const RunContext& run, const RunPlan& plan) {
         const std::string label =
             jobs.size() > 1 ? "file " + std::to_string(i + 1) + " of " + std::to_string(jobs.size()) + ": " : "";
         const RunContext own{workerOptions[worker], run.launcher, run.rules, run.named, &turns};
-        result = RunJob(own, jobs[i], i, label);
+        result = RunJob(own, jobs[i], i, label, &reports[i]);
         if (result.state != JobState::kStamped && Interrupted()) {
             // What failed was the interruption's doing: children ended under the run.
             result.state = JobState::kStopped;
@@ -390,6 +396,14 @@ int RunStamp(const RunContext& run, const RunPlan& plan) {
     if (interrupted) ReportError("interrupted");
     if (batch) PrintSummary(jobs, results, plan.leftOut, options.copy ? "copied" : "stamped");
     if (interrupted) return kExitInterrupted;
+    // The index, once every job is done, of the pages written in input order.
+    if (batch && !options.report.empty()) {
+        std::vector<TapeIndexEntry> written;
+        for (size_t i = 0; i < jobs.size(); ++i) {
+            if (results[i].state == JobState::kStamped) written.push_back(reports[i]);
+        }
+        if (!WriteReportIndex(run, plan, written, &error)) return ReportFailure(error);
+    }
     const bool allDone =
         std::all_of(results.begin(), results.end(), [](const JobResult& r) { return r.state == JobState::kStamped; });
     return allDone ? kExitDone : kExitFailed;

@@ -13,6 +13,7 @@
 #include "tools/stamp/util/Interruption.h"
 #include "tools/stamp/plan/RunPlan.h"
 #include "tools/stamp/run/PluginSetup.h"
+#include "tools/stamp/run/ReportRun.h"
 #include "tools/stamp/run/RunContext.h"
 #include "tools/stamp/util/Paths.h"
 #include "tools/stamp/util/ProgressLine.h"
@@ -67,7 +68,8 @@ int RunSubtitles(const RunContext& run, const StampJob& job) {
     }
     CCaptionCutWarning cutWarning;
     if (!SaveSettingsBlock(options, run.launcher, *host.Settings(), &error) ||
-        !WriteInputSubtitles(options, run.launcher, input, opened.reader, *host.Settings(), cutWarning, &error)) {
+        !WriteInputSubtitles(options, run.launcher, input, opened.reader, *host.Settings(), cutWarning, &error) ||
+        !WriteJobReport(run, job, input, opened.reader, std::string(), nullptr, &error)) {
         return ReportFailure(error);
     }
     return kExitDone;

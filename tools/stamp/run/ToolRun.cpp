@@ -10,6 +10,7 @@
 #include "tools/stamp/plan/RunPlan.h"
 #include "tools/stamp/run/PluginSetup.h"
 #include "tools/stamp/run/RecordingDump.h"
+#include "tools/stamp/run/ReportRun.h"
 #include "tools/stamp/run/RunContext.h"
 #include "tools/stamp/run/StampRun.h"
 #include "tools/stamp/run/SubtitleRun.h"
@@ -25,13 +26,16 @@ int RunRequest(const StampOptions& options) {
     CMadeFolders madeFolders;
     RunPlan plan;
     if (!PlanRun(options, *launcher, &rules, &madeFolders, &plan, &error)) return ReportFailure(error);
-    const bool lists = options.action == ToolAction::kDump || options.action == ToolAction::kShots;
+    // Lists and the report page alone read the tape without the plug-in.
+    const bool lists = options.action == ToolAction::kDump || options.action == ToolAction::kShots ||
+                       options.action == ToolAction::kReport;
     if (!lists && !PrepareSettingsEdits(options, &error)) return ReportFailure(error);
     std::set<std::wstring> named;
     const RunContext run{options, *launcher, rules, &named};
     switch (options.action) {
         case ToolAction::kStamp: return RunStamp(run, plan);
         case ToolAction::kSubtitles: return RunSubtitles(run, plan.jobs.front());
+        case ToolAction::kReport: return RunReport(run, plan.jobs.front());
         default: return RunListing(run, plan.jobs.front());
     }
 }

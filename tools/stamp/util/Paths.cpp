@@ -58,6 +58,11 @@ std::wstring FileNameOf(const std::wstring& path) {
     return separator == std::wstring::npos ? path : path.substr(separator + 1);
 }
 
+std::wstring JoinPath(const std::wstring& folder, const std::wstring& name, bool onLinux) {
+    if (folder.back() == L'\\' || folder.back() == L'/') return folder + name;
+    return folder + (onLinux || folder.find(L'/') != std::wstring::npos ? L"/" : L"\\") + name;
+}
+
 std::wstring ExtensionOf(const std::wstring& path) {
     const std::wstring name = FileNameOf(path);
     const size_t dot = name.find_last_of(L'.');

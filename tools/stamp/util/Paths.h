@@ -10,6 +10,9 @@ std::wstring FullPathOf(const std::wstring& path);
 // The folder part of a full path (without the separator), and the name part.
 std::wstring FolderOf(const std::wstring& fullPath);
 std::wstring FileNameOf(const std::wstring& path);
+// A name inside a folder. Slashes where the folder's name has them or where the
+// user is on Linux (the process bridge), so that messages show names as typed.
+std::wstring JoinPath(const std::wstring& folder, const std::wstring& name, bool onLinux);
 // The extension of the name part, its dot included; empty when it has none.
 std::wstring ExtensionOf(const std::wstring& path);
 // The name part without its extension; a name that is all extension (".mkv")
