@@ -73,21 +73,30 @@ private:
     std::wstring path_;
 };
 
+// What the copies of one input's pieces work from.
+struct PieceCopy {
+    CProcessLauncher& launcher;
+    const StampOptions& options;
+    const DvAviInput& input;
+    CDvPackReader& reader;                // open on the input's frames
+    const FilterSettings* captions;       // for subtitle tracks; null for none
+    const std::vector<OutputPiece>& pieces;
+};
+
 // The plug-in's caption of the piece's frames, as the piece would be stamped:
 // the clip is the piece.
-bool WriteCaptions(CProcessLauncher& launcher, const StampOptions& options, const DvAviInput& input,
-                   CDvPackReader& reader, const FilterSettings& settings, const OutputPiece& piece,
-                   const std::string& label, CCaptionFile* captions, std::string* error) {
+bool WriteCaptions(const PieceCopy& copy, const OutputPiece& piece, const std::string& label, CCaptionFile* captions,
+                   std::string* error) {
     const CScopedLock turn(LinkedPluginLock());
     CaptionTrack track;
     {
-        const uint32_t frames = FramesOf(piece.range, reader.FrameCount());
-        CProgressLine progress(frames, !options.quiet && ErrIsTerminal(), label + "captions: ");
-        track = BuildCaptionTrack(input, reader, settings, piece.range, &progress);
+        const uint32_t frames = FramesOf(piece.range, copy.reader.FrameCount());
+        CProgressLine progress(frames, !copy.options.quiet && ErrIsTerminal(), label + "captions: ");
+        track = BuildCaptionTrack(copy.input, copy.reader, *copy.captions, piece.range, &progress);
     }
     const bool movText = OutputFormatFor(piece.path)->subtitlesUnescaped;
     return captions->Write(
-        launcher, SubtitleText(track, movText ? SubtitleFormat::kAssForMovText : SubtitleFormat::kAss), error);
+        copy.launcher, SubtitleText(track, movText ? SubtitleFormat::kAssForMovText : SubtitleFormat::kAss), error);
 }
 
 // Follows ffmpeg's progress report to its end. ffmpeg counts the frames of its
@@ -154,9 +163,11 @@ void ReportCopied(const StampOptions& options, const OutputPiece& piece, uint32_
 }
 
 // Pieces [first, end) by one ffmpeg run, into outputs of the set.
-bool CopyWithFfmpeg(CProcessLauncher& launcher, const StampOptions& options, const DvAviInput& input,
-                    CDvPackReader& reader, const FilterSettings* captions, const std::vector<OutputPiece>& pieces,
-                    size_t first, size_t end, const std::string& label, COutputSet* set, std::string* error) {
+bool CopyWithFfmpeg(const PieceCopy& copy, size_t first, size_t end, const std::string& label, COutputSet* set,
+                    std::string* error) {
+    CProcessLauncher& launcher = copy.launcher;
+    const DvAviInput& input = copy.input;
+    const std::vector<OutputPiece>& pieces = copy.pieces;
     std::string inputForChild;
     if (!launcher.ChildPath(input.copySource.empty() ? input.fullPath : input.copySource, &inputForChild)) {
         *error = "cannot name " + input.shownName + " for ffmpeg";
@@ -174,9 +185,8 @@ bool CopyWithFfmpeg(CProcessLauncher& launcher, const StampOptions& options, con
         target.format = OutputFormatFor(piece.path);
         target.tags = piece.tags;
         tracks.push_back(std::unique_ptr<CCaptionFile>(new CCaptionFile));
-        if (captions && (!WriteCaptions(launcher, options, input, reader, *captions, piece, label, tracks.back().get(),
-                                        error) ||
-                         !launcher.ChildPath(tracks.back()->Path(), &target.subtitles))) {
+        if (copy.captions && (!WriteCaptions(copy, piece, label, tracks.back().get(), error) ||
+                              !launcher.ChildPath(tracks.back()->Path(), &target.subtitles))) {
             return false;
         }
         outputs.push_back(&set->Add());
@@ -192,7 +202,7 @@ bool CopyWithFfmpeg(CProcessLauncher& launcher, const StampOptions& options, con
         launcher.Start(CopyArguments(inputForChild, input.media, targets), ChildStream::kReadOutput, error);
     if (!copier) return false;
     {
-        CProgressLine progress(total, !options.quiet && ErrIsTerminal(), label);
+        CProgressLine progress(total, !copy.options.quiet && ErrIsTerminal(), label);
         FollowProgress(*copier, outputs, DvFrameBytes(input.pal), progress);
     }
     const int32_t code = copier->Wait();
@@ -239,12 +249,12 @@ bool CopyPieces(CProcessLauncher& launcher, const StampOptions& options, const D
     COutputSet set;
     std::vector<uint32_t> copied(pieces.size(), 0);
     if (!raw) {
+        const PieceCopy copy{launcher, options, input, reader, captions, pieces};
         for (size_t first = 0; first < pieces.size(); first += kPiecesPerRun) {
             if (Interrupted()) return Stopped(error);
             const size_t end = pieces.size() - first < kPiecesPerRun ? pieces.size() : first + kPiecesPerRun;
             const std::string about = PiecesLabel(pieces, first, end);
-            if (!CopyWithFfmpeg(launcher, options, input, reader, captions, pieces, first, end, label + about, &set,
-                                error)) {
+            if (!CopyWithFfmpeg(copy, first, end, label + about, &set, error)) {
                 *error = about + *error;
                 return false;
             }
