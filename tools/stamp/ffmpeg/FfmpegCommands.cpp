@@ -52,6 +52,12 @@ std::string SecondsText(uint32_t frames, const MediaInfo& media) {
     return PartsSecondsText(frames * kFrameParts, media);
 }
 
+// A stream copy's -t for `frames` frames: a thousandth of a frame short, so
+// that the frame starting where they end is not copied as well.
+std::string CopyLengthText(uint32_t frames, const MediaInfo& media) {
+    return PartsSecondsText(frames * kFrameParts - kFramePart, media);
+}
+
 }  // namespace
 
 namespace {
@@ -263,10 +269,7 @@ std::vector<std::string> CopyArguments(const std::string& input, const MediaInfo
             if (range.first > first) {
                 arguments.insert(arguments.end(), {"-ss", SecondsText(range.first - first, media)});
             }
-            if (range.count > 0) {
-                const std::string length = PartsSecondsText(range.count * kFrameParts - kFramePart, media);
-                arguments.insert(arguments.end(), {"-t", length});
-            }
+            if (range.count > 0) arguments.insert(arguments.end(), {"-t", CopyLengthText(range.count, media)});
             AddOutput(target, media, "0", {}, &arguments);
         }
         arguments.insert(arguments.end(), {"-progress", "pipe:1", "-nostats"});
@@ -282,9 +285,7 @@ std::vector<std::string> CopyArguments(const std::string& input, const MediaInfo
     for (const CopyTarget& target : targets) {
         const FrameRange& range = target.range;
         if (range.first > 0) arguments.insert(arguments.end(), {"-ss", SecondsText(range.first, media)});
-        if (range.count > 0) {
-            arguments.insert(arguments.end(), {"-t", PartsSecondsText(range.count * kFrameParts - kFramePart, media)});
-        }
+        if (range.count > 0) arguments.insert(arguments.end(), {"-t", CopyLengthText(range.count, media)});
         const std::vector<std::string> opened = InputArguments(media.formatName, input);
         arguments.insert(arguments.end(), opened.begin(), opened.end());
     }
