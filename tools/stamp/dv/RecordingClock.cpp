@@ -43,19 +43,20 @@ bool ClockContinues(ULONGLONG previous, ULONGLONG now, uint32_t seconds) {
     return now >= previous && now - previous <= seconds * kStampSecond;
 }
 
-namespace {
-
-// The one spelling of a recording's date and time: the date, `between`, the time
-// and `end`, every field zero-padded.
-std::string RecordingTimeText(const SYSTEMTIME& time, char between, const char* end) {
-    char text[48];
-    std::snprintf(text, sizeof text, "%04u-%02u-%02u%c%02u:%02u:%02u%s", time.wYear, time.wMonth, time.wDay, between,
-                  time.wHour, time.wMinute, time.wSecond, end);
+std::string RecordingDate(const SYSTEMTIME& time) {
+    char text[24];
+    std::snprintf(text, sizeof text, "%04u-%02u-%02u", time.wYear, time.wMonth, time.wDay);
     return text;
 }
 
-}  // namespace
+std::string RecordingClockTime(const SYSTEMTIME& time) {
+    char text[24];
+    std::snprintf(text, sizeof text, "%02u:%02u:%02u", time.wHour, time.wMinute, time.wSecond);
+    return text;
+}
 
-std::string DateTimeCsv(const SYSTEMTIME& time) { return RecordingTimeText(time, ',', ""); }
+std::string DateTimeCsv(const SYSTEMTIME& time) { return RecordingDate(time) + "," + RecordingClockTime(time); }
 
-std::string CreationTimeText(const SYSTEMTIME& time) { return RecordingTimeText(time, 'T', "Z"); }
+std::string CreationTimeText(const SYSTEMTIME& time) {
+    return RecordingDate(time) + "T" + RecordingClockTime(time) + "Z";
+}

@@ -30,6 +30,10 @@ bool FirstRecordingTime(CDvPackReader& reader, uint32_t frames, SYSTEMTIME* time
 // can pass between the two frames; anything else is a jump.
 bool ClockContinues(ULONGLONG previous, ULONGLONG now, uint32_t seconds);
 
+// The one spelling of a recording's date, "2002-05-07", and of its time of day,
+// "09:03:07", every field zero-padded; the forms below join the two.
+std::string RecordingDate(const SYSTEMTIME& time);
+std::string RecordingClockTime(const SYSTEMTIME& time);
 // "2002-05-07,09:03:07": a date and a time as two CSV fields.
 std::string DateTimeCsv(const SYSTEMTIME& time);
 // "2002-05-07T09:03:07Z", as ffmpeg's creation_time takes it. A DV camcorder's

@@ -5,6 +5,7 @@
 #include "tools/stamp/dv/DvDamage.h"
 #include "tools/stamp/dv/DvPackReader.h"
 #include "tools/stamp/dv/FrameFacts.h"
+#include "tools/stamp/util/FrameTime.h"
 #include "tools/stamp/util/Interruption.h"
 #include "tools/stamp/util/ProgressLine.h"
 
@@ -115,12 +116,7 @@ const char* ShotStartText(ShotStart start) {
 }
 
 std::string ShotRow(size_t number, const Shot& shot, uint32_t rateNumerator, uint32_t rateDenominator) {
-    const double seconds = static_cast<double>(Length(shot)) * rateDenominator / (rateNumerator ? rateNumerator : 1);
-    const unsigned long long hundredths = static_cast<unsigned long long>(seconds * 100.0 + 0.5);
-    const unsigned long long whole = hundredths / 100;
-    char duration[48];
-    std::snprintf(duration, sizeof duration, "%llu:%02llu:%02llu.%02llu", whole / 3600, whole / 60 % 60, whole % 60,
-                  hundredths % 100);
+    const std::string duration = FramesDuration(Length(shot), rateNumerator, rateDenominator);
     const std::string times =
         shot.dated ? DateTimeCsv(shot.firstTime) + "," + DateTimeCsv(shot.lastTime) : std::string(",,,");
     return std::to_string(number) + "," + std::to_string(shot.first) + "," + std::to_string(shot.last) + "," + times +

@@ -6,6 +6,7 @@
 #include <cwctype>
 
 #include "tools/stamp/ffmpeg/OutputTypes.h"
+#include "tools/stamp/util/FrameTime.h"
 #include "tools/stamp/util/PlanarFrame.h"
 #include "tools/stamp/dv/RecordingClock.h"
 
@@ -31,11 +32,30 @@ std::vector<std::string> Ffmpeg(const char* program) {
     return arguments;
 }
 
-// Seconds of a frame position at the media's rate, as ffmpeg's -ss and -t take them.
-std::string SecondsText(double frames, const MediaInfo& media) {
+// Positions a little off a frame's start, in thousandths of a frame.
+constexpr uint64_t kFrameParts = 1000;
+constexpr uint64_t kHalfFrame = kFrameParts / 2;
+constexpr uint64_t kFramePart = 1;
+
+// Seconds of a position in thousandths of a frame at the media's rate, to the
+// nearest microsecond, as ffmpeg's -ss and -t take them.
+std::string PartsSecondsText(uint64_t frameParts, const MediaInfo& media) {
+    const uint64_t micro = FrameTime(frameParts, media.rateNumerator, static_cast<uint32_t>(media.rateDenominator),
+                                     static_cast<uint32_t>(1000000 / kFrameParts), TimeRounding::kNearest);
     char text[40];
-    std::snprintf(text, sizeof text, "%.6f", frames * media.rateDenominator / media.rateNumerator);
+    std::snprintf(text, sizeof text, "%llu.%06llu", static_cast<unsigned long long>(micro / 1000000),
+                  static_cast<unsigned long long>(micro % 1000000));
     return text;
+}
+
+std::string SecondsText(uint32_t frames, const MediaInfo& media) {
+    return PartsSecondsText(frames * kFrameParts, media);
+}
+
+// A stream copy's -t for `frames` frames: a thousandth of a frame short, so
+// that the frame starting where they end is not copied as well.
+std::string CopyLengthText(uint32_t frames, const MediaInfo& media) {
+    return PartsSecondsText(frames * kFrameParts - kFramePart, media);
 }
 
 }  // namespace
@@ -96,7 +116,7 @@ std::vector<std::string> DecoderArguments(const std::string& input, const MediaI
     if (range.first > 0) {
         // Every DV frame is a key frame, and ffmpeg drops the frames decoded before
         // the position: half a frame early keeps rounding off the first frame.
-        arguments.insert(arguments.end(), {"-ss", SecondsText(range.first - 0.5, media)});
+        arguments.insert(arguments.end(), {"-ss", PartsSecondsText(range.first * kFrameParts - kHalfFrame, media)});
     }
     // Every decoded frame leaves as it is (no frame-rate conversion); for BGRA,
     // vflip turns the rows bottom-up by pointer arithmetic before the conversion.
@@ -274,7 +294,7 @@ std::vector<std::string> CopyArguments(const std::string& input, const MediaInfo
             if (range.first > first) {
                 arguments.insert(arguments.end(), {"-ss", SecondsText(range.first - first, media)});
             }
-            if (range.count > 0) arguments.insert(arguments.end(), {"-t", SecondsText(range.count - 0.001, media)});
+            if (range.count > 0) arguments.insert(arguments.end(), {"-t", CopyLengthText(range.count, media)});
             AddOutput(targets[i], media, "0", ChapterOptions(chapters[i], inputs > 1), &arguments);
         }
         arguments.insert(arguments.end(), {"-progress", "pipe:1", "-nostats"});
@@ -290,7 +310,7 @@ std::vector<std::string> CopyArguments(const std::string& input, const MediaInfo
     for (const CopyTarget& target : targets) {
         const FrameRange& range = target.range;
         if (range.first > 0) arguments.insert(arguments.end(), {"-ss", SecondsText(range.first, media)});
-        if (range.count > 0) arguments.insert(arguments.end(), {"-t", SecondsText(range.count - 0.001, media)});
+        if (range.count > 0) arguments.insert(arguments.end(), {"-t", CopyLengthText(range.count, media)});
         const std::vector<std::string> opened = InputArguments(media.formatName, input);
         arguments.insert(arguments.end(), opened.begin(), opened.end());
     }

@@ -7,12 +7,12 @@
 #include <cstdint>
 #include <string>
 
-enum class PictureKind { kDate, kTime };
+#include "plugin/caption/DateTimeCaption.h"
 
-// Checks the picture the way the plug-in will use it (length, code page, accepted
-// by the system's date or time formatting).
-bool CheckPicture(PictureKind kind, const std::string& utf8Picture, std::string* error);
+// Checks the picture the way the plug-in will use it (length, code page, and the
+// plug-in's own formatting of its sample time).
+bool CheckPicture(PictureList list, const std::string& utf8Picture, std::string* error);
 // Makes sure the picture is in its stored list; false when the list is full.
-bool StorePicture(PictureKind kind, const std::string& utf8Picture, std::string* error);
+bool StorePicture(PictureList list, const std::string& utf8Picture, std::string* error);
 // The index of a stored picture in its list, or -1.
-int32_t PictureIndex(PictureKind kind, const std::string& utf8Picture);
+int32_t PictureIndex(PictureList list, const std::string& utf8Picture);

@@ -153,32 +153,32 @@ bool ApplyTitle(const std::string& value, FilterSettings* settings, std::string*
     return true;
 }
 
-bool ApplyPicture(PictureKind kind, const std::string& value, FilterSettings* settings, std::string* error) {
-    if (value != "off" && !CheckPicture(kind, value, error)) return false;
+bool ApplyPicture(PictureList list, const std::string& value, FilterSettings* settings, std::string* error) {
+    if (value != "off" && !CheckPicture(list, value, error)) return false;
     if (!settings) return true;
     int32_t index = 0;
     if (value != "off") {
-        index = PictureIndex(kind, value);
+        index = PictureIndex(list, value);
         if (index < 0) {
             *error = "the picture \"" + value + "\" is not in the stored format list";
             return false;
         }
     }
-    (kind == PictureKind::kDate ? settings->dateformat : settings->timeformat) = static_cast<uint32_t>(index);
+    (list == PictureList::Date ? settings->dateformat : settings->timeformat) = static_cast<uint32_t>(index);
     return true;
 }
 
 bool ApplyDateFormat(const std::string& value, FilterSettings* settings, std::string* error) {
-    return ApplyPicture(PictureKind::kDate, value, settings, error);
+    return ApplyPicture(PictureList::Date, value, settings, error);
 }
 bool ApplyTimeFormat(const std::string& value, FilterSettings* settings, std::string* error) {
-    return ApplyPicture(PictureKind::kTime, value, settings, error);
+    return ApplyPicture(PictureList::Time, value, settings, error);
 }
 bool PrepareDateFormat(const std::string& value, std::string* error) {
-    return value == "off" || StorePicture(PictureKind::kDate, value, error);
+    return value == "off" || StorePicture(PictureList::Date, value, error);
 }
 bool PrepareTimeFormat(const std::string& value, std::string* error) {
-    return value == "off" || StorePicture(PictureKind::kTime, value, error);
+    return value == "off" || StorePicture(PictureList::Time, value, error);
 }
 
 bool ApplyLines(const std::string& value, FilterSettings* settings, std::string* error) {

@@ -2,7 +2,7 @@
 
 #include "tools/stamp/ffmpeg/FfmpegCommands.h"
 #include "tools/stamp/ffmpeg/OutputTypes.h"
-#include "tools/stamp/output/RecordingName.h"
+#include "tools/stamp/output/OutputNames.h"
 #include "tools/stamp/options/SettingsOptions.h"
 #include "tools/stamp/output/SubtitleWriters.h"
 #include "tools/stamp/util/Paths.h"

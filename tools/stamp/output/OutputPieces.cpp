@@ -2,17 +2,10 @@
 
 #include <windows.h>
 
-#include <cstdio>
-#include <map>
-#include <set>
-
 #include "plugin/shared/Timecode.h"
 #include "tools/stamp/dv/DvPackReader.h"
-#include "tools/stamp/util/Paths.h"
 #include "tools/stamp/dv/RecordingClock.h"
-#include "tools/stamp/output/RecordingName.h"
 #include "tools/stamp/dv/ShotList.h"
-#include "tools/stamp/util/TextConvert.h"
 
 namespace {
 
@@ -35,53 +28,23 @@ std::string TapeTimecode(CDvPackReader& reader, uint32_t frame) {
 
 }  // namespace
 
-std::wstring ShotName(const std::wstring& path, size_t number) {
-    const size_t dot = path.size() - ExtensionOf(path).size();
-    wchar_t suffix[16];
-    swprintf(suffix, 16, L"-%03u", static_cast<unsigned>(number));
-    return path.substr(0, dot) + suffix + path.substr(dot);
-}
-
-bool ListPieces(CDvPackReader& reader, const FrameRange& whole, uint32_t frames, const std::wstring& outputPath,
-                const std::string& shownOutput, bool splitShots, const std::wstring& pattern,
-                const std::function<bool(const std::wstring&)>& taken, CProgressLine* progress,
-                std::vector<OutputPiece>* pieces, std::string* error) {
+bool ListPieces(const PieceListing& listing, std::vector<OutputPiece>* pieces, std::string* error) {
+    const bool splitShots = listing.naming.splitShots;
     std::vector<Shot> shots;
     if (splitShots) {
-        shots = ReadShots(reader, frames, progress);
+        shots = ReadShots(listing.reader, listing.frames, listing.progress);
     } else {
         Shot all;
-        all.dated = FirstRecordingTime(reader, frames, &all.firstTime);
+        all.dated = FirstRecordingTime(listing.reader, listing.frames, &all.firstTime);
         shots.push_back(all);
     }
-    const std::wstring folder = FolderOf(outputPath);
-    const std::wstring extension = ExtensionOf(outputPath);
-    const std::string shownFolder = shownOutput.substr(0, shownOutput.find_last_of("\\/") + 1);
-    std::set<std::wstring> named;  // in lower case
-    const auto isTaken = [&taken, &named](const std::wstring& path) {
-        return named.count(LowerCase(path)) > 0 || taken(path);
-    };
-    // Recordings that the pattern gives one name share a row of suffixes, which
-    // is handed out in tape order when the group's first piece is named.
-    struct Group {
-        size_t pieces = 0;
-        std::vector<std::wstring> row;
-        size_t next = 0;
-    };
-    std::map<std::wstring, Group> groups;  // by the name in lower case
-    const auto patternName = [&](const Shot& shot) {
-        return folder + L"\\" + ExpandNamePattern(pattern, shot.firstTime) + extension;
-    };
-    if (!pattern.empty()) {
-        for (const Shot& shot : shots) {
-            if (shot.dated) ++groups[LowerCase(patternName(shot))].pieces;
-        }
-    }
+    std::vector<PieceName> names;
+    if (!NamePieces(listing.naming, shots, &names, error)) return false;
     pieces->clear();
     for (size_t i = 0; i < shots.size(); ++i) {
         const Shot& shot = shots[i];
         OutputPiece piece;
-        piece.range = whole;
+        piece.range = listing.whole;
         if (splitShots) {
             piece.range.first = shot.first;
             piece.range.count = shot.last - shot.first + 1;
@@ -91,27 +54,9 @@ bool ListPieces(CDvPackReader& reader, const FrameRange& whole, uint32_t frames,
         piece.tags.recorded = shot.firstTime;
         // The source's own timecode tag is that of its first frame.
         piece.tags.retimed = piece.range.first > 0;
-        if (piece.tags.retimed) piece.tags.timecode = TapeTimecode(reader, piece.range.first);
-        piece.path = splitShots ? ShotName(outputPath, i + 1) : outputPath;
-        if (!pattern.empty()) {
-            Group* group = shot.dated ? &groups[LowerCase(patternName(shot))] : nullptr;
-            if (group && group->pieces > 1) {
-                if (group->row.empty()) {
-                    group->row = FreeNameRow(patternName(shot), group->pieces, isTaken);
-                    for (const std::wstring& name : group->row) named.insert(LowerCase(name));
-                }
-                piece.path = group->next < group->row.size() ? group->row[group->next++] : std::wstring();
-            } else {
-                piece.path = FreeName(group ? patternName(shot) : piece.path, isTaken);
-            }
-            if (piece.path.empty()) {
-                *error = "every name from " + Utf8FromWide(pattern) + " with a suffix up to -9999 is taken in " +
-                         shownFolder;
-                return false;
-            }
-        }
-        piece.shown = shownFolder + Utf8FromWide(FileNameOf(piece.path));
-        named.insert(LowerCase(piece.path));
+        if (piece.tags.retimed) piece.tags.timecode = TapeTimecode(listing.reader, piece.range.first);
+        piece.path = names[i].path;
+        piece.shown = names[i].shown;
         pieces->push_back(piece);
     }
     return true;

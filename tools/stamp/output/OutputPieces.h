@@ -2,11 +2,11 @@
 // frames, what its tags say about the recording, and its name.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "tools/stamp/ffmpeg/FfmpegCommands.h"
+#include "tools/stamp/output/OutputNames.h"
 
 class CDvPackReader;
 class CProgressLine;
@@ -19,16 +19,16 @@ struct OutputPiece {
     std::string name;   // "shot 2 of 3"; empty for a whole input
 };
 
-// NAME.mp4 -> NAME-003.mp4
-std::wstring ShotName(const std::wstring& path, size_t number);
+// What the pieces of one input are listed from.
+struct PieceListing {
+    CDvPackReader& reader;    // the input, open
+    FrameRange whole;         // the range of all its pieces
+    uint32_t frames = 0;      // its first frames, those the pieces come from
+    PieceNaming naming;       // how they are named (OutputNames)
+    CProgressLine* progress;  // follows the search for the shots; may be null
+};
 
-// The pieces of the input that reader has open, of its first frames (whole the
-// range of them all). outputPath (a full path) and shownOutput name the whole
-// input's output; shots are NAME-001.ext, ... With a pattern, a piece that has
-// a recording date is named from it instead, and a name that is taken (taken
-// says so, or an earlier piece has it) gets a suffix. progress follows the
-// search for the shots.
-bool ListPieces(CDvPackReader& reader, const FrameRange& whole, uint32_t frames, const std::wstring& outputPath,
-                const std::string& shownOutput, bool splitShots, const std::wstring& pattern,
-                const std::function<bool(const std::wstring&)>& taken, CProgressLine* progress,
-                std::vector<OutputPiece>* pieces, std::string* error);
+// The pieces of the input: the whole range, or with naming.splitShots each
+// recording in it, with its tags and its name. False with the message when no
+// name is left for one.
+bool ListPieces(const PieceListing& listing, std::vector<OutputPiece>* pieces, std::string* error);

@@ -20,6 +20,7 @@
 #include "tools/stamp/ffmpeg/FfmpegCommands.h"
 #include "tools/stamp/input/InputCheck.h"
 #include "tools/stamp/output/WholeFile.h"
+#include "tools/stamp/util/FrameTime.h"
 #include "tools/stamp/util/Interruption.h"
 #include "tools/stamp/util/Paths.h"
 #include "tools/stamp/util/ProgressLine.h"
@@ -36,14 +37,10 @@ constexpr wchar_t kNoBreakSpace = kCaptionNoBreakSpace;
 // U+2060, in UTF-8: no width, no glyph; it parts a character from the one after it.
 constexpr char kWordJoiner[] = "\xE2\x81\xA0";
 
-// frame x denominator / numerator seconds in units of 1/unitsPerSecond, rounded
-// down; exact in integers, so that an hour of 30000/1001 does not drift (while
-// numerator x denominator x unitsPerSecond stays within 64 bits, as DV's rates
-// do by far).
+// The start of a frame in units of 1/unitsPerSecond, rounded down: a cue's
+// time never falls after its frame's.
 uint64_t TimeUnits(uint32_t frame, const CaptionTrack& track, uint32_t unitsPerSecond) {
-    const uint64_t numerator = track.rateNumerator ? track.rateNumerator : 1;
-    const uint64_t perFrame = static_cast<uint64_t>(track.rateDenominator) * unitsPerSecond;
-    return frame / numerator * perFrame + frame % numerator * perFrame / numerator;
+    return FrameTime(frame, track.rateNumerator, track.rateDenominator, unitsPerSecond, TimeRounding::kDown);
 }
 
 // "01:02:03" and the fraction after separator, in digits.

@@ -12,6 +12,7 @@
 #include "tools/stamp/ffmpeg/OutputTypes.h"
 #include "tools/stamp/input/DvAviInput.h"
 #include "tools/stamp/output/MadeFolders.h"
+#include "tools/stamp/output/OutputNames.h"
 #include "tools/stamp/util/Interruption.h"
 #include "tools/stamp/util/Paths.h"
 #include "tools/stamp/util/ScopedHandle.h"
@@ -19,6 +20,11 @@
 #include "tools/stamp/util/TextConvert.h"
 
 namespace {
+
+// Why an output may not be written: an earlier input of the run has it.
+std::string ClashWithEarlier(const std::string& shownOutput) {
+    return "its output " + shownOutput + " is that of an earlier input; rename one of them";
+}
 
 bool EndsWith(const std::wstring& text, const std::wstring& end) {
     return text.size() > end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
@@ -149,14 +155,14 @@ std::vector<StampJob> ListFolderJobs(const StampOptions& options, CProcessLaunch
         for (const std::wstring& file : files) {
             StampJob job;
             job.input = file;
-            const std::wstring name = StemOf(file) + WideFromUtf8(options.format->extension);
-            const std::wstring output = JoinPath(options.outputFolder, name, onLinux);
+            const std::wstring output =
+                OutputInFolder(options.outputFolder, file, WideFromUtf8(options.format->extension), onLinux);
             job.outputPath = FullPathOf(output);
             job.shownOutput = Utf8FromWide(output);
             // Names from the recordings come later and make way for each other,
             // so there an input given twice is told by its own name.
             if (options.namePattern.empty() && !taken.insert(LowerCase(job.outputPath)).second) {
-                job.problem = "its output " + job.shownOutput + " is that of an earlier input; rename one of them";
+                job.problem = ClashWithEarlier(job.shownOutput);
             } else if (!options.namePattern.empty() && !taken.insert(LowerCase(FullPathOf(file))).second) {
                 job.problem = "it is an earlier input again; each input is copied once";
             }
@@ -224,8 +230,10 @@ OutputCheck PlanPieces(const StampOptions& options, const COutputRules& rules, c
         return named->count(LowerCase(path)) > 0 ||
                rules.Check(path, Utf8FromWide(path), &why) != OutputCheck::kFree;
     };
-    if (!ListPieces(reader, whole, input.frameCount, job.outputPath, job.shownOutput, options.splitShots,
-                    options.namePattern, taken, progress, pieces, error)) {
+    const PieceListing listing{reader, whole, input.frameCount,
+                               {job.outputPath, job.shownOutput, options.splitShots, options.namePattern, taken},
+                               progress};
+    if (!ListPieces(listing, pieces, error)) {
         return OutputCheck::kRefused;
     }
     if (Interrupted()) return OutputCheck::kRefused;  // the shots found so far are not all
@@ -234,7 +242,7 @@ OutputCheck PlanPieces(const StampOptions& options, const COutputRules& rules, c
     const bool namesFromWork = options.splitShots || !options.namePattern.empty();
     for (const OutputPiece& piece : *pieces) {
         if (namesFromWork && named->count(LowerCase(piece.path))) {
-            *error = "its output " + piece.shown + " is that of an earlier input; rename one of them";
+            *error = ClashWithEarlier(piece.shown);
             return OutputCheck::kRefused;
         }
         const OutputCheck check = rules.Check(piece.path, piece.shown, error);

@@ -7,13 +7,6 @@
 
 namespace {
 
-// DateTimeCsv writes "date,time"; the page shows the two apart.
-std::string CsvField(const SYSTEMTIME& time, bool second) {
-    const std::string both = DateTimeCsv(time);
-    const size_t comma = both.find(',');
-    return second ? both.substr(comma + 1) : both.substr(0, comma);
-}
-
 bool SameDate(const SYSTEMTIME& a, const SYSTEMTIME& b) {
     return a.wYear == b.wYear && a.wMonth == b.wMonth && a.wDay == b.wDay;
 }
@@ -25,25 +18,6 @@ std::string HeadText(const DamageCount& damage, int head) {
 }
 
 }  // namespace
-
-std::string CountText(uint64_t count, const char* one, const char* many) {
-    return std::to_string(count) + " " + (count == 1 ? one : many);
-}
-
-std::string FramesDuration(uint64_t frames, uint32_t rateNumerator, uint32_t rateDenominator) {
-    const uint64_t numerator = rateNumerator ? rateNumerator : 1;
-    const uint64_t hundredths = (frames * rateDenominator * 200 + numerator) / (2 * numerator);
-    const uint64_t whole = hundredths / 100;
-    char text[48];
-    std::snprintf(text, sizeof text, "%llu:%02llu:%02llu.%02llu", static_cast<unsigned long long>(whole / 3600),
-                  static_cast<unsigned long long>(whole / 60 % 60), static_cast<unsigned long long>(whole % 60),
-                  static_cast<unsigned long long>(hundredths % 100));
-    return text;
-}
-
-std::string RecordingDate(const SYSTEMTIME& time) { return CsvField(time, false); }
-
-std::string RecordingClockTime(const SYSTEMTIME& time) { return CsvField(time, true); }
 
 std::string TapeTimecodeText(int32_t timecode, bool pal) {
     if (timecode < 0) return std::string();

@@ -1,5 +1,6 @@
 // The figures that a tape's report page and the index of tapes show, as text:
-// durations, dates, time codes, the tape's format and counts of damage.
+// time codes, the tape's format, spans of recording dates and counts of damage;
+// durations, dates and counts in words as the rest of the tool writes them.
 #pragma once
 
 #include <windows.h>
@@ -8,16 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "tools/stamp/dv/RecordingClock.h"
 #include "tools/stamp/report/TapeDescription.h"
+#include "tools/stamp/util/CountText.h"
+#include "tools/stamp/util/FrameTime.h"
 
-// "1 frame", "12 frames".
-std::string CountText(uint64_t count, const char* one, const char* many);
-// "1:02:03.04": frames at the rate numerator / denominator, hundredths of a
-// second rounded half up in whole numbers, so that every build prints the same.
-std::string FramesDuration(uint64_t frames, uint32_t rateNumerator, uint32_t rateDenominator);
-// "2002-05-07" and "09:03:07".
-std::string RecordingDate(const SYSTEMTIME& time);
-std::string RecordingClockTime(const SYSTEMTIME& time);
 // "10:20:30:12" at the tape's rate; empty for kNoTapeTimecode.
 std::string TapeTimecodeText(int32_t timecode, bool pal);
 // "PAL, 25 frames/s; audio 48 kHz, 16 bit, 2 channels".

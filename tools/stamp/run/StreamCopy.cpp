@@ -31,22 +31,31 @@ constexpr size_t kMaxReportLine = 4096;
 // Pieces that one ffmpeg run copies: it keeps an input and an output open for each.
 constexpr size_t kPiecesPerRun = 32;
 
+// What the copies of one input's pieces work from.
+struct PieceCopy {
+    CProcessLauncher& launcher;
+    const StampOptions& options;
+    const DvAviInput& input;
+    CDvPackReader& reader;                // open on the input's frames
+    const FilterSettings* captions;       // for subtitle tracks; null for none
+    const std::vector<OutputPiece>& pieces;
+};
+
 // The plug-in's caption of the piece's frames, as the piece would be stamped:
 // the clip is the piece.
-bool WriteCaptions(CProcessLauncher& launcher, const StampOptions& options, const DvAviInput& input,
-                   CDvPackReader& reader, const FilterSettings& settings, const OutputPiece& piece,
-                   const std::string& label, CTemporaryText* captions, CCaptionCutWarning* cutWarning,
+bool WriteCaptions(const PieceCopy& copy, const OutputPiece& piece, const std::string& label, CTemporaryText* captions,
+                   CCaptionCutWarning* cutWarning,
                    std::string* error) {
     const CScopedLock turn(LinkedPluginLock());
     CaptionTrack track;
     {
-        const uint32_t frames = FramesOf(piece.range, reader.FrameCount());
-        CProgressLine progress(frames, !options.quiet && ErrIsTerminal(), label + "captions: ");
-        track = BuildCaptionTrack(input, reader, settings, piece.range, &progress);
+        const uint32_t frames = FramesOf(piece.range, copy.reader.FrameCount());
+        CProgressLine progress(frames, !copy.options.quiet && ErrIsTerminal(), label + "captions: ");
+        track = BuildCaptionTrack(copy.input, copy.reader, *copy.captions, piece.range, &progress);
     }
-    cutWarning->Report(track.cut, input.shownName);
+    cutWarning->Report(track.cut, copy.input.shownName);
     const bool movText = OutputFormatFor(piece.path)->subtitlesUnescaped;
-    return captions->Write(launcher,
+    return captions->Write(copy.launcher,
                            SubtitleText(track, movText ? SubtitleFormat::kAssForMovText : SubtitleFormat::kAss),
                            L".ass", "the subtitle track", error);
 }
@@ -115,10 +124,11 @@ void ReportCopied(const StampOptions& options, const OutputPiece& piece, uint32_
 }
 
 // Pieces [first, end) by one ffmpeg run, into outputs of the set; progress follows their frames.
-bool CopyWithFfmpeg(CProcessLauncher& launcher, const StampOptions& options, const DvAviInput& input,
-                    CDvPackReader& reader, const FilterSettings* captions, const std::vector<OutputPiece>& pieces,
-                    size_t first, size_t end, const std::string& label, CProgressLine& progress, COutputSet* set,
-                    CCaptionCutWarning* cutWarning, std::string* error) {
+bool CopyWithFfmpeg(const PieceCopy& copy, size_t first, size_t end, const std::string& label, CProgressLine& progress,
+                    COutputSet* set, CCaptionCutWarning* cutWarning, std::string* error) {
+    CProcessLauncher& launcher = copy.launcher;
+    const DvAviInput& input = copy.input;
+    const std::vector<OutputPiece>& pieces = copy.pieces;
     std::string inputForChild;
     if (!launcher.ChildPath(input.copySource.empty() ? input.fullPath : input.copySource, &inputForChild)) {
         *error = "cannot name " + input.shownName + " for ffmpeg";
@@ -135,9 +145,8 @@ bool CopyWithFfmpeg(CProcessLauncher& launcher, const StampOptions& options, con
         target.format = OutputFormatFor(piece.path);
         target.tags = piece.tags;
         tracks.push_back(std::unique_ptr<CTemporaryText>(new CTemporaryText));
-        if (captions && (!WriteCaptions(launcher, options, input, reader, *captions, piece, label, tracks.back().get(),
-                                        cutWarning, error) ||
-                         !launcher.ChildPath(tracks.back()->Path(), &target.subtitles))) {
+        if (copy.captions && (!WriteCaptions(copy, piece, label, tracks.back().get(), cutWarning, error) ||
+                              !launcher.ChildPath(tracks.back()->Path(), &target.subtitles))) {
             return false;
         }
         outputs.push_back(&set->Add());
@@ -203,13 +212,13 @@ bool CopyPieces(CProcessLauncher& launcher, const StampOptions& options, const D
     CProgressLine progress(total, !options.quiet && ErrIsTerminal(), label + (pieces.size() > 1 ? "the shots: " : ""));
     uint32_t before = 0;
     if (!raw) {
+        const PieceCopy copy{launcher, options, input, reader, captions, pieces};
         for (size_t first = 0; first < pieces.size(); first += kPiecesPerRun) {
             if (Interrupted()) return Stopped(error);
             const size_t end = pieces.size() - first < kPiecesPerRun ? pieces.size() : first + kPiecesPerRun;
             const std::string about = PiecesLabel(pieces, first, end);
             progress.StartPiece(before);
-            if (!CopyWithFfmpeg(launcher, options, input, reader, captions, pieces, first, end, label + about,
-                                progress, &set, &cutWarning, error)) {
+            if (!CopyWithFfmpeg(copy, first, end, label + about, progress, &set, &cutWarning, error)) {
                 *error = about + *error;
                 return false;
             }

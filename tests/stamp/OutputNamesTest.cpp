@@ -1,4 +1,4 @@
-#include "tools/stamp/output/RecordingName.h"
+#include "tools/stamp/output/OutputNames.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@ namespace {
 
 const SYSTEMTIME kRecorded{2002, 5, 0xFFFF, 7, 9, 3, 7, 0};
 
-TEST(RecordingNameTest, PatternFieldsFromTheRecording) {
+TEST(OutputNamesTest, PatternFieldsFromTheRecording) {
     struct Case {
         const wchar_t* pattern;
         const wchar_t* name;
@@ -31,7 +31,7 @@ TEST(RecordingNameTest, PatternFieldsFromTheRecording) {
     }
 }
 
-TEST(RecordingNameTest, PatternsThatNameNoFile) {
+TEST(OutputNamesTest, PatternsThatNameNoFile) {
     struct Case {
         const wchar_t* pattern;
         const char* message;
@@ -52,7 +52,7 @@ TEST(RecordingNameTest, PatternsThatNameNoFile) {
     }
 }
 
-TEST(RecordingNameTest, ClashGetsTheFirstFreeSuffix) {
+TEST(OutputNamesTest, ClashGetsTheFirstFreeSuffix) {
     std::set<std::wstring> taken = {L"c:\\out\\a.mkv", L"c:\\out\\a-2.mkv", L"c:\\out.d\\b"};
     const auto isTaken = [&taken](const std::wstring& path) { return taken.count(path) > 0; };
     EXPECT_EQ(FreeName(L"c:\\out\\new.mkv", isTaken), L"c:\\out\\new.mkv");
@@ -62,7 +62,7 @@ TEST(RecordingNameTest, ClashGetsTheFirstFreeSuffix) {
     EXPECT_EQ(FreeName(L"c:\\out\\a.mkv", [](const std::wstring&) { return true; }), L"");
 }
 
-TEST(RecordingNameTest, ClashGroupGetsARowOfEvenlyWideSuffixes) {
+TEST(OutputNamesTest, ClashGroupGetsARowOfEvenlyWideSuffixes) {
     const std::set<std::wstring> taken = {L"c:\\out\\b-1.dv", L"c:\\out\\c-08.dv", L"c:\\out\\d-9999.dv"};
     const auto isTaken = [&taken](const std::wstring& path) { return taken.count(path) > 0; };
     struct Case {
@@ -96,7 +96,7 @@ TEST(RecordingNameTest, ClashGroupGetsARowOfEvenlyWideSuffixes) {
     EXPECT_TRUE(FreeNameRow(L"c:\\out\\a.dv", 2, every).empty());
 }
 
-TEST(RecordingNameTest, CreationTimeIsTheClockAsRecorded) {
+TEST(OutputNamesTest, CreationTimeIsTheClockAsRecorded) {
     EXPECT_EQ(CreationTimeText(kRecorded), "2002-05-07T09:03:07Z");
 }
 

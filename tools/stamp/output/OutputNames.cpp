@@ -1,8 +1,12 @@
-#include "tools/stamp/output/RecordingName.h"
+#include "tools/stamp/output/OutputNames.h"
 
 #include <cwchar>
+#include <map>
+#include <set>
 
+#include "tools/stamp/dv/ShotList.h"
 #include "tools/stamp/util/Paths.h"
+#include "tools/stamp/util/TextConvert.h"
 
 namespace {
 
@@ -108,4 +112,70 @@ std::vector<std::wstring> FreeNameRow(const std::wstring& path, size_t count,
         first += row.size() + 1;
     }
     return std::vector<std::wstring>();
+}
+
+std::wstring OutputInFolder(const std::wstring& folder, const std::wstring& input, const std::wstring& extension,
+                            bool onLinux) {
+    return JoinPath(folder, StemOf(input) + extension, onLinux);
+}
+
+std::wstring ShotName(const std::wstring& path, size_t number) {
+    const size_t dot = path.size() - ExtensionOf(path).size();
+    wchar_t suffix[16];
+    swprintf(suffix, 16, L"-%03u", static_cast<unsigned>(number));
+    return path.substr(0, dot) + suffix + path.substr(dot);
+}
+
+bool NamePieces(const PieceNaming& naming, const std::vector<Shot>& shots, std::vector<PieceName>* names,
+                std::string* error) {
+    const std::wstring folder = FolderOf(naming.outputPath);
+    const std::wstring extension = ExtensionOf(naming.outputPath);
+    const std::string shownFolder = naming.shownOutput.substr(0, naming.shownOutput.find_last_of("\\/") + 1);
+    std::set<std::wstring> named;  // in lower case
+    const auto isTaken = [&naming, &named](const std::wstring& path) {
+        return named.count(LowerCase(path)) > 0 || naming.taken(path);
+    };
+    // Recordings that the pattern gives one name share a row of suffixes, which
+    // is handed out in tape order when the group's first piece is named.
+    struct Group {
+        size_t pieces = 0;
+        std::vector<std::wstring> row;
+        size_t next = 0;
+    };
+    std::map<std::wstring, Group> groups;  // by the name in lower case
+    const auto patternName = [&](const Shot& shot) {
+        return folder + L"\\" + ExpandNamePattern(naming.pattern, shot.firstTime) + extension;
+    };
+    if (!naming.pattern.empty()) {
+        for (const Shot& shot : shots) {
+            if (shot.dated) ++groups[LowerCase(patternName(shot))].pieces;
+        }
+    }
+    names->clear();
+    for (size_t i = 0; i < shots.size(); ++i) {
+        const Shot& shot = shots[i];
+        PieceName name;
+        name.path = naming.splitShots ? ShotName(naming.outputPath, i + 1) : naming.outputPath;
+        if (!naming.pattern.empty()) {
+            Group* group = shot.dated ? &groups[LowerCase(patternName(shot))] : nullptr;
+            if (group && group->pieces > 1) {
+                if (group->row.empty()) {
+                    group->row = FreeNameRow(patternName(shot), group->pieces, isTaken);
+                    for (const std::wstring& path : group->row) named.insert(LowerCase(path));
+                }
+                name.path = group->next < group->row.size() ? group->row[group->next++] : std::wstring();
+            } else {
+                name.path = FreeName(group ? patternName(shot) : name.path, isTaken);
+            }
+            if (name.path.empty()) {
+                *error = "every name from " + Utf8FromWide(naming.pattern) + " with a suffix up to -9999 is taken in " +
+                         shownFolder;
+                return false;
+            }
+        }
+        name.shown = shownFolder + Utf8FromWide(FileNameOf(name.path));
+        named.insert(LowerCase(name.path));
+        names->push_back(name);
+    }
+    return true;
 }
