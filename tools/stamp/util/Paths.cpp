@@ -69,11 +69,6 @@ std::wstring ExtensionOf(const std::wstring& path) {
     return dot == std::wstring::npos ? std::wstring() : name.substr(dot);
 }
 
-std::wstring JoinPath(const std::wstring& folder, const std::wstring& name, bool onLinux) {
-    if (folder.back() == L'\\' || folder.back() == L'/') return folder + name;
-    return folder + (onLinux || folder.find(L'/') != std::wstring::npos ? L"/" : L"\\") + name;
-}
-
 std::wstring StemOf(const std::wstring& path) {
     const std::wstring name = FileNameOf(path);
     const size_t extension = ExtensionOf(name).size();

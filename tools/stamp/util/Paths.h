@@ -18,9 +18,6 @@ std::wstring ExtensionOf(const std::wstring& path);
 // The name part without its extension; a name that is all extension (".mkv")
 // is its own stem.
 std::wstring StemOf(const std::wstring& path);
-// A name inside a folder. Slashes where the folder's name has them or where the
-// user is on Linux (the process bridge), so that messages show names as typed.
-std::wstring JoinPath(const std::wstring& folder, const std::wstring& name, bool onLinux);
 bool IsFolder(const std::wstring& path);
 // Why a name cannot be used at all: a character that Linux allows in a file name
 // and Windows does not (" * ? < > |); empty when there is none.
