@@ -1507,6 +1507,19 @@ class StampToolTest(unittest.TestCase):
             f.write(data)
         return source
 
+    def test_camera_codes_in_the_cues(self):
+        # The title's camera codes expand from each frame's packs as on the picture;
+        # a frame whose packs hold only "no information" codes shows nothing for them.
+        source = self.camera_tape()
+        srt = self.path("camera.srt")
+        result = stamp("--title", "%a %s %e|", "--subtitles", srt, source)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        with open(srt, encoding="utf-8") as f:
+            cues = [block.splitlines() for block in f.read().strip().split("\n\n")]
+        titles = [cue[2].split("|")[0] for cue in cues]
+        self.assertIn("F1.5 1/100 AE auto", titles)
+        self.assertIn("  ", titles)
+
     def test_dump_and_shots_show_camera_damage_and_marks(self):
         source = self.camera_tape()
         result = stamp("--dump", source, quiet=False)
