@@ -44,14 +44,19 @@ int32_t ScaledFontHeight(int32_t fontHeight, int32_t imageHeight, uint32_t fontr
     return cell == INT32_MIN ? INT32_MAX : -cell;
 }
 
+int WideFromCaption(const char* caption, int bytes, UINT codePage, wchar_t* text, int capacity) {
+    const int units = MultiByteToWideChar(codePage, MB_PRECOMPOSED, caption, bytes, text, capacity);
+    // UTF-8 and a few other code pages accept no flags at all.
+    if (units == 0 && GetLastError() == ERROR_INVALID_FLAGS) {
+        return MultiByteToWideChar(codePage, 0, caption, bytes, text, capacity);
+    }
+    return units;
+}
+
 void ConvertCaption(const char* caption, UINT codePage, wchar_t* text) {
     wchar_t scratch[kScratchUnits];
     const int bytes = static_cast<int>(strnlen(caption, kScratchUnits - 1));
-    int units = MultiByteToWideChar(codePage, MB_PRECOMPOSED, caption, bytes, scratch, kScratchUnits - 1);
-    // UTF-8 and a few other code pages accept no flags at all.
-    if (units == 0 && GetLastError() == ERROR_INVALID_FLAGS) {
-        units = MultiByteToWideChar(codePage, 0, caption, bytes, scratch, kScratchUnits - 1);
-    }
+    const int units = WideFromCaption(caption, bytes, codePage, scratch, kScratchUnits - 1);
     size_t kept = static_cast<size_t>(units);
     if (kept > kCaptionUnits - 1) {
         kept = kCaptionUnits - 1;

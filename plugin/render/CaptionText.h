@@ -49,3 +49,7 @@ int32_t ScaledFontHeight(int32_t fontHeight, int32_t imageHeight, uint32_t fontr
 // The ANSI caption in codePage as UTF-16 in kCaptionUnits units, terminator
 // included; a longer caption keeps the leading part that fits.
 void ConvertCaption(const char* caption, UINT codePage, wchar_t* text);
+// The first bytes of a caption in the code page as UTF-16 units, into text (room
+// for capacity units; null with capacity 0 to count them); how many units, 0 when
+// they do not convert.
+int WideFromCaption(const char* caption, int bytes, UINT codePage, wchar_t* text, int capacity);

@@ -47,16 +47,10 @@ void SetSourcePath(const std::wstring& fullPath, char (&sourcepath)[MAX_PATH]) {
 std::wstring WholeText(const char* caption) {
     const int bytes = static_cast<int>(std::strlen(caption));
     if (bytes == 0) return std::wstring();
-    int units = MultiByteToWideChar(codePage, MB_PRECOMPOSED, caption, bytes, nullptr, 0);
-    DWORD flags = MB_PRECOMPOSED;
-    // UTF-8 and a few other code pages accept no flags at all.
-    if (units == 0 && GetLastError() == ERROR_INVALID_FLAGS) {
-        flags = 0;
-        units = MultiByteToWideChar(codePage, flags, caption, bytes, nullptr, 0);
-    }
+    const int units = WideFromCaption(caption, bytes, codePage, nullptr, 0);
     if (units <= 0) return std::wstring();
     std::wstring text(static_cast<size_t>(units), L'\0');
-    MultiByteToWideChar(codePage, flags, caption, bytes, &text[0], units);
+    WideFromCaption(caption, bytes, codePage, &text[0], units);
     return text;
 }
 
